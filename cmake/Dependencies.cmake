@@ -1,0 +1,21 @@
+# Every third-party library the core stands on, behind one interface target.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+pkg_check_modules(QW_DEPS REQUIRED IMPORTED_TARGET
+  sqlite3
+  icu-uc icu-i18n
+  libcrypto
+  libplist-2.0
+  cairo pangocairo pangoft2 fontconfig freetype2
+  poppler-cpp
+  vips
+  libavformat libavcodec libavutil libswscale
+)
+find_package(nlohmann_json 3.11 REQUIRED)
+
+add_library(quirewell_thirdparty INTERFACE)
+target_link_libraries(quirewell_thirdparty INTERFACE PkgConfig::QW_DEPS nlohmann_json::nlohmann_json Threads::Threads)
+add_library(quirewell::thirdparty ALIAS quirewell_thirdparty)
+
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)

@@ -1,0 +1,86 @@
+#include "core/store/MessagesDatabase.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <system_error>
+
+namespace quirewell {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Whether the folder's entries can be listed: a folder the system protects
+// exists but refuses its listing.
+bool folderLists(const fs::path& folder) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    return !ec;
+}
+
+std::set<std::string> columnsOrEmpty(SQLiteDatabase& db, const std::string& table) {
+    try {
+        return db.columns(table);
+    } catch (const SQLiteDatabase::Failure&) {
+        return {};
+    }
+}
+
+}  // namespace
+
+const char* MessagesDatabase::Failure::what() const noexcept {
+    switch (kind) {
+        case Kind::unrecognized: what_ = "unrecognized: " + detail; break;
+        case Kind::noAccess: what_ = "noAccess"; break;
+        case Kind::missing: what_ = "missing"; break;
+    }
+    return what_.c_str();
+}
+
+const std::vector<std::string>& MessagesDatabase::requiredTables() {
+    static const std::vector<std::string> tables = {"message", "chat", "handle", "chat_message_join",
+                                                    "chat_handle_join"};
+    return tables;
+}
+
+fs::path MessagesDatabase::defaultURL() {
+    const char* home = std::getenv("HOME");
+    return fs::path(home ? home : "/") / "Library/Messages/chat.db";
+}
+
+MessagesDatabase::MessagesDatabase(fs::path url) : url_(std::move(url)) {
+    std::error_code ec;
+    if (!fs::exists(url_, ec)) {
+        const fs::path folder = url_.parent_path();
+        if (folderLists(folder)) throw Failure::missing();
+        throw fs::exists(folder, ec) ? Failure::noAccess() : Failure::missing();
+    }
+
+    try {
+        db_ = SQLiteDatabase::openReadOnly(url_.string());
+    } catch (const SQLiteDatabase::Failure& failure) {
+        if (failure.isPermission()) throw Failure::noAccess();
+        if (::access(url_.c_str(), R_OK) == 0) throw Failure::unrecognized(failure.description());
+        throw Failure::noAccess();
+    }
+
+    std::set<std::string> tables;
+    try {
+        tables = db_->tables();
+    } catch (const SQLiteDatabase::Failure&) {
+        tables.clear();
+    }
+    for (const std::string& table : requiredTables()) {
+        if (!tables.count(table)) {
+            db_.reset();
+            throw Failure::unrecognized("no " + table + " table");
+        }
+    }
+
+    messageColumns_ = columnsOrEmpty(*db_, "message");
+    chatColumns_ = columnsOrEmpty(*db_, "chat");
+    handleColumns_ = columnsOrEmpty(*db_, "handle");
+    if (tables.count("attachment")) attachmentColumns_ = columnsOrEmpty(*db_, "attachment");
+}
+
+}  // namespace quirewell

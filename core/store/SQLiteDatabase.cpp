@@ -1,0 +1,302 @@
+#include "core/store/SQLiteDatabase.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <string_view>
+
+#include "core/base/Utf8.h"
+
+namespace quirewell {
+namespace {
+
+// Connections close with close_v2: it never refuses, and defers the close
+// until the last statement is finalized (statements also hold the pointer).
+std::shared_ptr<sqlite3> adopt(sqlite3* raw) {
+    return std::shared_ptr<sqlite3>(raw, [](sqlite3* db) { sqlite3_close_v2(db); });
+}
+
+std::string connectionMessage(sqlite3* db) {
+    const char* message = db ? sqlite3_errmsg(db) : nullptr;
+    return message ? std::string(message) : std::string("unknown");
+}
+
+// A refusal by the system (EACCES, EPERM) is marked in the message, so that it
+// reads as a permission failure whatever SQLite's own code says.
+std::string withPermissionNote(sqlite3* db, std::string message) {
+    const int err = sqlite3_system_errno(db);
+    if (err == EACCES || err == EPERM) message += " (operation not permitted)";
+    return message;
+}
+
+bool containsCaseInsensitive(std::string_view haystack, std::string_view needle) {
+    auto it = std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(),
+                          [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
+                                                      std::tolower(static_cast<unsigned char>(b)); });
+    return it != haystack.end();
+}
+
+}  // namespace
+
+// MARK: Failure
+
+SQLiteDatabase::Failure SQLiteDatabase::Failure::open(std::string path, int32_t code, std::string message) {
+    Failure f;
+    f.kind = Kind::open;
+    f.path = std::move(path);
+    f.code = code;
+    f.message = std::move(message);
+    return f;
+}
+
+SQLiteDatabase::Failure SQLiteDatabase::Failure::prepare(std::string text) {
+    Failure f;
+    f.kind = Kind::prepare;
+    f.message = std::move(text);
+    return f;
+}
+
+SQLiteDatabase::Failure SQLiteDatabase::Failure::step(std::string text) {
+    Failure f;
+    f.kind = Kind::step;
+    f.message = std::move(text);
+    return f;
+}
+
+std::string SQLiteDatabase::Failure::description() const {
+    switch (kind) {
+        case Kind::open:
+            return "can't open " + path + ": " + message + " (" + std::to_string(code) + ")";
+        case Kind::prepare:
+            return "SQL: " + message;
+        case Kind::step:
+            return "SQL step: " + message;
+    }
+    return message;
+}
+
+bool SQLiteDatabase::Failure::isPermission() const {
+    if (kind != Kind::open) return false;
+    if (code == SQLITE_PERM || code == SQLITE_AUTH) return true;
+    return containsCaseInsensitive(message, "authoriz") || containsCaseInsensitive(message, "not permitted");
+}
+
+const char* SQLiteDatabase::Failure::what() const noexcept {
+    what_ = description();
+    return what_.c_str();
+}
+
+bool SQLiteDatabase::Failure::operator==(const Failure& other) const {
+    return kind == other.kind && path == other.path && code == other.code && message == other.message;
+}
+
+// MARK: SQLiteDatabase
+
+SQLiteDatabase::SQLiteDatabase(std::shared_ptr<sqlite3> handle, std::string path)
+    : handle_(std::move(handle)), path_(std::move(path)) {}
+
+std::string SQLiteDatabase::readOnlyURI(const std::string& path) {
+    static constexpr std::string_view allowed = "-._~!$&'()*+,;=:@/";
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) && c < 0x80) {
+            uri.push_back(static_cast<char>(c));
+        } else if (allowed.find(static_cast<char>(c)) != std::string_view::npos) {
+            uri.push_back(static_cast<char>(c));
+        } else {
+            uri.push_back('%');
+            uri.push_back(hex[c >> 4]);
+            uri.push_back(hex[c & 0xF]);
+        }
+    }
+    return uri + "?mode=ro";
+}
+
+std::unique_ptr<SQLiteDatabase> SQLiteDatabase::openReadOnly(const std::string& path) {
+    sqlite3* raw = nullptr;
+    const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+    const int result = sqlite3_open_v2(readOnlyURI(path).c_str(), &raw, flags, nullptr);
+    if (result != SQLITE_OK) {
+        std::string message = "unknown";
+        if (raw) {
+            message = withPermissionNote(raw, connectionMessage(raw));
+            sqlite3_close_v2(raw);
+        }
+        throw Failure::open(path, result, message);
+    }
+    if (!raw) throw Failure::open(path, 0, "unknown");
+    auto handle = adopt(raw);
+    sqlite3_busy_timeout(raw, 2000);
+
+    // Opening is lazy: a file that is not a database, or one the system refuses
+    // to read, first fails when something is read from it.
+    sqlite3_stmt* probe = nullptr;
+    int rc = sqlite3_prepare_v2(raw, "SELECT count(*) FROM sqlite_master", -1, &probe, nullptr);
+    if (rc == SQLITE_OK && probe) {
+        rc = sqlite3_step(probe);
+        if (rc == SQLITE_ROW || rc == SQLITE_DONE) rc = SQLITE_OK;
+    } else if (rc == SQLITE_OK) {
+        rc = SQLITE_ERROR;
+    }
+    sqlite3_finalize(probe);
+    if (rc != SQLITE_OK) {
+        const std::string message = withPermissionNote(raw, connectionMessage(raw));
+        const int code = sqlite3_errcode(raw) & 0xFF;
+        throw Failure::open(path, code, message);
+    }
+    return std::unique_ptr<SQLiteDatabase>(new SQLiteDatabase(std::move(handle), path));
+}
+
+std::unique_ptr<SQLiteDatabase> SQLiteDatabase::openCreating(const std::string& path) {
+    sqlite3* raw = nullptr;
+    const int result = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (result != SQLITE_OK || !raw) {
+        if (raw) sqlite3_close_v2(raw);
+        throw Failure::open(path, result, "create");
+    }
+    return std::unique_ptr<SQLiteDatabase>(new SQLiteDatabase(adopt(raw), path));
+}
+
+std::string SQLiteDatabase::errorMessage() const { return connectionMessage(handle_.get()); }
+
+std::set<std::string> SQLiteDatabase::tables() {
+    std::set<std::string> names;
+    Statement st = prepare("SELECT name FROM sqlite_master WHERE type='table'");
+    while (st.step())
+        if (auto name = st.string(0)) names.insert(*name);
+    return names;
+}
+
+std::set<std::string> SQLiteDatabase::columns(const std::string& table) {
+    // The name is quoted as an identifier, with inner quotes doubled.
+    std::string quoted = "\"";
+    for (char c : table) {
+        quoted.push_back(c);
+        if (c == '"') quoted.push_back('"');
+    }
+    quoted.push_back('"');
+    std::set<std::string> names;
+    Statement st = prepare("PRAGMA table_info(" + quoted + ")");
+    while (st.step())
+        if (auto name = st.string(1)) names.insert(*name);
+    return names;
+}
+
+Statement SQLiteDatabase::prepare(const std::string& sql) {
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v2(handle_.get(), sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK || !stmt) {
+        sqlite3_finalize(stmt);
+        throw Failure::prepare(errorMessage() + " \u2014 " + sql);
+    }
+    return Statement(stmt, handle_);
+}
+
+void SQLiteDatabase::execute(const std::string& sql) {
+    char* error = nullptr;
+    const int rc = sqlite3_exec(handle_.get(), sql.c_str(), nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+        std::string message = error ? std::string(error) : std::string("?");
+        sqlite3_free(error);
+        throw Failure::step(message);
+    }
+    sqlite3_free(error);
+}
+
+int64_t SQLiteDatabase::scalarInt(const std::string& sql) {
+    Statement st = prepare(sql);
+    return st.step() ? st.int64(0) : 0;
+}
+
+int64_t SQLiteDatabase::lastInsertRowID() const { return sqlite3_last_insert_rowid(handle_.get()); }
+
+// MARK: Statement
+
+Statement::Statement(sqlite3_stmt* stmt, std::shared_ptr<sqlite3> db) : stmt_(stmt), db_(std::move(db)) {}
+
+Statement::Statement(Statement&& other) noexcept : stmt_(other.stmt_), db_(std::move(other.db_)) {
+    other.stmt_ = nullptr;
+}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+    if (this != &other) {
+        sqlite3_finalize(stmt_);
+        stmt_ = other.stmt_;
+        db_ = std::move(other.db_);
+        other.stmt_ = nullptr;
+    }
+    return *this;
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+std::string Statement::errorMessage() const { return connectionMessage(db_.get()); }
+
+bool Statement::step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throw SQLiteDatabase::Failure::step(errorMessage());
+}
+
+std::optional<std::string> Statement::string(int32_t column) const {
+    if (sqlite3_column_type(stmt_, column) == SQLITE_NULL) return std::nullopt;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    const int length = sqlite3_column_bytes(stmt_, column);
+    if (!text || length <= 0) return std::string();
+    return Utf8::makeValid(std::string_view(text, static_cast<size_t>(length)));
+}
+
+int64_t Statement::int64(int32_t column) const { return sqlite3_column_int64(stmt_, column); }
+
+double Statement::real(int32_t column) const { return sqlite3_column_double(stmt_, column); }
+
+bool Statement::isNull(int32_t column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+
+std::optional<Bytes> Statement::data(int32_t column) const {
+    if (sqlite3_column_type(stmt_, column) == SQLITE_NULL) return std::nullopt;
+    const auto* bytes = static_cast<const uint8_t*>(sqlite3_column_blob(stmt_, column));
+    const int length = sqlite3_column_bytes(stmt_, column);
+    if (!bytes || length <= 0) return Bytes();
+    return Bytes(bytes, bytes + length);
+}
+
+void Statement::bindAll(const std::vector<SQLValue>& values) {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    for (size_t i = 0; i < values.size(); ++i) bind(static_cast<int32_t>(i + 1), values[i]);
+}
+
+Statement& Statement::bind(int32_t parameter, const SQLValue& value) {
+    struct Binder {
+        sqlite3_stmt* stmt;
+        int index;
+        void operator()(std::monostate) const { sqlite3_bind_null(stmt, index); }
+        void operator()(int64_t v) const { sqlite3_bind_int64(stmt, index, v); }
+        void operator()(int32_t v) const { sqlite3_bind_int64(stmt, index, v); }
+        void operator()(bool v) const { sqlite3_bind_int64(stmt, index, v ? 1 : 0); }
+        void operator()(double v) const { sqlite3_bind_double(stmt, index, v); }
+        void operator()(const std::string& v) const {
+            // The explicit length keeps every byte, embedded NULs included.
+            sqlite3_bind_text64(stmt, index, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        }
+        void operator()(const Bytes& v) const {
+            if (v.empty())
+                sqlite3_bind_zeroblob(stmt, index, 0);
+            else
+                sqlite3_bind_blob64(stmt, index, v.data(), v.size(), SQLITE_TRANSIENT);
+        }
+    };
+    std::visit(Binder{stmt_, parameter}, value);
+    return *this;
+}
+
+void Statement::run(const std::vector<SQLValue>& values) {
+    bindAll(values);
+    step();
+}
+
+}  // namespace quirewell

@@ -1,0 +1,113 @@
+#pragma once
+// SQLiteDatabase owns one SQLite connection and prepares Statements on it.
+//
+// Thread safety: read-only connections are opened without SQLite's mutex, so a
+// connection and its statements must be used from one thread at a time.
+// A Statement shares ownership of its connection: the connection is closed when
+// the database object and every statement prepared on it are gone.
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace quirewell {
+
+using Bytes = std::vector<uint8_t>;
+
+// A value to bind: absent (NULL), an integer, a Bool, a Double, a text or a blob.
+using SQLValue = std::variant<std::monostate, int64_t, int32_t, bool, double, std::string, Bytes>;
+
+class Statement;
+
+class SQLiteDatabase {
+public:
+    struct Failure : std::exception {
+        enum class Kind { open, prepare, step };
+        Kind kind;
+        std::string path;     // open only: the path passed in
+        int32_t code = 0;     // open only: an SQLite primary result code
+        std::string message;  // open: the message; prepare and step: the whole text
+
+        static Failure open(std::string path, int32_t code, std::string message);
+        static Failure prepare(std::string text);
+        static Failure step(std::string text);
+
+        std::string description() const;
+        // Whether the failure means that access to the file was refused.
+        bool isPermission() const;
+        const char* what() const noexcept override;
+        bool operator==(const Failure& other) const;
+
+    private:
+        mutable std::string what_;
+    };
+
+    // Opens an existing file read-only through a "file:…?mode=ro" URI and proves
+    // that it is a readable database before returning.
+    static std::unique_ptr<SQLiteDatabase> openReadOnly(const std::string& path);
+    // Opens the file read-write, creating it when missing.
+    static std::unique_ptr<SQLiteDatabase> openCreating(const std::string& path);
+
+    const std::string& path() const { return path_; }
+
+    std::set<std::string> tables();
+    // The table's column names; empty when the table does not exist.
+    std::set<std::string> columns(const std::string& table);
+
+    Statement prepare(const std::string& sql);
+    void execute(const std::string& sql);
+    int64_t scalarInt(const std::string& sql);
+    int64_t lastInsertRowID() const;
+
+    // The URI a read-only open uses for `path` (exposed for tests).
+    static std::string readOnlyURI(const std::string& path);
+
+private:
+    SQLiteDatabase(std::shared_ptr<sqlite3> handle, std::string path);
+    std::string errorMessage() const;
+
+    std::shared_ptr<sqlite3> handle_;
+    std::string path_;
+};
+
+class Statement {
+public:
+    Statement(Statement&&) noexcept;
+    Statement& operator=(Statement&&) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement();
+
+    // True when a row is ready, false when the statement is done.
+    bool step();
+
+    std::optional<std::string> string(int32_t column) const;  // made valid UTF-8
+    int64_t int64(int32_t column) const;                      // NULL reads as 0
+    double real(int32_t column) const;
+    bool isNull(int32_t column) const;
+    std::optional<Bytes> data(int32_t column) const;  // NULL absent; empty blob or text: empty bytes
+
+    // Resets, clears every binding, then binds value i to parameter i + 1.
+    void bindAll(const std::vector<SQLValue>& values);
+    Statement& bind(int32_t parameter, const SQLValue& value);
+    // bindAll, then one step; whether a row came back is not reported.
+    void run(const std::vector<SQLValue>& values);
+
+private:
+    friend class SQLiteDatabase;
+    Statement(sqlite3_stmt* stmt, std::shared_ptr<sqlite3> db);
+    std::string errorMessage() const;
+
+    sqlite3_stmt* stmt_ = nullptr;
+    std::shared_ptr<sqlite3> db_;
+};
+
+}  // namespace quirewell
