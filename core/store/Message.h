@@ -1,0 +1,127 @@
+#pragma once
+// The message model: plain immutable values, built by the thread builder and
+// copied freely between threads. Text equality is canonical equivalence.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/base/Date.h"
+#include "core/store/Conversation.h"
+
+namespace quirewell {
+
+class ExportText;
+
+enum class AttachmentKind { image, video, audio, file };
+
+std::string_view rawValue(AttachmentKind kind);  // "image", "video", "audio", "file"
+std::optional<AttachmentKind> attachmentKindFromRaw(std::string_view raw);  // case-sensitive
+
+struct Attachment {
+    std::string guid;
+    std::optional<std::string> path;  // resolved full path; absent when the store names none
+    std::string name;                 // transfer name, else last path component, else "Attachment"
+    std::optional<std::string> mimeType;
+    std::optional<std::string> uti;
+    int64_t byteCount = 0;
+    bool isSticker = false;
+    AttachmentKind kind = AttachmentKind::file;
+    bool isAvailable = false;
+
+    static Attachment make(std::string guid, std::optional<std::string> path, std::string name,
+                           std::optional<std::string> mimeType, std::optional<std::string> uti, int64_t byteCount,
+                           bool isSticker, bool isAvailable);
+    static AttachmentKind kindFor(const std::optional<std::string>& mime, const std::optional<std::string>& uti,
+                                  const std::string& name);
+
+    bool operator==(const Attachment& other) const;
+};
+
+enum class ReactionKind { love = 0, like, dislike, laugh, emphasize, question, emoji, sticker };
+
+namespace ReactionKinds {
+const std::vector<ReactionKind>& allCases();
+std::optional<ReactionKind> fromRaw(int64_t raw);
+std::string_view symbol(ReactionKind kind);
+}  // namespace ReactionKinds
+
+struct Reaction {
+    ReactionKind kind = ReactionKind::love;
+    std::string emoji;  // the custom emoji, else the kind's symbol
+    bool isFromMe = false;
+    std::optional<Participant> sender;
+    Date date;
+
+    bool operator==(const Reaction& other) const;
+};
+
+struct EditVersion {
+    std::string text;
+    std::optional<Date> date;
+
+    bool operator==(const EditVersion& other) const;
+};
+
+struct ConversationEvent {
+    struct Added {};
+    struct Removed {};
+    struct Named {
+        std::string name;
+    };
+    struct Unnamed {};
+    struct PhotoChanged {};
+    struct PhotoRemoved {};
+    struct Left {};
+    using Kind = std::variant<Added, Removed, Named, Unnamed, PhotoChanged, PhotoRemoved, Left>;
+
+    Kind kind;
+    bool byMe = false;
+    std::optional<std::string> actor;  // display name of who did it
+    std::optional<std::string> other;  // display name of who was added or removed
+
+    // The event sentence in the given words.
+    std::string text(const ExportText& words) const;
+    bool operator==(const ConversationEvent& other) const;
+};
+
+struct Message {
+    int64_t id = 0;
+    std::string guid;
+    int64_t rawDate = 0;
+    Date date;
+    std::optional<Date> dateRead;
+    std::optional<Date> dateDelivered;
+    bool isFromMe = false;
+    std::optional<Participant> sender;
+    std::string service;
+    std::optional<std::string> subject;
+    std::string text;
+    std::vector<std::string> links;
+    std::vector<Attachment> attachments;
+    std::vector<Reaction> reactions;
+    std::optional<Date> editedAt;
+    std::vector<EditVersion> editHistory;
+    std::optional<Date> unsentAt;
+    std::optional<std::string> replyToGUID;
+    std::optional<std::string> effect;
+    std::optional<std::string> appKind;
+    std::optional<ConversationEvent> conversationEvent;
+    bool isAudioMessage = false;
+    int64_t chatID = 0;
+
+    bool isEvent() const { return conversationEvent.has_value(); }
+    bool isUnsent() const { return unsentAt.has_value(); }
+    bool isEdited() const { return editedAt.has_value(); }
+
+    // Equal by id, reactions and text (canonical equivalence); hashed by id.
+    bool operator==(const Message& other) const;
+};
+
+struct MessageHash {
+    size_t operator()(const Message& m) const { return std::hash<int64_t>()(m.id); }
+};
+
+}  // namespace quirewell
