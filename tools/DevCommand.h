@@ -1,6 +1,7 @@
 #pragma once
 // The developer tool's commands. Each command lives in its own file and
-// registers itself with a static `DevCommandRegistration`.
+// registers itself with a static `DevCommandRegistration`. A name may have two
+// words ("sample media") so that one family of commands spreads over files.
 
 #include <functional>
 #include <optional>

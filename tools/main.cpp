@@ -66,10 +66,24 @@ int main(int argc, char** argv) {
         for (const auto& c : commands) std::cout << "  " << c.usage << "\n";
         return args.empty() ? 2 : 0;
     }
+    // A command's name may be two words ("sample media"); the longer match wins.
+    const DevCommand* chosen = nullptr;
+    size_t words = 0;
     for (const auto& c : commands) {
-        if (c.name != args[0]) continue;
+        if (args.size() >= 2 && c.name == args[0] + " " + args[1]) {
+            chosen = &c;
+            words = 2;
+            break;
+        }
+        if (c.name == args[0] && !chosen) {
+            chosen = &c;
+            words = 1;
+        }
+    }
+    if (chosen) {
+        const auto& c = *chosen;
         try {
-            return c.run(std::vector<std::string>(args.begin() + 1, args.end()));
+            return c.run(std::vector<std::string>(args.begin() + static_cast<long>(words), args.end()));
         } catch (const std::exception& e) {
             std::cerr << "quirewell-dev " << c.name << ": " << e.what() << "\n";
             return 1;
