@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/platform/FfmpegSupport.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
@@ -11,10 +13,7 @@ namespace quirewell {
 namespace {
 
 void check(int code, const std::string& what) {
-    if (code >= 0) return;
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    throw AudioEncoder::Failure(what + ": " + text);
+    if (code < 0) throw AudioEncoder::Failure(what + ": " + FfmpegSupport::errorText(code));
 }
 
 }  // namespace
@@ -45,8 +44,7 @@ struct AudioEncoder::State {
 
 AudioEncoder::AudioEncoder(int sampleRate, int bitRate, PacketSink sink) : state_(std::make_unique<State>()) {
     if (sampleRate <= 0 || bitRate <= 0) throw Failure("an audio encoder needs a positive rate");
-    // The encoders' progress chatter would bury the caller's own output.
-    if (av_log_get_level() > AV_LOG_ERROR) av_log_set_level(AV_LOG_ERROR);
+    FfmpegSupport::quietLogs();
     State& s = *state_;
     s.sink = std::move(sink);
     const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_AAC);

@@ -1,5 +1,7 @@
 #include "core/platform/MovieWriter.h"
 
+#include "core/platform/FfmpegSupport.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -11,14 +13,8 @@ extern "C" {
 namespace quirewell {
 namespace {
 
-std::string ffmpegError(const std::string& what, int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return what + ": " + text;
-}
-
 void check(int code, const std::string& what) {
-    if (code < 0) throw MovieWriter::Failure(ffmpegError(what, code));
+    if (code < 0) throw MovieWriter::Failure(what + ": " + FfmpegSupport::errorText(code));
 }
 
 }  // namespace
@@ -63,8 +59,7 @@ MovieWriter::MovieWriter(const std::filesystem::path& path, int width, int heigh
     : state_(std::make_unique<State>()) {
     if (width <= 0 || height <= 0 || width % 2 || height % 2 || framesPerSecond <= 0)
         throw Failure("a movie needs an even, positive size and a positive frame rate");
-    // The encoders' progress chatter would bury the caller's own output.
-    if (av_log_get_level() > AV_LOG_ERROR) av_log_set_level(AV_LOG_ERROR);
+    FfmpegSupport::quietLogs();
     State& s = *state_;
     s.width = width;
     s.height = height;
