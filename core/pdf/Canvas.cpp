@@ -13,8 +13,12 @@ void Canvas::fill(const Rect& rect, const Color& color, double radius) { documen
 
 void Canvas::text(const AttributedText& text, const Rect& rect) {
     if (text.empty()) return;
+    this->text(text, platform::TextLayout(text, rect.width), rect);
+}
+
+void Canvas::text(const AttributedText& text, const platform::TextLayout& layout, const Rect& rect) {
+    if (text.empty()) return;
     const Rect box{rect.x, rect.y, rect.width, rect.height + 2};
-    const platform::TextLayout layout(text, box.width);
     document_.text(layout, Point{box.x, box.y}, box.height);
     // Runs next to each other with the same link are one link run.
     const std::string* previous = nullptr;

@@ -11,6 +11,7 @@ namespace quirewell {
 
 namespace platform {
 class PdfDocument;
+class TextLayout;
 }
 
 class Canvas {
@@ -27,6 +28,8 @@ public:
     // (callers pass the measured height), and makes the whole rectangle a link
     // for each link run whose value is an http, https, mailto or tel URL.
     void text(const AttributedText& text, const Rect& rect);
+    // The same with the text already laid out at the rectangle's width.
+    void text(const AttributedText& text, const platform::TextLayout& layout, const Rect& rect);
     // Draws the picture scaled to fill the rectangle, clipped to rounded corners
     // when the radius is above 0.
     void image(const Picture& picture, const Rect& rect, double radius = 0);

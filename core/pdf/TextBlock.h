@@ -1,10 +1,16 @@
 #pragma once
 // A text laid out at the block's width less a left inset; splits between lines.
 
+#include <mutex>
+
 #include "core/pdf/AttributedText.h"
 #include "core/pdf/Block.h"
 
 namespace quirewell {
+
+namespace platform {
+class TextLayout;
+}
 
 class TextBlock final : public Block {
 public:
@@ -25,6 +31,14 @@ public:
     bool pageBreakBefore() const override { return breakBefore_; }
 
 private:
+    // The paginator asks for the height, maybe a split, and then the drawing,
+    // all at one width: the layout of the last width serves them all.
+    std::shared_ptr<const platform::TextLayout> layout(double width) const;
+
+    mutable std::mutex memoLock_;
+    mutable std::shared_ptr<const platform::TextLayout> memoLayout_;
+    mutable double memoWidth_ = -1;
+
     AttributedText text_;
     double inset_;
     bool keep_;

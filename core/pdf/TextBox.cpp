@@ -37,7 +37,13 @@ size_t endOfContent(const std::string& s) {
 std::optional<std::pair<AttributedText, AttributedText>> split(const AttributedText& text, double width,
                                                                 double height) {
     if (text.empty() || height <= 0) return std::nullopt;
-    const size_t visible = platform::TextLayout(text, width).visibleLength(height);
+    return split(text, platform::TextLayout(text, width), height);
+}
+
+std::optional<std::pair<AttributedText, AttributedText>> split(const AttributedText& text,
+                                                                const platform::TextLayout& layout, double height) {
+    if (text.empty() || height <= 0) return std::nullopt;
+    const size_t visible = layout.visibleLength(height);
     if (visible == 0 || visible >= text.size()) return std::nullopt;
 
     const std::string& s = text.string();

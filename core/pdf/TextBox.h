@@ -6,7 +6,12 @@
 
 #include "core/pdf/AttributedText.h"
 
-namespace quirewell::TextBox {
+namespace quirewell {
+namespace platform {
+class TextLayout;
+}
+
+namespace TextBox {
 
 // (head, tail): the head is the lines that fit a box of the width and height,
 // without its trailing white space; the tail is the rest, without its leading
@@ -14,5 +19,9 @@ namespace quirewell::TextBox {
 // fits, everything fits, or only white space would be left over.
 std::optional<std::pair<AttributedText, AttributedText>> split(const AttributedText& text, double width,
                                                                 double height);
+// The same with the text already laid out at the width.
+std::optional<std::pair<AttributedText, AttributedText>> split(const AttributedText& text,
+                                                                const platform::TextLayout& layout, double height);
 
-}  // namespace quirewell::TextBox
+}  // namespace TextBox
+}  // namespace quirewell

@@ -41,31 +41,49 @@ PangoAlignment pangoAlignment(TextAlignment alignment) {
     }
 }
 
-}  // namespace
-
-TextLayout::TextLayout(const AttributedText& text, double width) {
-    layout_ = pango_layout_new(Fonts::context());
-    const ParagraphStyle style = text.paragraph();
-    pango_layout_set_auto_dir(layout_, FALSE);
-    pango_layout_set_wrap(layout_, PANGO_WRAP_WORD_CHAR);
-    pango_layout_set_alignment(layout_, pangoAlignment(style.alignment));
-    pango_layout_set_justify(layout_, style.alignment == TextAlignment::justified);
-    pango_layout_set_width(layout_, width > 0 ? static_cast<int>(std::floor(width * PANGO_SCALE)) : -1);
+PangoLayout* newLayout(const AttributedText& text, const ParagraphStyle& style, int width) {
+    PangoLayout* layout = pango_layout_new(Fonts::context());
+    pango_layout_set_auto_dir(layout, FALSE);
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_alignment(layout, pangoAlignment(style.alignment));
+    pango_layout_set_justify(layout, style.alignment == TextAlignment::justified);
+    pango_layout_set_width(layout, width);
     if (!text.runs().empty()) {
         PangoFontDescription* base = Fonts::describe(text.runs().front().attributes.font);
-        pango_layout_set_font_description(layout_, base);
+        pango_layout_set_font_description(layout, base);
         pango_font_description_free(base);
     }
-
     PangoAttrList* attributes = pango_attr_list_new();
     PangoAttribute* noHyphens = pango_attr_insert_hyphens_new(FALSE);
     noHyphens->start_index = 0;
     noHyphens->end_index = PANGO_ATTR_INDEX_TO_TEXT_END;
     pango_attr_list_insert(attributes, noHyphens);
     for (const AttributedText::Run& run : text.runs()) addRunAttributes(attributes, run);
-    pango_layout_set_attributes(layout_, attributes);
+    pango_layout_set_attributes(layout, attributes);
     pango_attr_list_unref(attributes);
-    pango_layout_set_text(layout_, text.string().data(), static_cast<int>(text.size()));
+    pango_layout_set_text(layout, text.string().data(), static_cast<int>(text.size()));
+    return layout;
+}
+
+}  // namespace
+
+TextLayout::TextLayout(const AttributedText& text, double width) {
+    const ParagraphStyle style = text.paragraph();
+    const int wrapWidth = width > 0 ? static_cast<int>(std::floor(width * PANGO_SCALE)) : -1;
+    // Wrapping makes pango shape twice. Most page texts are one short line:
+    // when a left-aligned text is one line that fits unbounded, the wrapped layout
+    // would be that same line, so the unbounded one stands.
+    const bool alignedLeft = style.alignment == TextAlignment::left || style.alignment == TextAlignment::natural;
+    if (wrapWidth > 0 && alignedLeft) {
+        layout_ = newLayout(text, style, -1);
+        PangoRectangle logical;
+        pango_layout_get_extents(layout_, nullptr, &logical);
+        if (pango_layout_get_line_count(layout_) != 1 || logical.x + logical.width > wrapWidth) {
+            g_object_unref(layout_);
+            layout_ = nullptr;
+        }
+    }
+    if (!layout_) layout_ = newLayout(text, style, wrapWidth);
 
     // Lines are stacked here rather than by pango, so that paragraph spacing
     // and line spacing follow the paragraph style exactly.
