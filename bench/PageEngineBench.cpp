@@ -39,8 +39,7 @@ void BM_PageOf25OneLineBlocks(benchmark::State& state) {
         for (const auto& placedBlocks : pages) {
             document.beginPage(page);
             Canvas canvas(document, page);
-            for (const auto& placed : placedBlocks)
-                placed.block->draw(canvas, Point{paginator.content.x, placed.y}, paginator.content.width);
+            paginator.draw(placedBlocks, canvas);
             document.endPage();
         }
     }

@@ -89,13 +89,15 @@ std::vector<BlockRef> probeBlocks() {
         return TextBlock::make(AttributedText(text, style(Font::system(10.5))));
     };
     std::vector<BlockRef> blocks;
+    const auto section = [&](const std::string& title) {
+        blocks.push_back(Gap::make(12));
+        blocks.push_back(heading(title));
+        blocks.push_back(Gap::make(4));
+    };
     blocks.push_back(TextBlock::make(
         AttributedText("Page engine probe", style(Font::serif(28, FontWeight::semibold), Ink::text, 2))));
     blocks.push_back(body("Every face of the pinned set, at the sizes the layouts use."));
-    blocks.push_back(Gap::make(14));
-
-    blocks.push_back(heading("Faces"));
-    blocks.push_back(Gap::make(4));
+    section("Faces");
     AttributedText faces;
     faces.append("Inter 10.5 regular, ", style(Font::system(10.5)));
     faces.append("semibold, ", style(Font::system(10.5, FontWeight::semibold)));
@@ -106,35 +108,27 @@ std::vector<BlockRef> probeBlocks() {
     blocks.push_back(TextBlock::make(AttributedText("Small secondary note in Inter 8.5, indented by 18 points.",
                                                     style(Font::system(8.5), Ink::secondary)),
                                      18));
-    blocks.push_back(Gap::make(12));
 
-    blocks.push_back(heading("Other scripts and emoji"));
-    blocks.push_back(Gap::make(4));
+    section("Other scripts and emoji");
     blocks.push_back(body("مرحبا بكم في أرشيف الرسائل. هذه فقرة باللغة العربية لاختبار الخطوط والاتجاه."));
     blocks.push_back(body("メッセージの記録へようこそ。これは日本語の段落で、行の折り返しとフォントを確かめます。"));
     blocks.push_back(body("Emoji in colour: 😀 🎉 ❤️ 👍🏽 🇵🇹 👨‍👩‍👧"));
-    blocks.push_back(Gap::make(12));
 
-    blocks.push_back(heading("A link"));
-    blocks.push_back(Gap::make(4));
+    section("A link");
     AttributedText link;
     link.append("The whole box is clickable: ", style(Font::system(10.5)));
     link.append("https://example.com/it's\\here?q=1", linked(style(Font::system(10.5)),
                                                           "https://example.com/it's\\here?q=1"));
     blocks.push_back(TextBlock::make(std::move(link)));
-    blocks.push_back(Gap::make(12));
 
-    blocks.push_back(heading("A picture and a panel"));
-    blocks.push_back(Gap::make(6));
+    section("A picture and a panel");
     blocks.push_back(std::make_shared<ProbePicture>(probePicture(), Size{240, 150}));
     blocks.push_back(Gap::make(10));
     blocks.push_back(std::make_shared<ProbePanel>(
         AttributedText("A rounded panel in faint grey with a radius of 8 points, holding its own text.",
                        style(Font::system(10)))));
-    blocks.push_back(Gap::make(12));
 
-    blocks.push_back(heading("A text split across pages"));
-    blocks.push_back(Gap::make(4));
+    section("A text split across pages");
     std::string longText;
     for (int i = 1; i <= 40; ++i)
         longText += "Sentence " + std::to_string(i) +
@@ -182,8 +176,7 @@ int pdfProbeCommand(const std::vector<std::string>& raw) {
     for (const auto& placedBlocks : pages) {
         document.beginPage(page);
         Canvas canvas(document, page);
-        for (const auto& placed : placedBlocks)
-            placed.block->draw(canvas, Point{paginator.content.x, placed.y}, paginator.content.width);
+        paginator.draw(placedBlocks, canvas);
         document.endPage();
     }
     const std::string bytes = document.finish();

@@ -69,4 +69,8 @@ std::vector<Paginator::Page> Paginator::paginate(const std::vector<BlockRef>& bl
     return pages;
 }
 
+void Paginator::draw(const Page& page, Canvas& canvas) const {
+    for (const Placed& placed : page) placed.block->draw(canvas, Point{content.x, placed.y}, content.width);
+}
+
 }  // namespace quirewell

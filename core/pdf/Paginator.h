@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/pdf/Block.h"
+#include "core/pdf/Canvas.h"
 #include "core/pdf/Geometry.h"
 
 namespace quirewell {
@@ -21,6 +22,8 @@ struct Paginator {
 
     // One list per page, in page order; at least one page.
     std::vector<Page> paginate(const std::vector<BlockRef>& blocks) const;
+    // Draws a page's blocks at the content's left edge and width.
+    void draw(const Page& page, Canvas& canvas) const;
 };
 
 }  // namespace quirewell
