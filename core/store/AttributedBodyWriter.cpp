@@ -6,87 +6,10 @@
 #include <optional>
 
 #include "core/base/Utf8.h"
+#include "core/store/TypedStreamWriter.h"
 
 namespace quirewell::AttributedBodyWriter {
 namespace {
-
-constexpr uint8_t tagNew = 0x84, tagNil = 0x85, tagEnd = 0x86;
-constexpr int64_t referenceBias = 110;
-
-// Emits the archive format: integers, shared strings, class chains and
-// objects, numbering strings and shared entries as the reader does.
-class Encoder {
-public:
-    Encoder() {
-        out_.push_back(4);
-        integer(11);
-        out_ += "streamtyped";
-        integer(0);  // system version
-    }
-
-    std::string finish() { return std::move(out_); }
-
-    void integer(int64_t v) {
-        // Single bytes 0x81-0x87 are width tags, so -127...-121 need the wide form.
-        if (v >= -128 && v <= 127 && !(v >= -127 && v <= -121)) {
-            out_.push_back(static_cast<char>(static_cast<int8_t>(v)));
-        } else if (v >= INT16_MIN && v <= INT16_MAX) {
-            out_.push_back(static_cast<char>(0x81));
-            little(static_cast<uint64_t>(v), 2);
-        } else if (v >= INT32_MIN && v <= INT32_MAX) {
-            out_.push_back(static_cast<char>(0x82));
-            little(static_cast<uint64_t>(v), 4);
-        } else {
-            out_.push_back(static_cast<char>(0x87));
-            little(static_cast<uint64_t>(v), 8);
-        }
-    }
-
-    void sharedString(std::string_view s) {
-        if (const auto it = strings_.find(s); it != strings_.end()) return reference(it->second);
-        out_.push_back(static_cast<char>(tagNew));
-        integer(static_cast<int64_t>(s.size()));
-        out_ += s;
-        strings_.emplace(std::string(s), static_cast<int64_t>(strings_.size()));
-    }
-
-    // A group's type string; its values follow.
-    void group(std::string_view types) { sharedString(types); }
-
-    // Opens a new object of the class chain (own class first); returns its shared index.
-    int64_t beginObject(std::initializer_list<std::string_view> chain) {
-        out_.push_back(static_cast<char>(tagNew));
-        const int64_t index = shared_++;
-        for (std::string_view name : chain) {
-            if (const auto it = classes_.find(name); it != classes_.end()) {
-                reference(it->second);
-                return index;
-            }
-            out_.push_back(static_cast<char>(tagNew));
-            sharedString(name);
-            integer(0);  // class version
-            classes_.emplace(std::string(name), shared_++);
-        }
-        out_.push_back(static_cast<char>(tagNil));
-        return index;
-    }
-
-    void endObject() { out_.push_back(static_cast<char>(tagEnd)); }
-
-    void reference(int64_t index) { integer(index - referenceBias); }
-
-    void bytes(std::string_view data) { out_ += data; }
-
-private:
-    void little(uint64_t v, int count) {
-        for (int i = 0; i < count; ++i) out_.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    }
-
-    std::string out_;
-    std::map<std::string, int64_t, std::less<>> strings_;
-    std::map<std::string, int64_t, std::less<>> classes_;
-    int64_t shared_ = 0;
-};
 
 // The attributes of one UTF-16 unit of the text.
 struct UnitAttributes {
@@ -97,28 +20,24 @@ struct UnitAttributes {
 };
 
 struct BodyWriter {
-    Encoder encoder;
+    TypedStreamWriter encoder;
     const std::vector<std::string>& guids;
     const Links& links;
     std::map<std::string, int64_t, std::less<>> keyObjects;  // attribute keys already archived
 
-    void stringObject(std::string_view text) {
-        encoder.beginObject({"NSString", "NSObject"});
+    int64_t stringObject(std::string_view text) {
+        const int64_t index = encoder.beginObject({"NSString", "NSObject"});
         encoder.group("+");
         encoder.integer(static_cast<int64_t>(text.size()));
-        encoder.bytes(text);
+        encoder.raw(text);
         encoder.endObject();
+        return index;
     }
 
     // Attribute keys are shared constants, archived once and referenced after.
     void keyObject(std::string_view key) {
         if (const auto it = keyObjects.find(key); it != keyObjects.end()) return encoder.reference(it->second);
-        const int64_t index = encoder.beginObject({"NSString", "NSObject"});
-        encoder.group("+");
-        encoder.integer(static_cast<int64_t>(key.size()));
-        encoder.bytes(key);
-        encoder.endObject();
-        keyObjects.emplace(std::string(key), index);
+        keyObjects.emplace(std::string(key), stringObject(key));
     }
 
     void numberObject(int64_t value) {
@@ -231,8 +150,8 @@ std::string archive(std::string_view text, const std::vector<std::string>& attac
     const std::u16string units = Utf8::toUtf16(valid);
     const std::vector<UnitAttributes> attributes = unitAttributes(units, attachmentGUIDs, links);
 
-    BodyWriter writer{Encoder(), attachmentGUIDs, links, {}};
-    Encoder& e = writer.encoder;
+    BodyWriter writer{TypedStreamWriter(), attachmentGUIDs, links, {}};
+    TypedStreamWriter& e = writer.encoder;
     e.group("@");
     e.beginObject({"NSAttributedString", "NSObject"});
     e.group("@");

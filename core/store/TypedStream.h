@@ -15,6 +15,7 @@
 #include <memory>
 #include <memory_resource>
 #include <optional>
+#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -50,7 +51,10 @@ public:
         // "badTag(0x86, 12)", "truncated", ...
         std::string description() const;
         const char* what() const noexcept override { return "typedstream failure"; }
-        friend bool operator==(const Failure&, const Failure&) = default;
+        friend bool operator==(const Failure& a, const Failure& b) {
+            return a.kind == b.kind && a.tag == b.tag && a.offset == b.offset && a.index == b.index && a.type == b.type;
+        }
+        friend std::ostream& operator<<(std::ostream& out, const Failure& f) { return out << f.description(); }
     };
 
     struct Value {
