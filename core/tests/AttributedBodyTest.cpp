@@ -67,6 +67,24 @@ TEST(AttributedBody, RealSamplesReadToTheirTextAndRuns) {
     EXPECT_FALSE(AttributedBody::fromData(test::readFile(*sharedDataDir_ / "HugeWithRefs")));
 }
 
+TEST(AttributedBody, DevToolPrintsBodiesAndSummaries) {
+    QUIREWELL_REQUIRE_SHARED_DATA("");
+    const auto run = [](const std::string& command, const std::filesystem::path& file, std::string* out) {
+        return test::runCommand(test::shellQuote(test::devTool().string()) + " " + command + " " +
+                                    test::shellQuote(file.string()) + " 2>&1",
+                                out);
+    };
+    std::string out;
+    EXPECT_EQ(run("body", *sharedDataDir_ / "typedstream" / "Mention", &out), 0);
+    EXPECT_EQ(out, "{\"text\":\"Test Dad \",\"runs\":[{\"location\":0,\"length\":5,\"part\":0},"
+                   "{\"location\":5,\"length\":3,\"part\":0,\"mention\":\"+15558675309\"},"
+                   "{\"location\":8,\"length\":1,\"part\":0}]}\n");
+    EXPECT_EQ(run("body", *sharedDataDir_ / "typedstream" / "ExtraData", &out), 1);
+    EXPECT_EQ(out, "truncated\n");
+    EXPECT_EQ(run("summary", *sharedDataDir_ / "summary-info" / "Deleted.plist", &out), 0);
+    EXPECT_EQ(out, "{\"versions\":[],\"unsent\":[0]}\n");
+}
+
 // Hand-built bodies for the reader's rules.
 class Body {
 public:
