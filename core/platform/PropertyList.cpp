@@ -212,7 +212,7 @@ Value convert(plist_t node, int depth) {
                 free(key);
                 break;
             }
-            dictionary.emplace_back(key ? key : "", convert(item, depth + 1));
+            dictionary.push_back({key ? key : "", convert(item, depth + 1)});
             free(key);
         }
         free(it);

@@ -16,8 +16,9 @@
 namespace quirewell::PropertyList {
 
 struct Value;
+struct DictionaryEntry;
 using Array = std::vector<Value>;
-using Dictionary = std::vector<std::pair<std::string, Value>>;
+using Dictionary = std::vector<DictionaryEntry>;  // in the file's order
 struct Data {
     std::string bytes;
 };
@@ -30,6 +31,11 @@ struct Value {
     const T* as() const { return std::get_if<T>(&value); }
     // The value under `key` of a dictionary; null when absent or not a dictionary.
     const Value* find(std::string_view key) const;
+};
+
+struct DictionaryEntry {
+    std::string key;
+    Value value;
 };
 
 // Nesting deeper than this is refused, so hostile input cannot exhaust the stack.

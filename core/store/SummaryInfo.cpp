@@ -110,18 +110,18 @@ std::string SummaryInfo::encode(const std::vector<EditVersion>& versions, const 
         plist::Array list;
         for (const EditVersion& version : versions) {
             plist::Dictionary entry;
-            entry.emplace_back("t", plist::Value{plist::Data{AttributedBodyWriter::archive(version.text)}});
-            if (version.date) entry.emplace_back("d", plist::Value{AppleTime::raw(*version.date)});
+            entry.push_back({"t", plist::Value{plist::Data{AttributedBodyWriter::archive(version.text)}}});
+            if (version.date) entry.push_back({"d", plist::Value{AppleTime::raw(*version.date)}});
             list.push_back({std::move(entry)});
         }
         plist::Dictionary history;
-        history.emplace_back("0", plist::Value{std::move(list)});
-        top.emplace_back("ec", plist::Value{std::move(history)});
+        history.push_back({"0", plist::Value{std::move(list)}});
+        top.push_back({"ec", plist::Value{std::move(history)}});
     }
     if (!retracted.empty()) {
         plist::Array parts;
         for (const int64_t part : retracted) parts.push_back({part});
-        top.emplace_back("rp", plist::Value{std::move(parts)});
+        top.push_back({"rp", plist::Value{std::move(parts)}});
     }
     return plist::writeBinary({std::move(top)}).value_or(std::string());
 }

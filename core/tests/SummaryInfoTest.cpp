@@ -15,7 +15,7 @@ std::string binary(plist::Dictionary top) { return plist::writeBinary({std::move
 
 plist::Value version(plist::Value text, std::optional<plist::Value> date = std::nullopt) {
     plist::Dictionary entry{{"t", std::move(text)}};
-    if (date) entry.emplace_back("d", std::move(*date));
+    if (date) entry.push_back({"d", std::move(*date)});
     return {std::move(entry)};
 }
 
@@ -55,7 +55,7 @@ TEST(SummaryInfo, BytesThatAreNotASummaryDictionaryGiveNone) {
 TEST(SummaryInfo, PartsAreVisitedInNumericOrder) {
     plist::Dictionary parts;
     for (const char* key : {"10", "2", "0", "x", "+3", "007", "99999999999999999999"})
-        parts.emplace_back(key, plist::Value{plist::Array{version({std::string(key)})}});
+        parts.push_back({key, plist::Value{plist::Array{version({std::string(key)})}}});
     const auto summary = SummaryInfo::fromData(binary({{"ec", {std::move(parts)}}}));
     ASSERT_TRUE(summary);
     EXPECT_EQ(texts(*summary), (std::vector<std::string>{"0", "x", "99999999999999999999", "2", "+3", "007", "10"}));
