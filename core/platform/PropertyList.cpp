@@ -63,15 +63,10 @@ private:
         return offset;
     }
 
-    // The references an array, set or dictionary holds; none for other objects.
-    std::optional<Children> childrenOf(uint64_t object) const {
-        const auto offset = offsetOf(object);
-        if (!offset) return std::nullopt;
-        const unsigned char marker = data_[*offset];
-        const unsigned type = marker >> 4;
-        if (type != 0xA && type != 0xC && type != 0xD) return Children{};
-        uint64_t count = marker & 0x0F;
-        uint64_t at = *offset + 1;
+    // The element count in the marker at `offset` (or the integer after it) and where the elements start.
+    std::optional<std::pair<uint64_t, uint64_t>> countAndStart(uint64_t offset) const {
+        uint64_t count = data_[offset] & 0x0F;
+        uint64_t at = offset + 1;
         if (count == 0x0F) {
             if (at >= size_ || (data_[at] >> 4) != 0x1) return std::nullopt;
             const size_t width = size_t{1} << (data_[at] & 0x0F);
@@ -79,12 +74,46 @@ private:
             count = bigEndian(data_ + at + 1, width);
             at += 1 + width;
         }
+        return std::pair{count, at};
+    }
+
+    // The references an array, set or dictionary holds; none for other objects.
+    std::optional<Children> childrenOf(uint64_t object) const {
+        const auto offset = offsetOf(object);
+        if (!offset) return std::nullopt;
+        const unsigned char marker = data_[*offset];
+        const unsigned type = marker >> 4;
+        if (type != 0xA && type != 0xC && type != 0xD) return Children{};
+        const auto counted = countAndStart(*offset);
+        if (!counted) return std::nullopt;
+        auto [count, at] = *counted;
         if (type == 0xD) {
             if (count > std::numeric_limits<uint64_t>::max() / 2) return std::nullopt;
             count *= 2;
         }
         if (count > (size_ - at) / refWidth_) return std::nullopt;
+        if (type == 0xD)
+            for (uint64_t k = 0; k < count / 2; ++k)
+                if (!isPlainKey(bigEndian(data_ + at + k * refWidth_, refWidth_))) return std::nullopt;
         return Children{data_ + at, count};
+    }
+
+    // Object `object` is a string without NUL characters; libplist aborts on keys that hold one.
+    bool isPlainKey(uint64_t object) const {
+        if (object >= objects_) return false;
+        const auto offset = offsetOf(object);
+        if (!offset) return false;
+        const unsigned char marker = data_[*offset];
+        const unsigned type = marker >> 4;
+        if (type != 0x5 && type != 0x6) return false;
+        const auto counted = countAndStart(*offset);
+        if (!counted) return false;
+        const auto [count, at] = *counted;
+        const uint64_t unit = type == 0x6 ? 2 : 1;
+        if (count > (size_ - at) / unit) return false;
+        for (uint64_t i = 0; i < count; ++i)
+            if (bigEndian(data_ + at + i * unit, unit) == 0) return false;
+        return true;
     }
 
     // Longest chain of containers below `top`, each object visited once.

@@ -114,7 +114,9 @@ std::optional<AttributedBody> AttributedBody::fromRoot(const Object& root, int d
     std::vector<Attributes> table;
     int64_t location = 0;
     const auto& groups = root.groups;
-    for (size_t i = 1; i < groups.size(); ++i) {
+    // Each group walked costs the budget, so that nested bodies referring to
+    // one large root cannot walk it over and over.
+    for (size_t i = 1; i < groups.size() && --budget.left >= 0; ++i) {
         const auto numbers = runNumbers(groups[i]);
         if (!numbers) continue;
         const auto [number, length] = *numbers;

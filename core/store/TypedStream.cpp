@@ -136,7 +136,14 @@ constexpr std::pair<std::string_view, uint32_t> knownClasses[] = {
     {"NSArray", 1u << 6},      {"NSSet", 1u << 7},        {"NSAttributedString", 1u << 8},
 };
 
+bool isValidText(std::string_view bytes) {
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) return Utf8::isValid(bytes);
+    return true;
+}
+
 std::optional<uint32_t> knownClassBit(std::string_view name) {
+    if (name.size() < 5 || name[0] != 'N' || name[1] != 'S') return std::nullopt;
     for (const auto& [known, bit] : knownClasses)
         if (known == name) return bit;
     return std::nullopt;
@@ -182,7 +189,7 @@ int64_t TypedStream::workBudget(size_t archiveSize) {
     // Arrays of elements that read no input ("[16777215[16777215v]]") could
     // otherwise describe far more values than memory holds.
     constexpr int64_t floor = 1'000'000;
-    constexpr int64_t perByte = 2;
+    constexpr int64_t perByte = 1;
     const int64_t size = static_cast<int64_t>(std::min<size_t>(archiveSize, INT64_MAX / perByte));
     return std::max(floor, size * perByte);
 }
@@ -196,7 +203,12 @@ public:
         : data_(reinterpret_cast<const uint8_t*>(storage.bytes.data())),
           size_(static_cast<int64_t>(storage.bytes.size())),
           arena_(storage.arena),
-          budget_(workBudget(storage.bytes.size())) {}
+          budget_(workBudget(storage.bytes.size())) {
+        strings_.reserve(16);
+        shared_.reserve(32);
+        valueStack_.reserve(32);
+        groupStack_.reserve(32);
+    }
 
     void header() {
         if (size_ == 0) throw Failure::truncated();
@@ -214,7 +226,7 @@ public:
     Group group(int depth) {
         const int64_t string = sharedString();
         if (string < 0) throw Failure::badType("nil");
-        spend(1);
+        spend(groupCost);
         const std::string_view types = strings_[static_cast<size_t>(string)].raw;
         const size_t mark = valueStack_.size();
         size_t index = 0;
@@ -240,6 +252,8 @@ private:
     };
 
     static constexpr uint8_t tagReal = 0x83, tagNew = 0x84, tagNil = 0x85, tagEnd = 0x86;
+    // Work units, roughly in 16-byte units of memory kept: a value costs 1.
+    static constexpr int64_t groupCost = 2, objectCost = 2, stringCost = 2;
 
     void spend(int64_t cost) {
         budget_ -= cost;
@@ -299,6 +313,7 @@ private:
         if (head == tagNew) {
             const int64_t length = readInt();
             if (length < 0 || length > maxStringLength) throw Failure::truncated();
+            spend(stringCost);
             strings_.push_back({take(length)});
             return static_cast<int64_t>(strings_.size()) - 1;
         }
@@ -311,7 +326,7 @@ private:
     std::string_view textOf(int64_t stringIndex) {
         SharedString& s = strings_[static_cast<size_t>(stringIndex)];
         if (!s.decoded) {
-            s.text = Utf8::isValid(s.raw) ? s.raw : copy(Utf8::makeValid(s.raw));
+            s.text = isValidText(s.raw) ? s.raw : copy(Utf8::makeValid(s.raw));
             s.decoded = true;
         }
         return s.text;
@@ -381,7 +396,7 @@ private:
         if (head != tagNew)
             return Value::makeObject(static_cast<const Object*>(
                 sharedEntry(reference(head, offset), SharedEntry::Kind::object).pointer));
-        spend(1);
+        spend(objectCost);
         auto* made = new (arena_.allocate(sizeof(Object), alignof(Object))) Object{};
         shared_.push_back({SharedEntry::Kind::object, 0, made});
         made->classChain = classChain();
@@ -578,20 +593,27 @@ PlainValue bracketedClassName(const Object& object) {
     return {std::move(text)};
 }
 
-std::optional<std::string_view> firstBytes(const Object& object) {
-    for (const auto& group : object.groups)
+// Visiting a group costs one unit of the conversion's budget, and a spent
+// budget ends the visit: an object referenced many times over would otherwise
+// have all its groups walked again at every reference.
+bool visit(TypedStream::PlainBudget& budget) { return --budget.left >= 0; }
+
+std::optional<std::string_view> firstBytes(const Object& object, TypedStream::PlainBudget& budget) {
+    for (const auto& group : object.groups) {
+        if (!visit(budget)) break;
         for (const Value& v : group.values)
             if (v.kind == Value::Kind::bytes) return v.text();
+    }
     return std::nullopt;
 }
 
 // The first values of the groups from the second on that are objects.
 template <typename Visit>
-void forEachLaterFirstObject(const Object& object, Visit visit) {
-    for (size_t i = 1; i < object.groups.size(); ++i) {
+void forEachLaterFirstObject(const Object& object, TypedStream::PlainBudget& budget, Visit visitObject) {
+    for (size_t i = 1; i < object.groups.size() && visit(budget); ++i) {
         const auto& values = object.groups[i].values;
         if (!values.empty())
-            if (const Object* o = values.front().object()) visit(*o);
+            if (const Object* o = values.front().object()) visitObject(*o);
     }
 }
 
@@ -607,8 +629,9 @@ TypedStream::PlainValue TypedStream::plainValue(const Object& object, int depth,
     if (depth >= 32 || budget.left < 0) return bracketedClassName(object);
 
     if (object.isKindOf("NSString")) {
-        const auto bytes = firstBytes(object);
-        return {bytes ? Utf8::makeValid(*bytes) : std::string()};
+        const auto bytes = firstBytes(object, budget);
+        if (!bytes) return {std::string()};
+        return {isValidText(*bytes) ? std::string(*bytes) : Utf8::makeValid(*bytes)};
     }
     if (object.isKindOf("NSNumber") || object.isKindOf("NSValue")) {
         if (object.groups.size() >= 2 && !object.groups[1].values.empty()) {
@@ -619,21 +642,23 @@ TypedStream::PlainValue TypedStream::plainValue(const Object& object, int depth,
         return {int64_t{0}};
     }
     if (object.isKindOf("NSData")) {
-        const auto bytes = firstBytes(object);
+        const auto bytes = firstBytes(object, budget);
         return {Bytes{bytes ? std::string(*bytes) : std::string()}};
     }
     if (object.isKindOf("NSURL")) {
         URLValue url;
-        for (const auto& group : object.groups)
+        for (const auto& group : object.groups) {
+            if (!visit(budget)) break;
             for (const Value& v : group.values)
                 if (const Object* o = v.object(); o && o->isKindOf("NSString"))
                     if (auto converted = plainValue(*o, depth + 1, budget); converted.text())
                         url.string = std::move(*std::get_if<std::string>(&converted.value));
+        }
         return {std::move(url)};
     }
     if (object.isKindOf("NSDictionary")) {
         std::vector<const Object*> collected;
-        forEachLaterFirstObject(object, [&](const Object& o) { collected.push_back(&o); });
+        forEachLaterFirstObject(object, budget, [&](const Object& o) { collected.push_back(&o); });
         Dictionary dictionary;
         for (size_t i = 0; i + 1 < collected.size(); i += 2) {
             PlainValue key = plainValue(*collected[i], depth + 1, budget);
@@ -644,7 +669,8 @@ TypedStream::PlainValue TypedStream::plainValue(const Object& object, int depth,
     }
     if (object.isKindOf("NSArray") || object.isKindOf("NSSet")) {
         List list;
-        forEachLaterFirstObject(object, [&](const Object& o) { list.push_back(plainValue(o, depth + 1, budget)); });
+        forEachLaterFirstObject(object, budget,
+                                [&](const Object& o) { list.push_back(plainValue(o, depth + 1, budget)); });
         return {std::move(list)};
     }
     if (object.isKindOf("NSAttributedString")) {

@@ -17,6 +17,7 @@ public:
     TypedStreamWriter();
 
     std::string finish() { return std::move(out_); }
+    size_t size() const { return out_.size(); }
 
     void integer(int64_t value);
     // 0x83 and the little-endian IEEE double.
