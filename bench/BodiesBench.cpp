@@ -21,10 +21,10 @@ namespace {
 
 using namespace quirewell;
 
+// The writer's smallest body with text is about 175 bytes.
 std::string bodyOfAbout(size_t archiveBytes) {
-    const std::string empty = AttributedBodyWriter::archive("");
-    std::string text;
-    while (empty.size() + text.size() + 150 < archiveBytes) text += "word ";
+    std::string text = "word";
+    while (AttributedBodyWriter::archive(text).size() < archiveBytes) text += " word";
     return AttributedBodyWriter::archive(text);
 }
 
@@ -38,7 +38,7 @@ void decodeBodies(benchmark::State& state, const std::string& archive) {
 }
 
 void BM_WriterBody(benchmark::State& state) { decodeBodies(state, bodyOfAbout(static_cast<size_t>(state.range(0)))); }
-BENCHMARK(BM_WriterBody)->Arg(100)->Arg(200)->Arg(300)->Arg(450)->Arg(600);
+BENCHMARK(BM_WriterBody)->Arg(180)->Arg(300)->Arg(450)->Arg(600);
 
 void BM_WriterBodyWithAttachmentsAndLink(benchmark::State& state) {
     decodeBodies(state, AttributedBodyWriter::archive("\uFFFC\uFFFC look at example.com today", {"A-1", "B-2"},
