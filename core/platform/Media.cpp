@@ -64,9 +64,16 @@ Format open(const std::string& path) {
     const int status = avformat_open_input(&context, url.c_str(), nullptr, &options);
     av_dict_free(&options);
     if (status < 0) return nullptr;
-    Format format(context);
-    if (avformat_find_stream_info(format.get(), nullptr) < 0) return nullptr;
-    return format;
+    return Format(context);
+}
+
+// Probing decodes packets to learn what the container header left out; a
+// QuickTime header already says everything, so it is done only when needed.
+bool analyze(AVFormatContext* format) { return avformat_find_stream_info(format, nullptr) >= 0; }
+
+bool isDescribed(const AVStream* stream) {
+    return stream && stream->codecpar->codec_id != AV_CODEC_ID_NONE && stream->codecpar->width > 0 &&
+           stream->codecpar->height > 0;
 }
 
 AVStream* videoStream(AVFormatContext* format) {
@@ -96,7 +103,8 @@ Codec openDecoder(const AVStream* stream) {
     Codec codec(avcodec_alloc_context3(decoder));
     if (!codec || avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0) return nullptr;
     codec->max_pixels = Pictures::maxSourcePixels;
-    // Slice threads add no delay; frame threads would hold frames back.
+    // Slice threads add no delay; frame threads would decode frames past the
+    // wanted one before handing it out.
     codec->thread_type = FF_THREAD_SLICE;
     if (avcodec_open2(codec.get(), decoder, nullptr) < 0) return nullptr;
     return codec;
@@ -214,6 +222,7 @@ Bitmap turned(const Bitmap& in, int turns) {
 std::optional<double> duration(const std::string& path) {
     Format format = open(path);
     if (!format) return std::nullopt;
+    if (format->duration == AV_NOPTS_VALUE && !analyze(format.get())) return std::nullopt;
     if (format->duration != AV_NOPTS_VALUE) return static_cast<double>(format->duration) / AV_TIME_BASE;
     std::optional<double> longest;
     for (unsigned i = 0; i < format->nb_streams; ++i) {
@@ -230,6 +239,10 @@ std::optional<Bitmap> frame(const std::string& path, double seconds, int maxPixe
     Format format = open(path);
     if (!format) return std::nullopt;
     AVStream* stream = videoStream(format.get());
+    if (!isDescribed(stream)) {
+        if (!analyze(format.get())) return std::nullopt;
+        stream = videoStream(format.get());
+    }
     if (!stream || stream->time_base.num <= 0 || stream->time_base.den <= 0) return std::nullopt;
     const int64_t pixels = int64_t{stream->codecpar->width} * stream->codecpar->height;
     if (pixels > Pictures::maxSourcePixels) return std::nullopt;
