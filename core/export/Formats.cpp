@@ -4,8 +4,11 @@
 
 #include "core/base/Numeric.h"
 #include "core/base/Utf8.h"
+#include "core/export/ExportText.h"
 
 namespace quirewell::Formats {
+
+std::string bytes(int64_t byteCount) { return ExportText::interface().bytes(byteCount); }
 
 std::string duration(double seconds) {
     const int64_t total = Numeric::roundToInt64(seconds).value_or(0);

@@ -1,10 +1,15 @@
 #pragma once
-// Display texts for attachment facts: playing times and digests in groups.
+// Display texts for attachment facts: byte counts, playing times and digests
+// in groups.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace quirewell::Formats {
+
+// A file size in the user's language and locale ("12 KB", "1.2 MB").
+std::string bytes(int64_t byteCount);
 
 // Whole seconds (halves away from zero) as "m:ss" below an hour, "h:mm:ss" from
 // an hour on. Takes finite values from 0 within the 64-bit integer range.

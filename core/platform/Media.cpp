@@ -10,6 +10,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -49,11 +50,29 @@ using Frame = std::unique_ptr<AVFrame, FrameFree>;
 using Packet = std::unique_ptr<AVPacket, PacketFree>;
 using Scale = std::unique_ptr<SwsContext, ScaleFree>;
 
+// Damaged attachments make the demuxers and decoders log at length, while a
+// caller only needs to learn that there is no value. The messages of reads on
+// this thread are dropped; everyone else's logging stays as it was.
+thread_local bool readingAttachment = false;
+
+void filteredLog(void* context, int level, const char* format, va_list arguments) {
+    if (readingAttachment && level > AV_LOG_PANIC) return;
+    av_log_default_callback(context, level, format, arguments);
+}
+
+class QuietReading {
+public:
+    QuietReading() {
+        static std::once_flag once;
+        std::call_once(once, [] { av_log_set_callback(filteredLog); });
+        readingAttachment = true;
+    }
+    ~QuietReading() { readingAttachment = false; }
+    QuietReading(const QuietReading&) = delete;
+    QuietReading& operator=(const QuietReading&) = delete;
+};
+
 Format open(const std::string& path) {
-    static std::once_flag once;
-    // Corrupt files make the demuxers and decoders log; a caller only needs
-    // to learn that there is no value.
-    std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
 
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
@@ -220,6 +239,7 @@ Bitmap turned(const Bitmap& in, int turns) {
 }  // namespace
 
 std::optional<double> duration(const std::string& path) {
+    QuietReading quiet;
     Format format = open(path);
     if (!format) return std::nullopt;
     if (format->duration == AV_NOPTS_VALUE && !analyze(format.get())) return std::nullopt;
@@ -236,6 +256,7 @@ std::optional<double> duration(const std::string& path) {
 
 std::optional<Bitmap> frame(const std::string& path, double seconds, int maxPixels) {
     if (maxPixels < 1 || !std::isfinite(seconds)) return std::nullopt;
+    QuietReading quiet;
     Format format = open(path);
     if (!format) return std::nullopt;
     AVStream* stream = videoStream(format.get());
