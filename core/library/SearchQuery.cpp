@@ -1,19 +1,14 @@
 #include "core/library/SearchQuery.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "core/base/Utf8.h"
+#include "core/library/ByteSearch.h"
 #include "core/library/SearchFolding.h"
 #include "core/platform/Unicode.h"
 
 namespace quirewell {
 namespace {
-
-bool contains(std::string_view haystack, std::string_view needle) {
-    if (needle.size() > haystack.size()) return false;
-    return memmem(haystack.data(), haystack.size(), needle.data(), needle.size()) != nullptr;
-}
 
 char32_t firstCodePoint(std::u16string_view cluster) {
     const auto isLead = [](char16_t u) { return u >= 0xD800 && u <= 0xDBFF; };
@@ -89,7 +84,7 @@ bool SearchQuery::matches(std::string_view text) const {
     std::string foldedText;
     appendFolded(text, foldedText);
     return std::all_of(folded_.begin(), folded_.end(),
-                       [&](const std::string& term) { return contains(foldedText, term); });
+                       [&](const std::string& term) { return ByteSearch::contains(foldedText, term); });
 }
 
 std::vector<SearchQuery::Range> SearchQuery::ranges(std::string_view text) const {
@@ -102,9 +97,8 @@ std::vector<SearchQuery::Range> SearchQuery::ranges(std::string_view text) const
     for (const std::string& term : folded_) {
         size_t offset = 0;
         while (offset < bytes.size()) {
-            const void* hit = memmem(bytes.data() + offset, bytes.size() - offset, term.data(), term.size());
-            if (hit == nullptr) break;
-            const auto start = static_cast<size_t>(static_cast<const char*>(hit) - bytes.data());
+            const size_t start = ByteSearch::find(bytes, term, offset);
+            if (start == std::string::npos) break;
             const auto& first = mapped.sources[mapped.sourceOf[start]];
             const auto& last = mapped.sources[mapped.sourceOf[start + term.size() - 1]];
             found.push_back({first.unitStart, last.unitEnd - first.unitStart});

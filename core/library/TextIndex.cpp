@@ -1,15 +1,11 @@
 #include "core/library/TextIndex.h"
 
 #include <algorithm>
-#include <cstring>
+
+#include "core/library/ByteSearch.h"
 
 namespace quirewell {
 namespace {
-
-bool occursIn(std::string_view text, std::string_view term) {
-    if (term.size() > text.size()) return false;
-    return memmem(text.data(), text.size(), term.data(), term.size()) != nullptr;
-}
 
 // The last position at or after `from` whose start is at or before `offset`:
 // galloping forward, so a search never walks back and skips far ahead cheaply.
@@ -61,14 +57,13 @@ std::vector<size_t> TextIndex::matches(const SearchQuery& query) const {
     size_t offset = 0;
     size_t position = 0;
     while (offset < bytes_.size()) {
-        const void* hit = memmem(bytes_.data() + offset, bytes_.size() - offset, scanning.data(), scanning.size());
-        if (hit == nullptr) break;
-        const auto at = static_cast<size_t>(static_cast<const char*>(hit) - bytes_.data());
+        const size_t at = ByteSearch::find(bytes_, scanning, offset);
+        if (at == std::string::npos) break;
         position = textHolding(starts_, position, at);
         const size_t end = textEnd(position);
         offset = end + 1;
         const std::string_view text = std::string_view(bytes_).substr(starts_[position], end - starts_[position]);
-        if (std::all_of(confirming.begin(), confirming.end(), [&](std::string_view term) { return occursIn(text, term); }))
+        if (std::all_of(confirming.begin(), confirming.end(), [&](std::string_view term) { return ByteSearch::contains(text, term); }))
             found.push_back(position);
     }
     return found;
