@@ -17,30 +17,10 @@ size_t findPlain(const char* hay, size_t n, const char* needle, size_t m) {
 }
 
 #if defined(__x86_64__)
-// Compares the needle's first and last bytes with sixteen positions at once and
-// checks the rest only where both agree: few false starts on text, and no
+// Compares the needle's first and last bytes with thirty-two positions at once
+// and checks the rest only where both agree: few false starts on text, and no
 // per-call set-up, which matters when a search restarts after every hit.
-size_t findWide(const char* hay, size_t n, const char* needle, size_t m) {
-    const __m128i first = _mm_set1_epi8(needle[0]);
-    const __m128i last = _mm_set1_epi8(needle[m - 1]);
-    size_t i = 0;
-    for (; i + m - 1 + 16 <= n; i += 16) {
-        const __m128i blockFirst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i));
-        const __m128i blockLast = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i + m - 1));
-        auto mask = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(blockFirst, first), _mm_cmpeq_epi8(blockLast, last))));
-        while (mask != 0) {
-            const auto bit = static_cast<size_t>(__builtin_ctz(mask));
-            if (std::memcmp(hay + i + bit + 1, needle + 1, m - 2) == 0) return i + bit;
-            mask &= mask - 1;
-        }
-    }
-    const size_t rest = findPlain(hay + i, n - i, needle, m);
-    return rest == npos ? npos : i + rest;
-}
-
-// The same with thirty-two positions at once, where the processor has AVX2.
-__attribute__((target("avx2"))) size_t findWider(const char* hay, size_t n, const char* needle, size_t m) {
+__attribute__((target("avx2"))) size_t findAvx2(const char* hay, size_t n, const char* needle, size_t m) {
     const __m256i first = _mm256_set1_epi8(needle[0]);
     const __m256i last = _mm256_set1_epi8(needle[m - 1]);
     size_t i = 0;
@@ -55,7 +35,7 @@ __attribute__((target("avx2"))) size_t findWider(const char* hay, size_t n, cons
             mask &= mask - 1;
         }
     }
-    const size_t rest = findWide(hay + i, n - i, needle, m);
+    const size_t rest = findPlain(hay + i, n - i, needle, m);
     return rest == npos ? npos : i + rest;
 }
 
@@ -81,7 +61,7 @@ size_t find(std::string_view haystack, std::string_view needle, size_t from) {
         at = hit == nullptr ? npos : static_cast<size_t>(static_cast<const char*>(hit) - hay);
     } else {
 #if defined(__x86_64__)
-        at = hasAvx2() ? findWider(hay, n, needle.data(), needle.size()) : findWide(hay, n, needle.data(), needle.size());
+        at = hasAvx2() ? findAvx2(hay, n, needle.data(), needle.size()) : findPlain(hay, n, needle.data(), needle.size());
 #else
         at = findPlain(hay, n, needle.data(), needle.size());
 #endif
