@@ -7,20 +7,23 @@
 namespace quirewell {
 namespace {
 
-// The last position at or after `from` whose start is at or before `offset`:
-// galloping forward, so a search never walks back and skips far ahead cheaply.
+// The last position at or after `from` whose start is at or before `offset`.
+// Hits tend to lie a few texts apart, so the next few starts are read in turn
+// before galloping ahead; either way the search never walks back.
 size_t textHolding(const std::vector<size_t>& starts, size_t from, size_t offset) {
+    constexpr size_t nearby = 8;
     size_t low = from;
+    for (size_t k = 0; k < nearby; ++k, ++low)
+        if (low + 1 >= starts.size() || starts[low + 1] > offset) return low;
     size_t step = 1;
     while (low + step < starts.size() && starts[low + step] <= offset) {
         low += step;
         step *= 2;
     }
     const size_t high = std::min(starts.size(), low + step);
-    return static_cast<size_t>(std::upper_bound(starts.begin() + static_cast<std::ptrdiff_t>(low) + 1,
-                                                starts.begin() + static_cast<std::ptrdiff_t>(high), offset) -
-                               starts.begin()) -
-           1;
+    const auto first = starts.begin() + static_cast<std::ptrdiff_t>(low) + 1;
+    const auto last = starts.begin() + static_cast<std::ptrdiff_t>(high);
+    return static_cast<size_t>(std::upper_bound(first, last, offset) - starts.begin()) - 1;
 }
 
 }  // namespace
