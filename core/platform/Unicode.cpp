@@ -1,0 +1,142 @@
+#include "core/platform/Unicode.h"
+
+#include <limits>
+#include <memory>
+#include <stdexcept>
+
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utext.h>
+
+namespace quirewell::Unicode {
+namespace {
+
+const icu::Normalizer2& normalizer(const icu::Normalizer2* (*get)(UErrorCode&)) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* instance = get(status);
+    if (U_FAILURE(status) || instance == nullptr) throw std::runtime_error("ICU normalization data is missing");
+    return *instance;
+}
+
+const icu::Normalizer2& nfd() {
+    static const icu::Normalizer2& instance = normalizer(&icu::Normalizer2::getNFDInstance);
+    return instance;
+}
+
+const icu::Normalizer2& nfkd() {
+    static const icu::Normalizer2& instance = normalizer(&icu::Normalizer2::getNFKDInstance);
+    return instance;
+}
+
+bool isWidthVariant(UChar32 c) {
+    const auto type = u_getIntPropertyValue(c, UCHAR_DECOMPOSITION_TYPE);
+    return type == U_DT_WIDE || type == U_DT_NARROW;
+}
+
+icu::UnicodeString normalized(const icu::Normalizer2& form, const icu::UnicodeString& text) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString out = form.normalize(text, status);
+    return U_SUCCESS(status) ? out : text;
+}
+
+// ICU's Fullwidth-Halfwidth transliterator would also turn full-width katakana
+// into half-width; only the characters that are themselves width variants move.
+icu::UnicodeString foldWidth(const icu::UnicodeString& text) {
+    icu::UnicodeString out;
+    for (int32_t i = 0; i < text.length();) {
+        const UChar32 c = text.char32At(i);
+        i += U16_LENGTH(c);
+        if (isWidthVariant(c))
+            out.append(normalized(nfkd(), icu::UnicodeString(c)));
+        else
+            out.append(c);
+    }
+    return out;
+}
+
+icu::UnicodeString withoutNonspacingMarks(const icu::UnicodeString& text) {
+    icu::UnicodeString out;
+    for (int32_t i = 0; i < text.length();) {
+        const UChar32 c = text.char32At(i);
+        i += U16_LENGTH(c);
+        if (u_charType(c) != U_NON_SPACING_MARK) out.append(c);
+    }
+    return out;
+}
+
+icu::BreakIterator& characterIterator() {
+    thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status) || !made) throw std::runtime_error("ICU break iterator data is missing");
+        return made;
+    }();
+    return *iterator;
+}
+
+bool isAscii(std::u16string_view text) {
+    for (const char16_t unit : text)
+        if (unit >= 0x80) return false;
+    return true;
+}
+
+}  // namespace
+
+std::u16string foldInsensitive(std::u16string_view text) {
+    icu::UnicodeString s(false, text.data(), static_cast<int32_t>(text.size()));
+    s = normalized(nfd(), foldWidth(s));
+    s.foldCase(U_FOLD_CASE_DEFAULT);
+    s.toLower(icu::Locale::getRoot());
+    s = withoutNonspacingMarks(normalized(nfd(), s));
+    return std::u16string(s.getBuffer(), static_cast<size_t>(s.length()));
+}
+
+bool foldKeeps(char32_t codePoint) {
+    const auto c = static_cast<UChar32>(codePoint);
+    if (u_charType(c) == U_NON_SPACING_MARK || isWidthVariant(c)) return false;
+    if (u_hasBinaryProperty(c, UCHAR_CHANGES_WHEN_CASEFOLDED) || u_hasBinaryProperty(c, UCHAR_CHANGES_WHEN_LOWERCASED))
+        return false;
+    icu::UnicodeString decomposition;
+    return !nfd().getDecomposition(c, decomposition);
+}
+
+bool isWhiteSpace(char32_t codePoint) { return u_hasBinaryProperty(static_cast<UChar32>(codePoint), UCHAR_WHITE_SPACE); }
+
+bool isSeparator(char32_t codePoint) {
+    const auto type = u_charType(static_cast<UChar32>(codePoint));
+    return type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
+}
+
+std::vector<size_t> graphemeBoundaries(std::u16string_view text) {
+    std::vector<size_t> boundaries;
+    boundaries.reserve(text.size() + 1);
+    boundaries.push_back(0);
+    if (text.empty()) return boundaries;
+    // Between two ASCII characters there is always a boundary, except inside CR LF.
+    if (isAscii(text) || text.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+        for (size_t i = 1; i < text.size(); ++i)
+            if (!(text[i - 1] == u'\r' && text[i] == u'\n') && !U16_IS_TRAIL(text[i])) boundaries.push_back(i);
+        boundaries.push_back(text.size());
+        return boundaries;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    UText ut = UTEXT_INITIALIZER;
+    utext_openUChars(&ut, text.data(), static_cast<int64_t>(text.size()), &status);
+    icu::BreakIterator& iterator = characterIterator();
+    iterator.setText(&ut, status);
+    if (U_FAILURE(status)) {
+        utext_close(&ut);
+        boundaries.push_back(text.size());
+        return boundaries;
+    }
+    for (int32_t p = iterator.next(); p != icu::BreakIterator::DONE; p = iterator.next())
+        boundaries.push_back(static_cast<size_t>(p));
+    utext_close(&ut);
+    if (boundaries.back() != text.size()) boundaries.push_back(text.size());
+    return boundaries;
+}
+
+}  // namespace quirewell::Unicode
