@@ -15,12 +15,12 @@
 #include <variant>
 #include <vector>
 
+#include "core/base/Bytes.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace quirewell {
-
-using Bytes = std::vector<uint8_t>;
 
 // A value to bind: absent (NULL), an integer, a Bool, a Double, a text or a blob.
 using SQLValue = std::variant<std::monostate, int64_t, int32_t, bool, double, std::string, Bytes>;

@@ -1,0 +1,234 @@
+#include "core/library/Library.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "core/library/MessageText.h"
+#include "core/library/ThreadBuilder.h"
+#include "core/platform/InterfaceStrings.h"
+#include "core/store/AppleTime.h"
+#include "core/store/AttributedBody.h"
+
+namespace quirewell {
+namespace {
+
+using ChatRow = MessagesDatabase::ChatRow;
+using HandleRow = MessagesDatabase::HandleRow;
+
+constexpr int64_t groupStyle = 43;
+
+bool chatIsGroup(const ChatRow& chat) { return chat.style == groupStyle || chat.handleIDs.size() >= 2; }
+
+std::string lowercasedASCII(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// The preview of a chat's newest message.
+std::string snippet(const std::optional<MessagesDatabase::LastMessageRow>& last) {
+    if (!last) return {};
+    std::optional<AttributedBody> body;
+    if (last->body) body = AttributedBody::fromData(asView(*last->body));
+    std::string text = MessageText::text(body, last->text);
+    if (text.empty() && last->hasAttachments) return InterfaceStrings::attachment();
+    return text;
+}
+
+// Raw bounds for a range; bounds beyond the representable nanoseconds clamp.
+std::optional<int64_t> rawBound(const std::optional<Date>& date) {
+    if (!date) return std::nullopt;
+    return AppleTime::raw(*date);
+}
+
+}  // namespace
+
+Library::Library(std::shared_ptr<MessagesDatabase> database, std::shared_ptr<ContactsBook> contacts)
+    : database_(std::move(database)), contacts_(std::move(contacts)) {
+    reload();
+}
+
+std::optional<std::string> Library::cardName(const std::string& address) const {
+    if (auto card = contacts_->card(address)) return card->name;
+    return std::nullopt;
+}
+
+std::string Library::personKey(const std::string& address) const {
+    if (auto card = contacts_->card(address)) return "card:" + std::to_string(card->id);
+    if (address.find('@') != std::string::npos) return lowercasedASCII(address);
+    std::string digits = ContactsBook::digits(address);
+    if (!digits.empty()) return digits;
+    return address;
+}
+
+std::string Library::conversationKey(const ChatRow& chat, const std::unordered_map<int64_t, HandleRow>& handles) const {
+    if (chatIsGroup(chat)) return "group:" + chat.guid;
+    for (int64_t id : chat.handleIDs)
+        if (auto it = handles.find(id); it != handles.end()) return "person:" + personKey(it->second.address);
+    return "chat:" + chat.identifier;
+}
+
+void Library::reload() {
+    auto handles = database_->handles();
+    const std::vector<ChatRow> chats = database_->chats();
+
+    std::vector<std::string> keyOrder;
+    std::unordered_map<std::string, std::vector<const ChatRow*>> groups;
+    for (const ChatRow& chat : chats) {
+        std::string key = conversationKey(chat, handles);
+        auto [it, inserted] = groups.try_emplace(key);
+        if (inserted) keyOrder.push_back(key);
+        it->second.push_back(&chat);
+    }
+
+    std::vector<int64_t> chatIDs;
+    chatIDs.reserve(chats.size());
+    for (const ChatRow& chat : chats) chatIDs.push_back(chat.id);
+    const auto lastMessages = database_->lastMessages(chatIDs);
+
+    std::vector<Conversation> conversations;
+    conversations.reserve(keyOrder.size());
+    for (const std::string& key : keyOrder) conversations.push_back(merge(key, groups[key], handles, lastMessages));
+    std::stable_sort(conversations.begin(), conversations.end(), [](const Conversation& a, const Conversation& b) {
+        const double da = a.lastDate ? a.lastDate->seconds : -std::numeric_limits<double>::infinity();
+        const double db = b.lastDate ? b.lastDate->seconds : -std::numeric_limits<double>::infinity();
+        return da > db;
+    });
+
+    handles_ = std::move(handles);
+    conversations_ = std::move(conversations);
+}
+
+Conversation Library::merge(const std::string& key, const std::vector<const ChatRow*>& group,
+                            const std::unordered_map<int64_t, HandleRow>& handles,
+                            const std::unordered_map<int64_t, MessagesDatabase::LastMessageRow>& lastMessages) const {
+    const ChatRow* primary = group.front();
+    for (const ChatRow* chat : group)
+        if (chat->lastRaw > primary->lastRaw) primary = chat;
+
+    Conversation c;
+    c.id = key;
+    std::vector<const ChatRow*> byID(group.begin(), group.end());
+    std::sort(byID.begin(), byID.end(), [](const ChatRow* a, const ChatRow* b) { return a->id < b->id; });
+    for (const ChatRow* chat : byID) {
+        c.chatIDs.push_back(chat->id);
+        c.chatGUIDs.push_back(chat->guid);
+    }
+    for (const ChatRow* chat : group) {
+        if (chat->displayName && !chat->displayName->empty()) {
+            c.groupName = chat->displayName;
+            break;
+        }
+    }
+
+    std::unordered_set<std::string> seenPeople;
+    for (const ChatRow* chat : group) {
+        for (int64_t id : chat->handleIDs) {
+            const auto it = handles.find(id);
+            if (it == handles.end()) continue;
+            const std::string& address = it->second.address;
+            if (!seenPeople.insert(personKey(address)).second) continue;
+            c.participants.push_back(Participant{address, cardName(address)});
+        }
+    }
+    if (c.participants.empty() && !primary->identifier.empty())
+        c.participants.push_back(Participant{primary->identifier, cardName(primary->identifier)});
+
+    c.isGroup = chatIsGroup(*primary);
+    std::optional<int64_t> firstRaw;
+    std::set<std::string> services;
+    for (const ChatRow* chat : group) {
+        c.messageCount += chat->messageCount;
+        if (chat->firstRaw != 0 && (!firstRaw || chat->firstRaw < *firstRaw)) firstRaw = chat->firstRaw;
+        if (!chat->service.empty()) services.insert(chat->service);
+    }
+    if (firstRaw) c.firstDate = AppleTime::date(*firstRaw);
+    c.lastDate = AppleTime::date(primary->lastRaw);
+    const auto last = lastMessages.find(primary->id);
+    c.lastSnippet = snippet(last == lastMessages.end() ? std::nullopt
+                                                       : std::optional<MessagesDatabase::LastMessageRow>(last->second));
+    c.services.assign(services.begin(), services.end());  // std::set orders UTF-8 bytes as scalar values
+    return c;
+}
+
+std::optional<Conversation> Library::conversation(const std::vector<std::string>& chatGUIDs) const {
+    const std::unordered_set<std::string> wanted(chatGUIDs.begin(), chatGUIDs.end());
+    for (const Conversation& c : conversations_)
+        for (const std::string& guid : c.chatGUIDs)
+            if (wanted.count(guid)) return c;
+    return std::nullopt;
+}
+
+std::optional<Participant> Library::participant(int64_t handleID, const std::optional<Names>& names) const {
+    const auto it = handles_.find(handleID);
+    if (it == handles_.end()) return std::nullopt;
+    const std::string& address = it->second.address;
+    if (names) {
+        const auto named = names->find(address);
+        return Participant{address, named == names->end() ? std::nullopt : std::optional<std::string>(named->second)};
+    }
+    return Participant{address, cardName(address)};
+}
+
+MessageThread Library::thread(const Conversation& conversation, const DateRange& range,
+                              const std::optional<Names>& names) {
+    MessageThread thread;
+    thread.conversation = conversation;
+    thread.range = range;
+    if (names) {
+        for (Participant& p : thread.conversation.participants) {
+            const auto named = names->find(p.address);
+            p.name = named == names->end() ? std::nullopt : std::optional<std::string>(named->second);
+        }
+    }
+
+    const auto startRaw = rawBound(range.start);
+    const auto endRaw = rawBound(range.end);
+    const auto rows = database_->messages(conversation.chatIDs, startRaw, endRaw);
+    const auto attachments = database_->attachments(conversation.chatIDs, startRaw, endRaw);
+
+    const ThreadBuilder::ParticipantLookup lookup = [&](int64_t id) { return participant(id, names); };
+    const ThreadBuilder::PathResolver resolve = [&](const std::optional<std::string>& filename) {
+        return database_->resolve(filename);
+    };
+    const ThreadBuilder::FileTest exists = [](const std::string& path) {
+        std::error_code ec;
+        return std::filesystem::exists(path, ec);
+    };
+    thread.messages = ThreadBuilder::build(rows, attachments, lookup, resolve, exists);
+
+    std::unordered_map<std::string, const Message*> byGUID;
+    for (const Message& m : thread.messages) byGUID.try_emplace(m.guid, &m);
+
+    std::vector<std::string> missing;
+    std::unordered_set<std::string> missingSeen;
+    for (const Message& m : thread.messages)
+        if (m.replyToGUID && !byGUID.count(*m.replyToGUID) && missingSeen.insert(*m.replyToGUID).second)
+            missing.push_back(*m.replyToGUID);
+
+    std::vector<Message> outside;  // reply targets beyond the range; not part of the thread
+    if (!missing.empty()) {
+        outside = ThreadBuilder::build(database_->messages(missing), {}, lookup, resolve, exists);
+        for (const Message& m : outside) byGUID[m.guid] = &m;
+    }
+
+    for (const Message& m : thread.messages) {
+        if (!m.replyToGUID) continue;
+        const auto target = byGUID.find(*m.replyToGUID);
+        if (target == byGUID.end()) continue;
+        const Message& t = *target->second;
+        MessageThread::ReplyContext context;
+        context.isFromMe = t.isFromMe;
+        if (t.sender) context.senderName = t.sender->name ? *t.sender->name : Participant::format(t.sender->address);
+        context.original = t.text;
+        context.hasAttachments = !t.attachments.empty();
+        context.date = t.date;
+        thread.replies[*m.replyToGUID] = std::move(context);
+    }
+    return thread;
+}
+
+}  // namespace quirewell

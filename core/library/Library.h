@@ -1,0 +1,63 @@
+#pragma once
+// Library: the conversation list of an opened store, merged per person or
+// group and newest first, and the threads of its conversations.
+//
+// Thread safety: no lock; every operation, and all use of its store connection
+// and contacts book, runs on one serial queue.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/library/MessageThread.h"
+#include "core/store/ContactsBook.h"
+#include "core/store/MessagesDatabase.h"
+
+namespace quirewell {
+
+class Library {
+public:
+    // Address (as stored in the handle table) to the name to show.
+    using Names = std::map<std::string, std::string>;
+
+    // Runs reload(); its failure is the construction's failure.
+    Library(std::shared_ptr<MessagesDatabase> database, std::shared_ptr<ContactsBook> contacts);
+
+    // Rebuilds the handle table and the conversation list. On failure the
+    // previous list stays.
+    void reload();
+
+    const std::vector<Conversation>& conversations() const { return conversations_; }
+    MessagesDatabase& database() { return *database_; }
+    ContactsBook& contacts() { return *contacts_; }
+
+    // The newest conversation holding any of the chats.
+    std::optional<Conversation> conversation(const std::vector<std::string>& chatGUIDs) const;
+
+    // The thread of a conversation for a range. With a names map, the map
+    // replaces the contacts book entirely for this thread.
+    MessageThread thread(const Conversation& conversation, const DateRange& range,
+                         const std::optional<Names>& names = std::nullopt);
+
+    std::optional<Participant> participant(int64_t handleID, const std::optional<Names>& names = std::nullopt) const;
+
+    // The key that makes two addresses one person.
+    std::string personKey(const std::string& address) const;
+
+private:
+    std::string conversationKey(const MessagesDatabase::ChatRow& chat,
+                                const std::unordered_map<int64_t, MessagesDatabase::HandleRow>& handles) const;
+    Conversation merge(const std::string& key, const std::vector<const MessagesDatabase::ChatRow*>& chats,
+                       const std::unordered_map<int64_t, MessagesDatabase::HandleRow>& handles,
+                       const std::unordered_map<int64_t, MessagesDatabase::LastMessageRow>& lastMessages) const;
+    std::optional<std::string> cardName(const std::string& address) const;
+
+    std::shared_ptr<MessagesDatabase> database_;
+    std::shared_ptr<ContactsBook> contacts_;
+    std::vector<Conversation> conversations_;
+    std::unordered_map<int64_t, MessagesDatabase::HandleRow> handles_;
+};
+
+}  // namespace quirewell

@@ -1,0 +1,50 @@
+#pragma once
+// MessageThread: one conversation, the range it was loaded for, its messages
+// oldest first, and the reply contexts keyed by the replied-to message's GUID.
+// The unit every view and exporter reads.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/store/Conversation.h"
+#include "core/store/Message.h"
+
+namespace quirewell {
+
+class ExportText;
+
+struct MessageThread {
+    // A short summary of a replied-to message, for the quote above a reply.
+    struct ReplyContext {
+        bool isFromMe = false;
+        std::optional<std::string> senderName;
+        std::string original;
+        bool hasAttachments = false;
+        Date date;
+
+        // The sender label and the quoted text in the given words.
+        std::string sender(const ExportText& words) const;
+        std::string text(const ExportText& words) const;
+        // The same in the interface language.
+        std::string sender() const;
+        std::string text() const;
+
+        bool operator==(const ReplyContext& other) const;
+    };
+
+    Conversation conversation;
+    DateRange range;
+    std::vector<Message> messages;
+    std::map<std::string, ReplyContext> replies;
+
+    std::optional<Date> firstDate() const;
+    std::optional<Date> lastDate() const;
+    int64_t attachmentCount() const;
+
+    // A copy holding only the last `count` messages (negative counts as 0).
+    MessageThread suffix(int64_t count) const;
+};
+
+}  // namespace quirewell

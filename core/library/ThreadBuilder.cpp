@@ -1,0 +1,279 @@
+#include "core/library/ThreadBuilder.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <unordered_map>
+
+#include "core/library/MessageText.h"
+#include "core/store/AppleTime.h"
+#include "core/store/AttributedBody.h"
+#include "core/store/SummaryInfo.h"
+
+namespace quirewell::ThreadBuilder {
+namespace {
+
+using MessageRow = MessagesDatabase::MessageRow;
+using AttachmentRow = MessagesDatabase::AttachmentRow;
+
+Date dateOrDistantPast(int64_t raw) { return AppleTime::date(raw).value_or(Date::distantPast()); }
+
+std::optional<Date> optionalDate(int64_t raw) { return AppleTime::date(raw); }
+
+// A reaction row's code: what it does and to which kind.
+struct ReactionCode {
+    ReactionKind kind;
+    bool adds;
+};
+
+std::optional<ReactionCode> reactionCode(int64_t code) {
+    if (code == 1000) return ReactionCode{ReactionKind::sticker, true};
+    if (code >= 2000 && code <= 2007) return ReactionCode{*ReactionKinds::fromRaw(code - 2000), true};
+    if (code >= 3000 && code <= 3007) return ReactionCode{*ReactionKinds::fromRaw(code - 3000), false};
+    return std::nullopt;
+}
+
+bool isReactionRow(const MessageRow& row) {
+    return reactionCode(row.associatedType).has_value() && row.associatedGUID.has_value();
+}
+
+// The GUID a reaction points at: "p:0/X" and "bp:X" both name X.
+std::string reactionTarget(const std::string& associated) {
+    const auto slash = associated.rfind('/');
+    if (slash != std::string::npos) return associated.substr(slash + 1);
+    if (associated.rfind("bp:", 0) == 0) return associated.substr(3);
+    return associated;
+}
+
+std::string nameOrFormatted(const Participant& participant) {
+    return participant.name ? *participant.name : Participant::format(participant.address);
+}
+
+std::optional<ConversationEvent::Kind> eventKind(const MessageRow& row) {
+    switch (row.itemType) {
+        case 1:
+            if (row.groupActionType == 1) return ConversationEvent::Removed{};
+            return ConversationEvent::Added{};
+        case 2:
+            if (row.groupTitle && !row.groupTitle->empty()) return ConversationEvent::Named{*row.groupTitle};
+            return ConversationEvent::Unnamed{};
+        case 3:
+            if (row.groupActionType == 1) return ConversationEvent::PhotoChanged{};
+            if (row.groupActionType == 2) return ConversationEvent::PhotoRemoved{};
+            return ConversationEvent::Left{};
+        default:
+            return std::nullopt;
+    }
+}
+
+std::vector<Attachment> buildAttachments(const MessageRow& row,
+                                         const std::unordered_map<int64_t, std::vector<AttachmentRow>>& attachments,
+                                         const std::optional<AttributedBody>& body, const PathResolver& resolve,
+                                         const FileTest& fileExists) {
+    std::vector<const AttachmentRow*> kept;
+    if (auto it = attachments.find(row.id); it != attachments.end())
+        for (const AttachmentRow& a : it->second)
+            if (!a.hidden) kept.push_back(&a);
+
+    if (body) {
+        const std::vector<std::string> order = body->attachmentGUIDs();
+        if (!order.empty()) {
+            const auto position = [&](const AttachmentRow* a) {
+                const auto found = std::find(order.begin(), order.end(), a->guid);
+                return static_cast<size_t>(found - order.begin());  // unlisted: after every listed one
+            };
+            std::stable_sort(kept.begin(), kept.end(),
+                             [&](const AttachmentRow* x, const AttachmentRow* y) { return position(x) < position(y); });
+        }
+    }
+
+    std::vector<Attachment> out;
+    out.reserve(kept.size());
+    for (const AttachmentRow* a : kept) {
+        std::optional<std::string> path = resolve(a->filename);
+        std::string name;
+        if (a->transferName) {
+            name = *a->transferName;
+        } else if (path && !std::filesystem::path(*path).filename().empty()) {
+            name = std::filesystem::path(*path).filename().string();
+        } else {
+            name = "Attachment";
+        }
+        const bool available = path && fileExists(*path);
+        out.push_back(Attachment::make(a->guid, path, name, a->mimeType, a->uti, a->totalBytes, a->isSticker, available));
+    }
+    return out;
+}
+
+// Pass 1 for one message row; absent when the row is dropped.
+std::optional<Message> buildMessage(const MessageRow& row,
+                                    const std::unordered_map<int64_t, std::vector<AttachmentRow>>& attachments,
+                                    const ParticipantLookup& participant, const PathResolver& resolve,
+                                    const FileTest& fileExists) {
+    std::optional<AttributedBody> body;
+    if (row.body) body = AttributedBody::fromData(asView(*row.body));
+
+    Message m;
+    m.id = row.id;
+    m.guid = row.guid;
+    m.rawDate = row.date;
+    m.date = dateOrDistantPast(row.date);
+    m.dateRead = optionalDate(row.dateRead);
+    m.dateDelivered = optionalDate(row.dateDelivered);
+    m.isFromMe = row.isFromMe;
+    if (!row.isFromMe) m.sender = participant(row.handleID);
+    m.service = row.service;
+    if (row.subject && !row.subject->empty()) m.subject = row.subject;
+    m.text = MessageText::text(body, row.text);
+    if (body)
+        for (const auto& run : body->runs)
+            if (run.link) m.links.push_back(*run.link);
+    m.attachments = buildAttachments(row, attachments, body, resolve, fileExists);
+    m.isAudioMessage = row.isAudio;
+    m.chatID = row.chatID;
+
+    if (auto kind = eventKind(row)) {
+        ConversationEvent event{*kind, row.isFromMe, std::nullopt, std::nullopt};
+        if (!row.isFromMe && m.sender) event.actor = nameOrFormatted(*m.sender);
+        if (auto other = participant(row.otherHandle)) event.other = nameOrFormatted(*other);
+        m.conversationEvent = std::move(event);
+    }
+
+    const bool knownItemType = row.itemType >= 0 && row.itemType <= 3;
+    if (!knownItemType && m.text.empty() && m.attachments.empty()) return std::nullopt;
+
+    std::optional<SummaryInfo> summary;
+    if (row.summaryInfo) summary = SummaryInfo::fromData(asView(*row.summaryInfo));
+    if (row.dateEdited != 0) {
+        m.editedAt = AppleTime::date(row.dateEdited);
+        if (summary)
+            for (const EditVersion& version : summary->versions)
+                if (!canonicallyEqual(version.text, m.text)) m.editHistory.push_back(version);
+    }
+    if (row.dateRetracted != 0) {
+        m.unsentAt = AppleTime::date(row.dateRetracted);
+    } else if (summary && !summary->retractedParts.empty() && m.text.empty() && m.attachments.empty()) {
+        m.unsentAt = m.editedAt ? *m.editedAt : m.date;
+    }
+
+    m.effect = effect(row.effectStyle);
+    m.appKind = appKind(row.balloonBundleID);
+    if (row.threadOriginatorGUID && !row.threadOriginatorGUID->empty()) m.replyToGUID = row.threadOriginatorGUID;
+
+    const bool showsNothing = m.text.empty() && m.attachments.empty() && !m.unsentAt && !m.appKind && !m.subject;
+    if (!m.isEvent() && showsNothing) return std::nullopt;
+    return m;
+}
+
+bool sameSender(const Reaction& reaction, bool rowFromMe, const std::optional<Participant>& rowSender) {
+    if (reaction.isFromMe != rowFromMe) return false;
+    if (!reaction.sender && !rowSender) return true;
+    return reaction.sender && rowSender && reaction.sender->address == rowSender->address;
+}
+
+void applyReaction(Message& target, const MessageRow& row, const ReactionCode& code,
+                   const std::optional<Participant>& sender) {
+    auto& reactions = target.reactions;
+    const auto removeIf = [&](auto predicate) {
+        reactions.erase(std::remove_if(reactions.begin(), reactions.end(), predicate), reactions.end());
+    };
+    if (code.adds) {
+        if (code.kind != ReactionKind::sticker)
+            removeIf([&](const Reaction& r) {
+                return r.kind != ReactionKind::sticker && sameSender(r, row.isFromMe, sender);
+            });
+        Reaction reaction;
+        reaction.kind = code.kind;
+        const bool ownEmoji = code.kind == ReactionKind::emoji && row.associatedEmoji && !row.associatedEmoji->empty();
+        reaction.emoji = ownEmoji ? *row.associatedEmoji : std::string(ReactionKinds::symbol(code.kind));
+        reaction.isFromMe = row.isFromMe;
+        reaction.sender = sender;
+        reaction.date = dateOrDistantPast(row.date);
+        reactions.push_back(std::move(reaction));
+    } else {
+        removeIf([&](const Reaction& r) {
+            return sameSender(r, row.isFromMe, sender) && (code.kind == ReactionKind::emoji || r.kind == code.kind);
+        });
+    }
+}
+
+}  // namespace
+
+std::vector<Message> build(const std::vector<MessageRow>& rows,
+                           const std::unordered_map<int64_t, std::vector<AttachmentRow>>& attachments,
+                           const ParticipantLookup& participant, const PathResolver& resolve,
+                           const FileTest& fileExists) {
+    std::vector<Message> messages;
+    std::unordered_map<std::string, size_t> positionOfGUID;
+    std::vector<const MessageRow*> reactionRows;
+
+    for (const MessageRow& row : rows) {
+        if (isReactionRow(row)) {
+            reactionRows.push_back(&row);
+            continue;
+        }
+        if (auto message = buildMessage(row, attachments, participant, resolve, fileExists)) {
+            positionOfGUID[message->guid] = messages.size();
+            messages.push_back(std::move(*message));
+        }
+    }
+
+    for (const MessageRow* row : reactionRows) {
+        const auto code = reactionCode(row->associatedType);
+        if (row->associatedGUID->empty()) continue;
+        const auto found = positionOfGUID.find(reactionTarget(*row->associatedGUID));
+        if (found == positionOfGUID.end()) continue;
+        const std::optional<Participant> sender =
+            row->isFromMe ? std::nullopt : participant(row->handleID);
+        applyReaction(messages[found->second], *row, *code, sender);
+    }
+    return messages;
+}
+
+std::optional<std::string> effect(const std::optional<std::string>& styleID) {
+    if (!styleID || styleID->empty()) return std::nullopt;
+    static const std::map<std::string, std::string> names = {
+        {"impact", "Slam"},
+        {"loud", "Loud"},
+        {"gentle", "Gentle"},
+        {"invisibleink", "Invisible Ink"},
+        {"CKConfettiEffect", "Confetti"},
+        {"CKEchoEffect", "Echo"},
+        {"CKFireworksEffect", "Fireworks"},
+        {"CKHappyBirthdayEffect", "Balloons"},
+        {"CKHeartEffect", "Love"},
+        {"CKLasersEffect", "Lasers"},
+        {"CKShootingStarEffect", "Shooting Star"},
+        {"CKSparklesEffect", "Celebration"},
+        {"CKSpotlightEffect", "Spotlight"},
+    };
+    // The key is the last non-empty dot-separated piece.
+    std::string key;
+    size_t start = 0;
+    const std::string& id = *styleID;
+    while (start <= id.size()) {
+        const size_t dot = id.find('.', start);
+        const std::string piece = id.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        if (!piece.empty()) key = piece;
+        if (dot == std::string::npos) break;
+        start = dot + 1;
+    }
+    if (key.empty()) key = id;
+    const auto it = names.find(key);
+    return it != names.end() ? it->second : key;
+}
+
+std::optional<std::string> appKind(const std::optional<std::string>& bundleID) {
+    if (!bundleID || bundleID->empty()) return std::nullopt;
+    const std::string& id = *bundleID;
+    const auto has = [&](const char* text) { return id.find(text) != std::string::npos; };
+    if (has("URLBalloonProvider")) return std::nullopt;
+    if (has("Handwriting")) return "Handwritten message";
+    if (has("DigitalTouch")) return "Digital Touch";
+    if (has("PeerPayment") || has("PassbookUIService")) return "Apple Cash";
+    if (has("findmy") || has("FindMy")) return "Find My";
+    if (has("gamepigeon") || has("GamePigeon")) return "Game";
+    if (has("Polls") || has("poll")) return "Poll";
+    return "iMessage app";
+}
+
+}  // namespace quirewell::ThreadBuilder
