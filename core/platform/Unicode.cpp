@@ -3,25 +3,17 @@
 #include <unicode/brkiter.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 
 #include <memory>
 
 #include "core/base/Utf8.h"
+#include "core/platform/IcuText.h"
 
 namespace quirewell::Unicode {
 namespace {
 
-icu::UnicodeString toICU(std::string_view text) {
-    const std::string valid = Utf8::isValid(text) ? std::string(text) : Utf8::makeValid(text);
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(valid.data(), static_cast<int32_t>(valid.size())));
-}
-
-std::string fromICU(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
-}
+using icutext::fromIcu;
+using icutext::toIcu;
 
 const icu::Normalizer2* nfcNormalizer() {
     static const icu::Normalizer2* normalizer = [] {
@@ -44,13 +36,13 @@ std::string nfc(std::string_view text) {
     // ASCII text is always in NFC; most store text is, so skip ICU for it.
     if (isASCII(text)) return std::string(text);
     const icu::Normalizer2* normalizer = nfcNormalizer();
-    const icu::UnicodeString source = toICU(text);
-    if (!normalizer) return fromICU(source);
+    const icu::UnicodeString source = toIcu(text);
+    if (!normalizer) return fromIcu(source);
     UErrorCode status = U_ZERO_ERROR;
-    if (normalizer->isNormalized(source, status) && U_SUCCESS(status)) return fromICU(source);
+    if (normalizer->isNormalized(source, status) && U_SUCCESS(status)) return fromIcu(source);
     status = U_ZERO_ERROR;
     const icu::UnicodeString normalized = normalizer->normalize(source, status);
-    return U_SUCCESS(status) ? fromICU(normalized) : fromICU(source);
+    return U_SUCCESS(status) ? fromIcu(normalized) : fromIcu(source);
 }
 
 bool canonicallyEqual(std::string_view a, std::string_view b) {
@@ -62,7 +54,7 @@ bool canonicallyEqual(std::string_view a, std::string_view b) {
 std::vector<std::string> graphemes(std::string_view text) {
     std::vector<std::string> out;
     if (text.empty()) return out;
-    const icu::UnicodeString source = toICU(text);
+    const icu::UnicodeString source = toIcu(text);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
     if (U_FAILURE(status) || !it) {
@@ -76,7 +68,7 @@ std::vector<std::string> graphemes(std::string_view text) {
     it->setText(source);
     int32_t start = it->first();
     for (int32_t end = it->next(); end != icu::BreakIterator::DONE; start = end, end = it->next())
-        out.push_back(fromICU(source.tempSubStringBetween(start, end)));
+        out.push_back(fromIcu(source.tempSubStringBetween(start, end)));
     return out;
 }
 
@@ -96,9 +88,9 @@ bool isAlphabetic(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(
 bool isSpaceSeparator(char32_t c) { return u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR; }
 
 std::string uppercased(std::string_view text) {
-    icu::UnicodeString source = toICU(text);
+    icu::UnicodeString source = toIcu(text);
     source.toUpper(icu::Locale::getRoot());
-    return fromICU(source);
+    return fromIcu(source);
 }
 
 std::string lowercased(std::string_view text) {
@@ -108,9 +100,9 @@ std::string lowercased(std::string_view text) {
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         return out;
     }
-    icu::UnicodeString source = toICU(text);
+    icu::UnicodeString source = toIcu(text);
     source.toLower(icu::Locale::getRoot());
-    return fromICU(source);
+    return fromIcu(source);
 }
 
 }  // namespace quirewell::Unicode

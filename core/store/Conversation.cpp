@@ -1,5 +1,6 @@
 #include "core/store/Conversation.h"
 
+#include "core/export/ExportText.h"
 #include "core/platform/Unicode.h"
 
 namespace quirewell {
@@ -60,6 +61,33 @@ bool Participant::operator==(const Participant& other) const {
 }
 
 // MARK: Conversation
+
+namespace {
+
+// A participant's first name for a title of several: the name's first
+// space-separated piece, or the whole name when it has none.
+std::string shortName(const Participant& participant) {
+    if (!participant.name) return Participant::format(participant.address);
+    const std::string& name = *participant.name;
+    const size_t start = name.find_first_not_of(' ');
+    if (start == std::string::npos) return name;
+    return name.substr(start, name.find(' ', start) - start);
+}
+
+}  // namespace
+
+std::string Conversation::title(const ExportText& words) const {
+    if (groupName && !groupName->empty()) return *groupName;
+    if (participants.empty()) return std::string(words.text(ExportText::Key::unknown));
+    if (participants.size() == 1) return participants.front().displayName();
+    std::vector<std::string> names;
+    for (const Participant& participant : participants) names.push_back(shortName(participant));
+    if (names.size() <= 3) return words.list(names);
+    return words.fill(ExportText::Key::titleMany,
+                      {names[0], names[1], words.number(static_cast<int64_t>(participants.size()) - 2)});
+}
+
+std::string Conversation::title() const { return title(ExportText::interface()); }
 
 bool Conversation::operator==(const Conversation& other) const {
     const auto textsEqual = [](const std::vector<std::string>& a, const std::vector<std::string>& b) {

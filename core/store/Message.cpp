@@ -4,6 +4,7 @@
 #include <array>
 #include <filesystem>
 
+#include "core/export/ExportText.h"
 #include "core/platform/Unicode.h"
 
 namespace quirewell {
@@ -122,6 +123,40 @@ bool EditVersion::operator==(const EditVersion& other) const {
 }
 
 // MARK: Conversation events
+
+std::string ConversationEvent::text(const ExportText& words) const {
+    using Key = ExportText::Key;
+    const std::string actorText = actor ? *actor : std::string(words.text(Key::someone));
+    const std::string otherText = other ? *other : std::string(words.text(Key::someoneLower));
+    struct Sentence {
+        Key key;
+        std::vector<std::string> arguments;
+    };
+    const auto choose = [&](Key notMe, std::vector<std::string> notMeArguments, Key me,
+                            std::vector<std::string> meArguments) {
+        return byMe ? Sentence{me, std::move(meArguments)} : Sentence{notMe, std::move(notMeArguments)};
+    };
+    const Sentence sentence = std::visit(
+        [&](const auto& k) -> Sentence {
+            using K = std::decay_t<decltype(k)>;
+            if constexpr (std::is_same_v<K, Added>)
+                return choose(Key::eventAdded, {actorText, otherText}, Key::eventAddedMe, {otherText});
+            else if constexpr (std::is_same_v<K, Removed>)
+                return choose(Key::eventRemoved, {actorText, otherText}, Key::eventRemovedMe, {otherText});
+            else if constexpr (std::is_same_v<K, Named>)
+                return choose(Key::eventNamed, {actorText, k.name}, Key::eventNamedMe, {k.name});
+            else if constexpr (std::is_same_v<K, Unnamed>)
+                return choose(Key::eventUnnamed, {actorText}, Key::eventUnnamedMe, {});
+            else if constexpr (std::is_same_v<K, PhotoChanged>)
+                return choose(Key::eventPhotoChanged, {actorText}, Key::eventPhotoChangedMe, {});
+            else if constexpr (std::is_same_v<K, PhotoRemoved>)
+                return choose(Key::eventPhotoRemoved, {actorText}, Key::eventPhotoRemovedMe, {});
+            else
+                return choose(Key::eventLeft, {actorText}, Key::eventLeftMe, {});
+        },
+        kind);
+    return words.fill(sentence.key, sentence.arguments);
+}
 
 bool ConversationEvent::operator==(const ConversationEvent& that) const {
     if (kind.index() != that.kind.index()) return false;

@@ -1,5 +1,7 @@
 #include "core/store/Conversation.h"
 
+#include "core/export/ExportText.h"
+
 #include <gtest/gtest.h>
 
 namespace quirewell {
@@ -29,6 +31,34 @@ TEST(Participant, Initials) {
     };
     for (const auto& [name, initials] : cases)
         EXPECT_EQ((Participant{"+15555550100", name}).initials(), initials) << name.value_or("(none)");
+}
+
+TEST(Conversation, Titles) {
+    const ExportText& en = ExportText::english();
+    const Participant ana{"+15555550100", "Ana María López"};
+    const Participant jo{"jo@example.com", "Jo-Ann Reyes"};
+    const Participant unnamed{"+15555550102", std::nullopt};
+    const Participant spaces{"x@example.com", "  "};
+    const auto titled = [&](std::vector<Participant> people, std::optional<std::string> group = std::nullopt) {
+        Conversation c;
+        c.participants = std::move(people);
+        c.groupName = std::move(group);
+        return c.title(en);
+    };
+    EXPECT_EQ(titled({ana, jo}, " "), " ");
+    EXPECT_EQ(titled({ana, jo}, ""), "Ana and Jo-Ann");
+    EXPECT_EQ(titled({}), "Unknown");
+    EXPECT_EQ(titled({ana}), "Ana María López");
+    EXPECT_EQ(titled({unnamed}), "+1 (555) 555-0102");
+    EXPECT_EQ(titled({ana, jo, unnamed}), "Ana, Jo-Ann, and +1 (555) 555-0102");
+    EXPECT_EQ(titled({ana, spaces}), "Ana and   ");
+    EXPECT_EQ(titled({ana, jo, unnamed, ana, jo}), "Ana, Jo-Ann and 3 others");
+    std::vector<Participant> many(1202, unnamed);
+    many[0] = ana;
+    EXPECT_EQ(titled(many), "Ana, +1 (555) 555-0102 and 1,200 others");
+    Conversation spanish;
+    spanish.participants = {ana, jo};
+    EXPECT_EQ(spanish.title(ExportText(ExportLanguage::es, Locale("es_ES"))), "Ana y Jo-Ann");
 }
 
 TEST(DateRange, BoundsAreInclusive) {

@@ -1,5 +1,7 @@
 #include "core/store/Message.h"
 
+#include "core/export/ExportText.h"
+
 #include <gtest/gtest.h>
 
 #include <unordered_set>
@@ -62,6 +64,31 @@ TEST(Message, ModelValuesHashAgreeWithCanonicalEquality) {
     EXPECT_NE(named, (ConversationEvent{ConversationEvent::Unnamed{}, false, "Ana", std::nullopt}));
     std::unordered_set<ConversationEvent> events = {named, renamed, named};
     EXPECT_EQ(events.size(), 2u);
+}
+
+TEST(ConversationEvent, SentencesInTheGivenWords) {
+    using E = ConversationEvent;
+    const ExportText& en = ExportText::english();
+    struct Case {
+        E event;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{E::Added{}, false, std::nullopt, std::nullopt}, "Someone added someone to the conversation."},
+        {{E::Added{}, true, "Ignored", std::nullopt}, "You added someone to the conversation."},
+        {{E::Removed{}, false, "Ana", "Bo"}, "Ana removed Bo from the conversation."},
+        {{E::Named{"Trip"}, true, std::nullopt, std::nullopt}, "You named the conversation “Trip”."},
+        {{E::Named{"Trip"}, false, "Ana", std::nullopt}, "Ana named the conversation “Trip”."},
+        {{E::Unnamed{}, false, std::nullopt, std::nullopt}, "Someone removed the name from the conversation."},
+        {{E::PhotoChanged{}, true, std::nullopt, std::nullopt}, "You changed the group photo."},
+        {{E::PhotoRemoved{}, false, "Ana", std::nullopt}, "Ana removed the group photo."},
+        {{E::Left{}, false, "Bo", std::nullopt}, "Bo left the conversation."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.event.text(en), c.text);
+    const ExportText es(ExportLanguage::es, Locale("es_ES"));
+    const std::string spanish = E{E::Added{}, false, std::nullopt, std::nullopt}.text(es);
+    EXPECT_NE(spanish, cases[0].text);
+    EXPECT_EQ(spanish.find("{"), std::string::npos) << spanish;
 }
 
 TEST(Attachment, KindFromMimeTypeIdentifierAndName) {
