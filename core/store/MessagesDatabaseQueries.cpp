@@ -5,7 +5,9 @@
 #include <map>
 #include <unordered_set>
 
+#include "core/library/MessageText.h"
 #include "core/store/AppleTime.h"
+#include "core/store/AttributedBody.h"
 #include "core/store/MessagesDatabase.h"
 
 namespace quirewell {
@@ -72,6 +74,18 @@ MessagesDatabase::MessageRow messageRow(const Statement& s) {
     row.isAudio = s.int64(24) != 0;
     row.chatID = s.int64(25);
     return row;
+}
+
+// The text a message shows, from its archived body (a body that does not
+// decode counts as none) and its text column.
+std::string shownText(const Statement& s, int32_t textColumn, int32_t bodyColumn) {
+    std::optional<AttributedBody> body;
+    if (!s.isNull(bodyColumn)) {
+        const std::optional<Bytes> bytes = s.data(bodyColumn);
+        body = AttributedBody::fromData(
+            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    }
+    return MessageText::text(body, s.string(textColumn));
 }
 
 MessagesDatabase::AttachmentRow attachmentRow(const Statement& s) {
@@ -288,6 +302,33 @@ std::unordered_map<int64_t, std::vector<MessagesDatabase::AttachmentRow>> Messag
         }
         if (!seenGUIDs.insert(row.guid).second) continue;
         out[row.messageID].push_back(std::move(row));
+    }
+    return out;
+}
+
+void MessagesDatabase::forEachText(const TextVisitor& visit) {
+    std::string filter;
+    if (messageColumns_.count("associated_message_type")) filter += std::string(" AND ") + notReaction;
+    if (messageColumns_.count("item_type")) filter += " AND (m.item_type IS NULL OR m.item_type NOT IN (1, 2, 3))";
+    if (messageColumns_.count("date_retracted")) filter += " AND (m.date_retracted IS NULL OR m.date_retracted = 0)";
+    Statement s = db_->prepare("SELECT m.ROWID, j.chat_id, m.date, m.text, " +
+                               column(messageColumns_, "m", "attributedBody") +
+                               "\nFROM chat_message_join j JOIN message m ON m.ROWID = j.message_id\nWHERE 1 " + filter);
+    while (s.step()) {
+        const std::string text = shownText(s, 3, 4);
+        if (!text.empty()) visit(s.int64(0), s.int64(1), s.int64(2), text);
+    }
+}
+
+std::unordered_map<int64_t, std::string> MessagesDatabase::texts(const std::vector<int64_t>& rowIDs) {
+    constexpr size_t batchSize = 400;
+    std::unordered_map<int64_t, std::string> out;
+    const std::string body = column(messageColumns_, "m", "attributedBody");
+    for (size_t from = 0; from < rowIDs.size(); from += batchSize) {
+        const size_t to = std::min(rowIDs.size(), from + batchSize);
+        Statement s = db_->prepare("SELECT m.ROWID, m.text, " + body + " FROM message m\nWHERE m.ROWID IN (" +
+                                   joinedDecimal(rowIDs, from, to) + ")");
+        while (s.step()) out[s.int64(0)] = shownText(s, 1, 2);
     }
     return out;
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "core/store/AppleTime.h"
+#include "core/store/AttributedBodyWriter.h"
 #include "core/store/MessagesDatabase.h"
 #include "core/tests/support/TestSupport.h"
 
@@ -294,6 +296,43 @@ TEST(MessagesDatabaseQueries, MissingRequiredColumnFailsToPrepare) {
         EXPECT_EQ(failure.kind, SQLiteDatabase::Failure::Kind::prepare);
         EXPECT_NE(failure.description().find("is_from_me"), std::string::npos);
     }
+}
+
+TEST(MessagesDatabaseQueries, SearchableTextsFollowTheShownText) {
+    Store store("INSERT INTO chat_message_join VALUES (1, 1), (2, 1), (1, 2), (1, 3), (1, 4), (1, 5), (1, 6), (1, 7);");
+    {
+        auto db = SQLiteDatabase::openCreating(store.path().string());
+        Statement insert = db->prepare(
+            "INSERT INTO message (ROWID, guid, text, attributedBody, is_from_me, date, associated_message_type,"
+            " item_type, date_retracted) VALUES (?, ?, ?, ?, 0, ?, ?, ?, ?)");
+        const auto bytes = [](const std::string& s) { return SQLValue(Bytes(s.begin(), s.end())); };
+        const SQLValue none;
+        const std::vector<std::vector<SQLValue>> rows = {
+            {int64_t{1}, "two-chats", "column", bytes(AttributedBodyWriter::archive("word\uFFFC\n", {"a"})), int64_t{5},
+             int64_t{0}, int64_t{0}, int64_t{0}},
+            {int64_t{2}, "empty-body", "column", bytes(AttributedBodyWriter::archive("")), int64_t{6}, int64_t{0},
+             int64_t{0}, int64_t{0}},
+            {int64_t{3}, "bad-body", " hi \n", bytes("\x01\x02"), int64_t{7}, none, none, none},
+            {int64_t{4}, "reaction", "Loved", none, int64_t{8}, int64_t{2000}, int64_t{0}, int64_t{0}},
+            {int64_t{5}, "event", "x", none, int64_t{9}, int64_t{0}, int64_t{2}, int64_t{0}},
+            {int64_t{6}, "unsent", "x", none, int64_t{10}, int64_t{0}, int64_t{0}, int64_t{11}},
+            {int64_t{7}, "blank", "\uFFFC  ", none, int64_t{12}, int64_t{0}, int64_t{0}, int64_t{0}},
+        };
+        for (const auto& row : rows) insert.run(row);
+    }
+    MessagesDatabase db = store.open();
+    std::multiset<std::string> seen;
+    db.forEachText([&](int64_t message, int64_t chat, int64_t raw, const std::string& text) {
+        seen.insert(std::to_string(message) + "/" + std::to_string(chat) + "/" + std::to_string(raw) + "/" + text);
+    });
+    EXPECT_EQ(seen, (std::multiset<std::string>{"1/1/5/word", "1/2/5/word", "3/1/7/hi"}));
+    const auto texts = db.texts({1, 2, 3, 4, 99});
+    EXPECT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts.at(1), "word");
+    EXPECT_EQ(texts.at(2), "");  // a decoded body wins even when empty
+    EXPECT_EQ(texts.at(3), "hi");
+    EXPECT_EQ(texts.at(4), "Loved");
+    EXPECT_TRUE(db.texts({}).empty());
 }
 
 TEST(MessagesDatabaseQueries, ResolvesAttachmentPathsBesideTheStore) {
