@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "fixtures/FileDigest.h"
+#include "core/platform/Sha256.h"
 #include "fixtures/SampleMedia.h"
 #include "tools/DevCommand.h"
 
@@ -19,7 +19,7 @@ void report(const fs::path& file, nlohmann::ordered_json line = nlohmann::ordere
     nlohmann::ordered_json out;
     out["file"] = file.filename().string();
     out["bytes"] = fs::file_size(file);
-    out["sha256"] = FileDigest::sha256HexOfFile(file);
+    out["sha256"] = Sha256::fileHex(file).value_or("");
     out.update(line);
     std::cout << out.dump() << "\n";
 }

@@ -5,8 +5,8 @@ namespace {
 
 constexpr char32_t replacement = 0xFFFD;
 
-// Decodes one code point at `i`; on an ill-formed sequence returns U+FFFD and
-// advances past its maximal subpart (at least one byte).
+}  // namespace
+
 char32_t decodeOne(std::string_view s, size_t& i) {
     const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
     const unsigned char b0 = byte(i);
@@ -52,8 +52,6 @@ char32_t decodeOne(std::string_view s, size_t& i) {
     i = k;
     return cp;
 }
-
-}  // namespace
 
 void append(std::string& out, char32_t cp) {
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = replacement;

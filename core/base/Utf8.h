@@ -13,6 +13,10 @@ namespace quirewell::Utf8 {
 std::string makeValid(std::string_view bytes);
 bool isValid(std::string_view bytes);
 
+// Decodes the code point at `index` and moves past it; an ill-formed sequence
+// gives U+FFFD and is passed over by its maximal subpart (at least one byte).
+char32_t decodeOne(std::string_view bytes, size_t& index);
+
 // Decodes valid UTF-8 into code points (ill-formed bytes become U+FFFD).
 std::vector<char32_t> codePoints(std::string_view text);
 void append(std::string& out, char32_t codePoint);

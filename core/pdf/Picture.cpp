@@ -1,24 +1,8 @@
 #include "core/pdf/Picture.h"
 
-#include <openssl/evp.h>
+#include "core/platform/Sha256.h"
 
 namespace quirewell {
-namespace {
-
-std::string sha256Hex(const void* bytes, size_t size) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(bytes, size, digest, &length, EVP_sha256(), nullptr);
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < length; ++i) {
-        out += hex[digest[i] >> 4];
-        out += hex[digest[i] & 15];
-    }
-    return out;
-}
-
-}  // namespace
 
 std::optional<std::pair<int, int>> jpegSize(const std::string& bytes) {
     const auto at = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
@@ -56,7 +40,7 @@ std::optional<Picture> Picture::fromJpeg(std::string bytes) {
     const auto size = jpegSize(bytes);
     if (!size) return std::nullopt;
     auto data = std::make_shared<Data>();
-    data->uniqueId = "jpeg-" + sha256Hex(bytes.data(), bytes.size());
+    data->uniqueId = "jpeg-" + Sha256::hex(bytes);
     data->jpeg = std::move(bytes);
     return Picture(size->first, size->second, std::move(data));
 }
@@ -66,7 +50,7 @@ std::optional<Picture> Picture::fromRgb(int width, int height, std::vector<uint8
     if (pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 3) return std::nullopt;
     auto data = std::make_shared<Data>();
     data->uniqueId = "rgb-" + std::to_string(width) + "x" + std::to_string(height) + "-" +
-                     sha256Hex(pixels.data(), pixels.size());
+                     Sha256::hex(std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size()));
     data->rgb = std::move(pixels);
     return Picture(width, height, std::move(data));
 }

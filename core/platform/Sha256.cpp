@@ -64,4 +64,12 @@ std::optional<std::string> streamHex(int fd) {
     return hasher.finishHex();
 }
 
+std::optional<std::string> fileHex(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    auto digest = streamHex(fd);
+    ::close(fd);
+    return digest;
+}
+
 }  // namespace quirewell::Sha256

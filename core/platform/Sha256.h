@@ -2,6 +2,7 @@
 // SHA-256 through OpenSSL's EVP interface. Digests are written as 64
 // lower-case hexadecimal digits.
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,5 +34,8 @@ std::string hex(std::string_view bytes);
 // to its end, in reads of at most 1 MiB so memory stays flat for any size.
 // None when a read fails. The descriptor stays open.
 std::optional<std::string> streamHex(int fd);
+
+// The digest of a file's bytes; none when it cannot be opened or read.
+std::optional<std::string> fileHex(const std::filesystem::path& path);
 
 }  // namespace quirewell::Sha256

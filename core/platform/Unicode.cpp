@@ -1,10 +1,15 @@
 #include "core/platform/Unicode.h"
 
+#include <limits>
+#include <memory>
+#include <stdexcept>
+
 #include <unicode/brkiter.h>
+#include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
-
-#include <memory>
+#include <unicode/unistr.h>
+#include <unicode/utext.h>
 
 #include "core/base/Utf8.h"
 #include "core/platform/IcuText.h"
@@ -12,97 +17,192 @@
 namespace quirewell::Unicode {
 namespace {
 
-using icutext::fromIcu;
-using icutext::toIcu;
-
-const icu::Normalizer2* nfcNormalizer() {
-    static const icu::Normalizer2* normalizer = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        const icu::Normalizer2* n = icu::Normalizer2::getNFCInstance(status);
-        return U_SUCCESS(status) ? n : nullptr;
-    }();
-    return normalizer;
+const icu::Normalizer2& normalizer(const icu::Normalizer2* (*get)(UErrorCode&)) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* instance = get(status);
+    if (U_FAILURE(status) || instance == nullptr) throw std::runtime_error("ICU normalization data is missing");
+    return *instance;
 }
 
-bool isASCII(std::string_view text) {
-    for (unsigned char c : text)
+const icu::Normalizer2& nfd() {
+    static const icu::Normalizer2& instance = normalizer(&icu::Normalizer2::getNFDInstance);
+    return instance;
+}
+
+const icu::Normalizer2& nfkd() {
+    static const icu::Normalizer2& instance = normalizer(&icu::Normalizer2::getNFKDInstance);
+    return instance;
+}
+
+bool isWidthVariant(UChar32 c) {
+    const auto type = u_getIntPropertyValue(c, UCHAR_DECOMPOSITION_TYPE);
+    return type == U_DT_WIDE || type == U_DT_NARROW;
+}
+
+icu::UnicodeString normalized(const icu::Normalizer2& form, const icu::UnicodeString& text) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString out = form.normalize(text, status);
+    return U_SUCCESS(status) ? out : text;
+}
+
+// ICU's Fullwidth-Halfwidth transliterator would also turn full-width katakana
+// into half-width; only the characters that are themselves width variants move.
+icu::UnicodeString foldWidth(const icu::UnicodeString& text) {
+    icu::UnicodeString out;
+    for (int32_t i = 0; i < text.length();) {
+        const UChar32 c = text.char32At(i);
+        i += U16_LENGTH(c);
+        if (isWidthVariant(c))
+            out.append(normalized(nfkd(), icu::UnicodeString(c)));
+        else
+            out.append(c);
+    }
+    return out;
+}
+
+icu::UnicodeString withoutNonspacingMarks(const icu::UnicodeString& text) {
+    icu::UnicodeString out;
+    for (int32_t i = 0; i < text.length();) {
+        const UChar32 c = text.char32At(i);
+        i += U16_LENGTH(c);
+        if (u_charType(c) != U_NON_SPACING_MARK) out.append(c);
+    }
+    return out;
+}
+
+icu::BreakIterator& characterIterator() {
+    thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status) || !made) throw std::runtime_error("ICU break iterator data is missing");
+        return made;
+    }();
+    return *iterator;
+}
+
+bool isAscii(std::u16string_view text) {
+    for (const char16_t unit : text)
+        if (unit >= 0x80) return false;
+    return true;
+}
+
+bool isAscii(std::string_view text) {
+    for (const unsigned char c : text)
         if (c >= 0x80) return false;
     return true;
 }
 
 }  // namespace
 
+std::u16string foldInsensitive(std::u16string_view text) {
+    icu::UnicodeString s(false, text.data(), static_cast<int32_t>(text.size()));
+    s = normalized(nfd(), foldWidth(s));
+    s.foldCase(U_FOLD_CASE_DEFAULT);
+    s.toLower(icu::Locale::getRoot());
+    s = withoutNonspacingMarks(normalized(nfd(), s));
+    return std::u16string(s.getBuffer(), static_cast<size_t>(s.length()));
+}
+
+bool foldKeeps(char32_t codePoint) {
+    const auto c = static_cast<UChar32>(codePoint);
+    if (u_charType(c) == U_NON_SPACING_MARK || isWidthVariant(c)) return false;
+    if (u_hasBinaryProperty(c, UCHAR_CHANGES_WHEN_CASEFOLDED) || u_hasBinaryProperty(c, UCHAR_CHANGES_WHEN_LOWERCASED))
+        return false;
+    icu::UnicodeString decomposition;
+    return !nfd().getDecomposition(c, decomposition);
+}
+
+bool isWhiteSpace(char32_t codePoint) { return u_hasBinaryProperty(static_cast<UChar32>(codePoint), UCHAR_WHITE_SPACE); }
+
+bool isSeparator(char32_t codePoint) {
+    const auto type = u_charType(static_cast<UChar32>(codePoint));
+    return type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
+}
+
+std::vector<size_t> graphemeBoundaries(std::u16string_view text) {
+    std::vector<size_t> boundaries;
+    boundaries.reserve(text.size() + 1);
+    boundaries.push_back(0);
+    if (text.empty()) return boundaries;
+    // Between two ASCII characters there is always a boundary, except inside CR LF.
+    if (isAscii(text) || text.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+        for (size_t i = 1; i < text.size(); ++i)
+            if (!(text[i - 1] == u'\r' && text[i] == u'\n') && !U16_IS_TRAIL(text[i])) boundaries.push_back(i);
+        boundaries.push_back(text.size());
+        return boundaries;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    UText ut = UTEXT_INITIALIZER;
+    utext_openUChars(&ut, text.data(), static_cast<int64_t>(text.size()), &status);
+    icu::BreakIterator& iterator = characterIterator();
+    iterator.setText(&ut, status);
+    if (U_FAILURE(status)) {
+        utext_close(&ut);
+        boundaries.push_back(text.size());
+        return boundaries;
+    }
+    for (int32_t p = iterator.next(); p != icu::BreakIterator::DONE; p = iterator.next())
+        boundaries.push_back(static_cast<size_t>(p));
+    utext_close(&ut);
+    if (boundaries.back() != text.size()) boundaries.push_back(text.size());
+    return boundaries;
+}
+
 std::string nfc(std::string_view text) {
     // ASCII text is always in NFC; most store text is, so skip ICU for it.
-    if (isASCII(text)) return std::string(text);
-    const icu::Normalizer2* normalizer = nfcNormalizer();
-    const icu::UnicodeString source = toIcu(text);
-    if (!normalizer) return fromIcu(source);
+    if (isAscii(text)) return std::string(text);
+    const icu::Normalizer2& form = normalizer(&icu::Normalizer2::getNFCInstance);
+    const icu::UnicodeString source = icutext::toIcu(text);
     UErrorCode status = U_ZERO_ERROR;
-    if (normalizer->isNormalized(source, status) && U_SUCCESS(status)) return fromIcu(source);
-    status = U_ZERO_ERROR;
-    const icu::UnicodeString normalized = normalizer->normalize(source, status);
-    return U_SUCCESS(status) ? fromIcu(normalized) : fromIcu(source);
+    if (form.isNormalized(source, status) && U_SUCCESS(status)) return icutext::fromIcu(source);
+    return icutext::fromIcu(normalized(form, source));
 }
 
 bool canonicallyEqual(std::string_view a, std::string_view b) {
     if (a == b) return true;
-    if (isASCII(a) && isASCII(b)) return false;
+    if (isAscii(a) && isAscii(b)) return false;
     return nfc(a) == nfc(b);
 }
 
 std::vector<std::string> graphemes(std::string_view text) {
+    const std::u16string units = Utf8::toUtf16(text);
+    const std::vector<size_t> boundaries = graphemeBoundaries(units);
     std::vector<std::string> out;
-    if (text.empty()) return out;
-    const icu::UnicodeString source = toIcu(text);
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status) || !it) {
-        for (char32_t c : Utf8::codePoints(text)) {
-            std::string one;
-            Utf8::append(one, c);
-            out.push_back(std::move(one));
-        }
-        return out;
-    }
-    it->setText(source);
-    int32_t start = it->first();
-    for (int32_t end = it->next(); end != icu::BreakIterator::DONE; start = end, end = it->next())
-        out.push_back(fromIcu(source.tempSubStringBetween(start, end)));
+    for (size_t i = 1; i < boundaries.size(); ++i)
+        out.push_back(Utf8::fromUtf16(std::u16string_view(units).substr(boundaries[i - 1], boundaries[i] - boundaries[i - 1])));
     return out;
 }
 
 char32_t firstScalar(std::string_view text) {
-    if (text.empty()) return 0;
-    // Decode at most one code point's worth of bytes.
-    const auto points = Utf8::codePoints(text.substr(0, 4));
+    // A code point takes at most four bytes.
+    const std::vector<char32_t> points = Utf8::codePoints(text.substr(0, 4));
     return points.empty() ? 0 : points.front();
 }
 
-bool isNumeric(char32_t c) {
-    return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+bool isNumeric(char32_t codePoint) {
+    return u_getIntPropertyValue(static_cast<UChar32>(codePoint), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
 
-bool isAlphabetic(char32_t c) { return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC); }
+bool isAlphabetic(char32_t codePoint) { return u_hasBinaryProperty(static_cast<UChar32>(codePoint), UCHAR_ALPHABETIC); }
 
-bool isSpaceSeparator(char32_t c) { return u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR; }
+bool isSpaceSeparator(char32_t codePoint) { return u_charType(static_cast<UChar32>(codePoint)) == U_SPACE_SEPARATOR; }
 
 std::string uppercased(std::string_view text) {
-    icu::UnicodeString source = toIcu(text);
-    source.toUpper(icu::Locale::getRoot());
-    return fromIcu(source);
+    icu::UnicodeString s = icutext::toIcu(text);
+    s.toUpper(icu::Locale::getRoot());
+    return icutext::fromIcu(s);
 }
 
 std::string lowercased(std::string_view text) {
-    if (isASCII(text)) {
+    if (isAscii(text)) {
         std::string out(text);
         for (char& c : out)
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         return out;
     }
-    icu::UnicodeString source = toIcu(text);
-    source.toLower(icu::Locale::getRoot());
-    return fromIcu(source);
+    icu::UnicodeString s = icutext::toIcu(text);
+    s.toLower(icu::Locale::getRoot());
+    return icutext::fromIcu(s);
 }
 
 }  // namespace quirewell::Unicode

@@ -1,30 +1,53 @@
 #pragma once
-// Unicode services the model needs: canonical equivalence (NFC), character
-// properties and grapheme clusters. A thin layer over ICU so that the rest of
-// the core never includes ICU headers.
+// The Unicode facts the model and the search need, over ICU: canonical
+// equivalence, the case-, diacritic- and width-insensitive folding, case
+// mappings, character properties and grapheme clusters.
+// Thread-safe: ICU's data is shared read-only and each thread keeps its own
+// break iterator.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quirewell::Unicode {
 
-// The NFC form of UTF-8 text; ill-formed input is made valid first.
+// Folds a text for insensitive comparison, string by string: characters whose
+// decomposition is wide or narrow take their compatibility form, then
+// canonical decomposition, full case folding and lower-casing, and finally
+// every nonspacing mark is removed. Slow; it defines what the fast folding of
+// the search must give.
+std::u16string foldInsensitive(std::u16string_view text);
+
+// True when folding leaves the code point exactly as it is (a cheap test on
+// character properties, used to skip the full folding).
+bool foldKeeps(char32_t codePoint);
+
+// The White_Space property.
+bool isWhiteSpace(char32_t codePoint);
+// The separator categories (Zs, Zl, Zp).
+bool isSeparator(char32_t codePoint);
+
+// The UTF-16 offsets of every grapheme cluster boundary of the text, 0 and the
+// text's length included; {0} for an empty text.
+std::vector<size_t> graphemeBoundaries(std::u16string_view text);
+
+// The NFC form of UTF-8 text (ill-formed input is made valid).
 std::string nfc(std::string_view text);
 // Canonical equivalence of two UTF-8 texts.
 bool canonicallyEqual(std::string_view a, std::string_view b);
 
-// The grapheme clusters (user-perceived characters) of the text, in order.
+// The grapheme clusters (user-perceived characters) of UTF-8 text, in order.
 std::vector<std::string> graphemes(std::string_view text);
 
 // The text's first code point, or 0 for the empty text.
 char32_t firstScalar(std::string_view text);
 
-bool isNumeric(char32_t c);         // has a numeric type (digits and other number characters)
-bool isAlphabetic(char32_t c);      // the Alphabetic property
-bool isSpaceSeparator(char32_t c);  // general category Zs
+bool isNumeric(char32_t codePoint);         // has a numeric type (digits and other number characters)
+bool isAlphabetic(char32_t codePoint);      // the Alphabetic property
+bool isSpaceSeparator(char32_t codePoint);  // general category Zs
 
-// Full case mappings, locale-independent.
+// Full case mappings of UTF-8 text, locale-independent.
 std::string uppercased(std::string_view text);
 std::string lowercased(std::string_view text);
 
