@@ -1,0 +1,29 @@
+#pragma once
+// The word tables behind ExportText, as lists of (key, text) pairs.
+
+#include <string_view>
+#include <vector>
+
+#include "core/export/ExportText.h"
+
+namespace quirewell::ExportTextTables {
+
+struct Entry {
+    ExportText::Key key;
+    std::string_view text;
+};
+
+const std::vector<Entry>& english();
+const std::vector<Entry>& spanish();
+const std::vector<Entry>& portuguese();
+
+struct Translation {
+    std::string_view english;
+    std::string_view spanish;
+    std::string_view portuguese;
+};
+
+const std::vector<Translation>& effects();
+const std::vector<Translation>& appKinds();
+
+}  // namespace quirewell::ExportTextTables

@@ -1,0 +1,187 @@
+#include "core/platform/Locale.h"
+
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+#include <unicode/brkiter.h>
+#include <unicode/dcfmtsym.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+
+#include "core/base/Utf8.h"
+#include "core/platform/IcuText.h"
+#include "core/platform/LocaleImpl.h"
+
+namespace quirewell {
+
+using icutext::fromIcu;
+using icutext::toIcu;
+
+Locale::Impl::Impl(std::string id) : identifier(std::move(id)), icu(identifier.c_str()) {}
+
+const icu::number::LocalizedNumberFormatter& Locale::Impl::integers() const {
+    std::call_once(numbersOnce_, [&] {
+        integers_ = icu::number::NumberFormatter::withLocale(icu).precision(icu::number::Precision::integer());
+    });
+    return *integers_;
+}
+
+const icu::ListFormatter* Locale::Impl::andLists() const {
+    std::call_once(listsOnce_, [&] {
+        UErrorCode status = U_ZERO_ERROR;
+        lists_.reset(icu::ListFormatter::createInstance(icu, ULISTFMT_TYPE_AND, ULISTFMT_WIDTH_WIDE, status));
+        if (U_FAILURE(status)) lists_.reset();
+    });
+    return lists_.get();
+}
+
+namespace {
+
+std::shared_ptr<const Locale::Impl> cachedImpl(std::string_view identifier) {
+    static std::mutex mutex;
+    static std::map<std::string, std::shared_ptr<const Locale::Impl>, std::less<>> cache;
+    std::lock_guard lock(mutex);
+    auto found = cache.find(identifier);
+    if (found != cache.end()) return found->second;
+    auto impl = std::make_shared<const Locale::Impl>(std::string(identifier));
+    cache.emplace(std::string(identifier), impl);
+    return impl;
+}
+
+// "es_ES.UTF-8@euro" -> "es_ES"; the C locale has no language of its own.
+std::string identifierFromPosix(std::string_view posix) {
+    const auto end = posix.find_first_of(".@");
+    std::string_view name = posix.substr(0, end);
+    if (name.empty() || name == "C" || name == "POSIX") return "en_US_POSIX";
+    return std::string(name);
+}
+
+}  // namespace
+
+Locale::Locale(std::string_view identifier) : impl_(cachedImpl(identifier)) {}
+
+Locale Locale::current() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) return Locale(identifierFromPosix(value));
+    }
+    return Locale("en_US_POSIX");
+}
+
+const std::string& Locale::identifier() const { return impl_->identifier; }
+
+std::optional<std::string> Locale::languageCode() const {
+    const char* code = impl_->icu.getLanguage();
+    if (!code || !*code) return std::nullopt;
+    return std::string(code);
+}
+
+std::optional<std::string> Locale::regionCode() const {
+    const char* code = impl_->icu.getCountry();
+    if (!code || !*code) return std::nullopt;
+    return std::string(code);
+}
+
+std::string Locale::integer(int64_t value) const {
+    UErrorCode status = U_ZERO_ERROR;
+    auto formatted = impl_->integers().formatInt(value, status);
+    if (U_FAILURE(status)) return std::to_string(value);
+    return fromIcu(formatted.toString(status));
+}
+
+std::string Locale::decimal(std::string_view exactDecimal, int maxFractionDigits) const {
+    UErrorCode status = U_ZERO_ERROR;
+    auto formatter = icu::number::NumberFormatter::withLocale(impl_->icu)
+                         .precision(icu::number::Precision::minMaxFraction(0, maxFractionDigits))
+                         .roundingMode(UNUM_ROUND_HALFUP);
+    auto formatted = formatter.formatDecimal(
+        icu::StringPiece(exactDecimal.data(), static_cast<int32_t>(exactDecimal.size())), status);
+    if (U_FAILURE(status)) return std::string(exactDecimal);
+    return fromIcu(formatted.toString(status));
+}
+
+std::string Locale::decimalSeparator() const {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::DecimalFormatSymbols symbols(impl_->icu, status);
+    if (U_FAILURE(status)) return ".";
+    return fromIcu(symbols.getConstSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol));
+}
+
+std::optional<std::string> Locale::andList(const std::vector<std::string>& items) const {
+    const icu::ListFormatter* lists = impl_->andLists();
+    if (!lists) return std::nullopt;
+    std::vector<icu::UnicodeString> converted;
+    converted.reserve(items.size());
+    for (const auto& item : items) converted.push_back(toIcu(item));
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString out;
+    lists->format(converted.data(), static_cast<int32_t>(converted.size()), out, status);
+    if (U_FAILURE(status)) return std::nullopt;
+    return fromIcu(out);
+}
+
+std::string Locale::capitalizingFirstLowercase(std::string_view text) const {
+    if (text.empty()) return {};
+    const icu::UnicodeString whole = toIcu(text);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> characters(icu::BreakIterator::createCharacterInstance(impl_->icu, status));
+    if (U_FAILURE(status)) return std::string(text);
+    characters->setText(whole);
+    const int32_t end = characters->next();
+    if (end == icu::BreakIterator::DONE) return std::string(text);
+    const icu::UnicodeString first(whole, 0, end);
+    icu::UnicodeString upper = first;
+    upper.toUpper(impl_->icu);
+    icu::UnicodeString lower = first;
+    lower.toLower(impl_->icu);
+    if (upper == first || lower != first) return std::string(text);
+    return fromIcu(upper) + fromIcu(icu::UnicodeString(whole, end));
+}
+
+namespace UnicodeText {
+
+bool isWhiteSpaceOrNewline(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
+
+bool isHorizontalSpace(char32_t c) {
+    return c == U'\t' || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
+}
+
+bool extendsCharacter(char32_t c) {
+    const auto kind = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_GRAPHEME_CLUSTER_BREAK);
+    return kind == U_GCB_EXTEND || kind == U_GCB_ZWJ || kind == U_GCB_SPACING_MARK;
+}
+
+namespace {
+
+template <typename Predicate>
+std::string trimming(std::string_view text, Predicate isTrimmed) {
+    const auto points = Utf8::codePoints(text);
+    size_t first = 0;
+    size_t last = points.size();
+    while (first < last && isTrimmed(points[first])) ++first;
+    while (last > first && isTrimmed(points[last - 1])) --last;
+    std::string out;
+    for (size_t i = first; i < last; ++i) Utf8::append(out, points[i]);
+    return out;
+}
+
+}  // namespace
+
+std::string trimmingWhiteSpaceAndNewlines(std::string_view text) { return trimming(text, isWhiteSpaceOrNewline); }
+
+std::string trimmingHorizontalSpace(std::string_view text) { return trimming(text, isHorizontalSpace); }
+
+bool canonicallyEquivalent(std::string_view a, std::string_view b) {
+    if (a == b) return true;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) return false;
+    const icu::UnicodeString left = nfc->normalize(toIcu(a), status);
+    const icu::UnicodeString right = nfc->normalize(toIcu(b), status);
+    return U_SUCCESS(status) && left == right;
+}
+
+}  // namespace UnicodeText
+
+}  // namespace quirewell

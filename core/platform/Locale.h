@@ -1,0 +1,72 @@
+#pragma once
+// The locale facilities the exports use, over ICU: locale identifiers and their
+// codes, integer and decimal numbers, "and" lists, locale-aware capitalisation,
+// and the few Unicode character rules that text trimming and equality need.
+//
+// A Locale is a cheap value: its ICU objects live in a process-wide cache keyed
+// by identifier and are made on first use. Every member is safe to call from any
+// thread.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quirewell {
+
+class Locale {
+public:
+    // Any identifier makes a locale ("en_US", "pt-BR", "", "xx"); there is no fallback.
+    explicit Locale(std::string_view identifier);
+
+    // The current locale of the environment (LC_ALL, then LC_MESSAGES, then LANG),
+    // read on every call; the C and POSIX locales read as en_US_POSIX.
+    static Locale current();
+
+    const std::string& identifier() const;
+    std::optional<std::string> languageCode() const;  // "es"; absent when the locale has none
+    std::optional<std::string> regionCode() const;    // "BR"; absent when the locale has none
+
+    // A whole number in the locale's default integer format (grouping, no fraction).
+    std::string integer(int64_t value) const;
+    // An exact decimal ("-1234.5") in the locale's decimal format with at most
+    // maxFractionDigits fraction digits, trailing zeros dropped, halves rounded up.
+    std::string decimal(std::string_view exactDecimal, int maxFractionDigits) const;
+    std::string decimalSeparator() const;
+
+    // Items joined as the locale writes a list ending in its word for "and";
+    // absent when ICU cannot format the list.
+    std::optional<std::string> andList(const std::vector<std::string>& items) const;
+
+    // The text with its first character upper-cased in this locale when that
+    // character is lower-case (it changes when upper-cased, not when lower-cased).
+    std::string capitalizingFirstLowercase(std::string_view text) const;
+
+    bool operator==(const Locale& other) const { return identifier() == other.identifier(); }
+
+    struct Impl;
+    const Impl& impl() const { return *impl_; }
+
+private:
+    std::shared_ptr<const Impl> impl_;
+};
+
+namespace UnicodeText {
+
+// White space and line breaks (the White_Space property).
+bool isWhiteSpaceOrNewline(char32_t c);
+// The tab and the space separators (Zs), without line breaks.
+bool isHorizontalSpace(char32_t c);
+// A code point that continues the user-perceived character before it.
+bool extendsCharacter(char32_t c);
+
+std::string trimmingWhiteSpaceAndNewlines(std::string_view text);
+std::string trimmingHorizontalSpace(std::string_view text);
+
+// Unicode canonical equivalence (the NFC forms are equal).
+bool canonicallyEquivalent(std::string_view a, std::string_view b);
+
+}  // namespace UnicodeText
+
+}  // namespace quirewell

@@ -1,0 +1,32 @@
+#pragma once
+// Private to core/platform: what a Locale holds. Made once per identifier.
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include <unicode/listformatter.h>
+#include <unicode/locid.h>
+#include <unicode/numberformatter.h>
+
+#include "core/platform/Locale.h"
+
+namespace quirewell {
+
+struct Locale::Impl {
+    std::string identifier;
+    icu::Locale icu;
+
+    explicit Impl(std::string id);
+
+    const icu::number::LocalizedNumberFormatter& integers() const;
+    const icu::ListFormatter* andLists() const;  // null when ICU has none
+
+private:
+    mutable std::once_flag numbersOnce_;
+    mutable std::optional<icu::number::LocalizedNumberFormatter> integers_;
+    mutable std::once_flag listsOnce_;
+    mutable std::unique_ptr<icu::ListFormatter> lists_;
+};
+
+}  // namespace quirewell

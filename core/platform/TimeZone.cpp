@@ -1,0 +1,96 @@
+#include "core/platform/TimeZone.h"
+
+#include <unicode/tztrans.h>
+
+#include "core/platform/IcuText.h"
+#include "core/platform/LocaleImpl.h"
+#include "core/platform/TimeZoneImpl.h"
+
+namespace quirewell {
+
+namespace {
+
+const icu::UnicodeString& unknownZoneID() {
+    static const icu::UnicodeString id(UCAL_UNKNOWN_ZONE_ID, -1, US_INV);
+    return id;
+}
+
+bool isKnown(const icu::TimeZone& zone) {
+    icu::UnicodeString id;
+    zone.getID(id);
+    return id != unknownZoneID();
+}
+
+}  // namespace
+
+TimeZone::Impl::Impl(std::unique_ptr<icu::TimeZone> z) : zone(std::move(z)) {
+    transitions = dynamic_cast<const icu::BasicTimeZone*>(zone.get());
+    icu::UnicodeString id;
+    zone->getID(id);
+    identifier = icutext::fromIcu(id);
+}
+
+TimeZone::Offset TimeZone::Impl::offsetAt(double icuMs) const {
+    std::lock_guard lock(mutex_);
+    if (icuMs >= periodStart_ && icuMs < periodEnd_) return periodOffset_;
+
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t raw = 0;
+    int32_t dst = 0;
+    zone->getOffset(icuMs, false, raw, dst, status);
+    if (U_FAILURE(status)) return Offset{};
+    const Offset offset{int64_t{raw} + dst, dst != 0};
+
+    double start = -std::numeric_limits<double>::infinity();
+    double end = std::numeric_limits<double>::infinity();
+    if (transitions) {
+        icu::TimeZoneTransition transition;
+        if (transitions->getPreviousTransition(icuMs, true, transition)) start = transition.getTime();
+        if (transitions->getNextTransition(icuMs, false, transition)) end = transition.getTime();
+    } else {
+        start = end = icuMs;  // nothing to cache
+    }
+    if (start <= icuMs && icuMs < end) {
+        periodStart_ = start;
+        periodEnd_ = end;
+        periodOffset_ = offset;
+    }
+    return offset;
+}
+
+std::optional<TimeZone> TimeZone::named(std::string_view identifier) {
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(icutext::toIcu(identifier)));
+    if (!zone || !isKnown(*zone)) return std::nullopt;
+    return TimeZone(std::make_shared<Impl>(std::move(zone)));
+}
+
+TimeZone TimeZone::current() {
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::detectHostTimeZone());
+    if (!zone || !isKnown(*zone)) zone.reset(icu::TimeZone::createTimeZone("UTC"));
+    return TimeZone(std::make_shared<Impl>(std::move(zone)));
+}
+
+TimeZone TimeZone::namedOrCurrent(std::string_view identifier) {
+    if (auto zone = named(identifier)) return *zone;
+    return current();
+}
+
+const std::string& TimeZone::identifier() const { return impl_->identifier; }
+
+TimeZone::Offset TimeZone::offsetAt(Date date) const { return impl_->offsetAt(icuMilliseconds(date)); }
+
+std::optional<Date> TimeZone::nextTransition(Date after) const {
+    if (!impl_->transitions) return std::nullopt;
+    icu::TimeZoneTransition transition;
+    if (!impl_->transitions->getNextTransition(icuMilliseconds(after), false, transition)) return std::nullopt;
+    return Date::fromUnixSeconds(transition.getTime() / 1000.0);
+}
+
+std::optional<std::string> TimeZone::genericName(const Locale& locale) const {
+    icu::UnicodeString name;
+    impl_->zone->getDisplayName(false, icu::TimeZone::LONG_GENERIC, locale.impl().icu, name);
+    if (name.isBogus() || name.isEmpty()) return std::nullopt;
+    return icutext::fromIcu(name);
+}
+
+}  // namespace quirewell

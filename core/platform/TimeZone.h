@@ -1,0 +1,56 @@
+#pragma once
+// Time zones over ICU's zone data. ICU's data is older than the system's, so an
+// identifier ICU does not know counts as no zone at all, even when the system's
+// zoneinfo has it.
+//
+// A TimeZone is a cheap value; copies share one ICU zone and one cache of the
+// offset period last asked for. Every member is safe to call from any thread.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/base/Date.h"
+
+namespace quirewell {
+
+class Locale;
+
+class TimeZone {
+public:
+    // The zone ICU knows by this identifier; absent for an unknown identifier.
+    static std::optional<TimeZone> named(std::string_view identifier);
+    // The system's current zone (TZ, then /etc/localtime), read on every call; UTC
+    // when ICU cannot make it out.
+    static TimeZone current();
+    // The named zone, or the current one when the identifier names no zone.
+    static TimeZone namedOrCurrent(std::string_view identifier);
+
+    const std::string& identifier() const;
+
+    struct Offset {
+        int64_t milliseconds = 0;  // east of GMT, daylight saving included
+        bool daylight = false;
+    };
+    Offset offsetAt(Date date) const;
+    int64_t secondsFromGMT(Date date) const { return offsetAt(date).milliseconds / 1000; }
+    bool isDaylightSavingTime(Date date) const { return offsetAt(date).daylight; }
+
+    // The zone's next transition strictly after the date; absent when there is none.
+    std::optional<Date> nextTransition(Date after) const;
+
+    // The generic long name ("Eastern Time") in the locale; absent when ICU gives none.
+    std::optional<std::string> genericName(const Locale& locale) const;
+
+    bool operator==(const TimeZone& other) const { return identifier() == other.identifier(); }
+
+    struct Impl;
+    const Impl& impl() const { return *impl_; }
+
+private:
+    explicit TimeZone(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+    std::shared_ptr<Impl> impl_;
+};
+
+}  // namespace quirewell
