@@ -1,0 +1,39 @@
+#include "core/pdf/TextBlock.h"
+
+#include <cmath>
+
+#include "core/pdf/Canvas.h"
+#include "core/pdf/TextBox.h"
+#include "core/platform/TextLayout.h"
+
+namespace quirewell {
+
+std::shared_ptr<const platform::TextLayout> TextBlock::layout(double width) const {
+    std::lock_guard lock(memoLock_);
+    if (!memoLayout_ || memoWidth_ != width) {
+        memoLayout_ = std::make_shared<const platform::TextLayout>(text_, width);
+        memoWidth_ = width;
+    }
+    return memoLayout_;
+}
+
+double TextBlock::height(double width) const {
+    if (text_.empty()) return 0;
+    return std::ceil(layout(width - inset_)->height());
+}
+
+std::optional<BlockSplit> TextBlock::split(double width, double available) const {
+    if (text_.empty()) return std::nullopt;
+    auto parts = TextBox::split(text_, *layout(width - inset_), available);
+    if (!parts) return std::nullopt;
+    return BlockSplit{make(std::move(parts->first), inset_), make(std::move(parts->second), inset_)};
+}
+
+void TextBlock::draw(Canvas& canvas, Point at, double width) const {
+    if (text_.empty()) return;
+    const double w = width - inset_;
+    const auto laidOut = layout(w);
+    canvas.text(text_, *laidOut, Rect{at.x + inset_, at.y, w, std::ceil(laidOut->height())});
+}
+
+}  // namespace quirewell

@@ -1,0 +1,19 @@
+#include "core/pdf/TextMeasure.h"
+
+#include <cmath>
+
+#include "core/platform/TextLayout.h"
+
+namespace quirewell::TextMeasure {
+
+Size suggestedSize(const AttributedText& text, double width) {
+    if (text.empty()) return {};
+    const platform::TextLayout layout(text, width);
+    return Size{std::ceil(layout.width()), std::ceil(layout.height())};
+}
+
+double height(const AttributedText& text, double width) { return suggestedSize(text, width).height; }
+
+double naturalWidth(const AttributedText& text) { return suggestedSize(text, 0).width; }
+
+}  // namespace quirewell::TextMeasure

@@ -1,0 +1,21 @@
+#pragma once
+// Measuring page texts. Heights and widths are those of the whole text laid out
+// at a width with unbounded height, rounded up to whole points; an empty text
+// measures 0 and is never laid out.
+
+#include "core/pdf/AttributedText.h"
+#include "core/pdf/Geometry.h"
+
+namespace quirewell::TextMeasure {
+
+// The text's suggested frame size at the width (rounded up); a width of 0 or
+// less means unbounded.
+Size suggestedSize(const AttributedText& text, double width);
+
+// The measured height at the width.
+double height(const AttributedText& text, double width);
+
+// The width the text takes on unbounded lines (rounded up).
+double naturalWidth(const AttributedText& text);
+
+}  // namespace quirewell::TextMeasure

@@ -1,0 +1,247 @@
+#include "core/platform/PdfSurface.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <ctime>
+
+#include "core/pdf/Picture.h"
+#include "core/platform/TextLayout.h"
+
+namespace quirewell::platform {
+namespace {
+
+cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+void setColor(cairo_t* cr, const Color& color) {
+    cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
+}
+
+// PDF dates as cairo takes them: ISO 8601 in UTC.
+std::optional<std::string> isoDate(const Date& date) {
+    const auto ms = date.unixMilliseconds();
+    if (!ms) return std::nullopt;
+    const std::time_t seconds = static_cast<std::time_t>(*ms >= 0 ? *ms / 1000 : (*ms - 999) / 1000);
+    std::tm parts{};
+    if (!gmtime_r(&seconds, &parts) || parts.tm_year + 1900 < 1 || parts.tm_year + 1900 > 9999) return std::nullopt;
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    return std::string(buffer);
+}
+
+std::string number(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
+    return std::string(buffer, result.ptr);
+}
+
+void freeBytes(void* data) { delete static_cast<std::string*>(data); }
+
+// A cairo surface for a picture; JPEG bytes ride along as mime data so that
+// the PDF stores them unchanged, and the unique id lets repeats share one object.
+cairo_surface_t* pictureSurface(const Picture& picture) {
+    constexpr int cairoLimit = 32767;
+    if (picture.width() > cairoLimit || picture.height() > cairoLimit) return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture.width(), picture.height());
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    if (picture.isJpeg()) {
+        auto* jpeg = new std::string(picture.jpeg());
+        cairo_surface_set_mime_data(surface, CAIRO_MIME_TYPE_JPEG, reinterpret_cast<const unsigned char*>(jpeg->data()),
+                                    jpeg->size(), freeBytes, jpeg);
+    } else {
+        cairo_surface_flush(surface);
+        unsigned char* pixels = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        const auto& rgb = picture.rgb();
+        for (int row = 0; row < picture.height(); ++row) {
+            auto* out = reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(row) * stride);
+            const uint8_t* in = rgb.data() + static_cast<size_t>(row) * picture.width() * 3;
+            for (int col = 0; col < picture.width(); ++col, in += 3)
+                out[col] = 0xFF000000u | (uint32_t{in[0]} << 16) | (uint32_t{in[1]} << 8) | in[2];
+        }
+        cairo_surface_mark_dirty(surface);
+    }
+    auto* id = new std::string(picture.uniqueId());
+    cairo_surface_set_mime_data(surface, CAIRO_MIME_TYPE_UNIQUE_ID, reinterpret_cast<const unsigned char*>(id->data()),
+                                id->size(), freeBytes, id);
+    return surface;
+}
+
+}  // namespace
+
+std::string linkTagAttributes(const std::string& address, const Rect& area) {
+    std::string attributes = "uri='";
+    for (const char c : address) {
+        if (c == '\'' || c == '\\') attributes += '\\';
+        attributes += c;
+    }
+    attributes += "' rect=[" + number(area.x) + " " + number(area.y) + " " + number(area.width) + " " +
+                  number(area.height) + "]";
+    return attributes;
+}
+
+PdfDocument::PdfDocument(Size firstPageSize) {
+    surface_ = cairo_pdf_surface_create_for_stream(appendToString, &bytes_, firstPageSize.width, firstPageSize.height);
+    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return;
+    cr_ = cairo_create(surface_);
+}
+
+PdfDocument::~PdfDocument() {
+    if (cr_) cairo_destroy(cr_);
+    if (surface_) cairo_surface_destroy(surface_);
+}
+
+bool PdfDocument::isValid() const {
+    return cr_ && cairo_status(cr_) == CAIRO_STATUS_SUCCESS && cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
+}
+
+void PdfDocument::setInfo(const Info& info) {
+    if (!isValid()) return;
+    const std::pair<cairo_pdf_metadata_t, const std::string*> fields[] = {
+        {CAIRO_PDF_METADATA_TITLE, &info.title},       {CAIRO_PDF_METADATA_AUTHOR, &info.author},
+        {CAIRO_PDF_METADATA_SUBJECT, &info.subject},   {CAIRO_PDF_METADATA_KEYWORDS, &info.keywords},
+        {CAIRO_PDF_METADATA_CREATOR, &info.creator},
+    };
+    for (const auto& [field, value] : fields) cairo_pdf_surface_set_metadata(surface_, field, value->c_str());
+    // Without a date of its own cairo would write the clock's.
+    const std::string created = info.created ? isoDate(*info.created).value_or("2001-01-01T00:00:00Z")
+                                             : std::string("2001-01-01T00:00:00Z");
+    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATE_DATE, created.c_str());
+    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_MOD_DATE, created.c_str());
+}
+
+void PdfDocument::beginPage(Size size) {
+    if (!isValid()) return;
+    if (pageOpen_) endPage();
+    cairo_pdf_surface_set_size(surface_, size.width, size.height);
+    pageOpen_ = true;
+}
+
+void PdfDocument::endPage() {
+    if (!isValid() || !pageOpen_) return;
+    cairo_show_page(cr_);
+    pageOpen_ = false;
+}
+
+std::string PdfDocument::finish() {
+    if (finished_) return {};
+    finished_ = true;
+    if (!cr_) return {};
+    if (pageOpen_) endPage();
+    cairo_destroy(cr_);
+    cr_ = nullptr;
+    cairo_surface_finish(surface_);
+    const bool ok = cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface_);
+    surface_ = nullptr;
+    if (!ok) return {};
+    return std::move(bytes_);
+}
+
+void PdfDocument::roundedRect(const Rect& rect, double radius) {
+    // Corners larger than half a side are clamped to it.
+    const double r = std::min({radius, rect.width / 2, rect.height / 2});
+    if (r <= 0) {
+        cairo_rectangle(cr_, rect.x, rect.y, rect.width, rect.height);
+        return;
+    }
+    const double left = rect.x, top = rect.y, right = rect.maxX(), bottom = rect.maxY();
+    cairo_new_sub_path(cr_);
+    cairo_arc(cr_, right - r, top + r, r, -M_PI / 2, 0);
+    cairo_arc(cr_, right - r, bottom - r, r, 0, M_PI / 2);
+    cairo_arc(cr_, left + r, bottom - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr_, left + r, top + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr_);
+}
+
+void PdfDocument::fill(const Rect& rect, const Color& color, double radius) {
+    if (!isValid()) return;
+    setColor(cr_, color);
+    cairo_new_path(cr_);
+    roundedRect(rect, radius);
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+    cairo_fill(cr_);
+}
+
+void PdfDocument::stroke(const Rect& rect, const Color& color, double lineWidth, double radius) {
+    if (!isValid()) return;
+    setColor(cr_, color);
+    cairo_set_line_width(cr_, lineWidth);
+    cairo_new_path(cr_);
+    roundedRect(rect, radius);
+    cairo_stroke(cr_);
+}
+
+void PdfDocument::line(Point from, Point to, const Color& color, double lineWidth) {
+    if (!isValid()) return;
+    setColor(cr_, color);
+    cairo_set_line_width(cr_, lineWidth);
+    cairo_new_path(cr_);
+    cairo_move_to(cr_, from.x, from.y);
+    cairo_line_to(cr_, to.x, to.y);
+    cairo_stroke(cr_);
+}
+
+void PdfDocument::text(const TextLayout& layout, Point topLeft, double boxHeight) {
+    if (!isValid()) return;
+    cairo_save(cr_);
+    cairo_new_path(cr_);
+    layout.draw(cr_, topLeft.x, topLeft.y, boxHeight);
+    cairo_restore(cr_);
+}
+
+void PdfDocument::picture(const Picture& picture, const Rect& rect, double radius) {
+    if (!isValid() || rect.width <= 0 || rect.height <= 0) return;
+    cairo_surface_t* surface = pictureSurface(picture);
+    if (!surface) return;
+    cairo_save(cr_);
+    if (radius > 0) {
+        cairo_new_path(cr_);
+        roundedRect(rect, radius);
+        cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+        cairo_clip(cr_);
+    }
+    cairo_translate(cr_, rect.x, rect.y);
+    cairo_scale(cr_, rect.width / picture.width(), rect.height / picture.height());
+    cairo_set_source_surface(cr_, surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_BEST);
+    cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_NONE);
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, 0, 0, picture.width(), picture.height());
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+    cairo_surface_destroy(surface);
+}
+
+void PdfDocument::link(const std::string& address, const Rect& area) {
+    if (!isValid()) return;
+    cairo_tag_begin(cr_, CAIRO_TAG_LINK, linkTagAttributes(address, area).c_str());
+    cairo_tag_end(cr_, CAIRO_TAG_LINK);
+}
+
+void PdfDocument::save() {
+    if (isValid()) cairo_save(cr_);
+}
+
+void PdfDocument::restore() {
+    if (isValid()) cairo_restore(cr_);
+}
+
+void PdfDocument::clip(const Rect& rect, double radius) {
+    if (!isValid()) return;
+    cairo_new_path(cr_);
+    roundedRect(rect, radius);
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+    cairo_clip(cr_);
+}
+
+}  // namespace quirewell::platform

@@ -1,0 +1,75 @@
+#include "core/platform/Pictures.h"
+
+#include <gtest/gtest.h>
+
+#include "core/tests/support/MediaFiles.h"
+#include "core/tests/support/TestSupport.h"
+
+namespace quirewell {
+namespace {
+
+using test::run;
+using test::shellQuote;
+
+Bitmap filled(int width, int height, std::array<uint8_t, 4> pixel) {
+    Bitmap bitmap;
+    bitmap.width = width;
+    bitmap.height = height;
+    bitmap.hasAlpha = pixel[3] != 255;
+    for (int i = 0; i < width * height; ++i) bitmap.rgba.insert(bitmap.rgba.end(), pixel.begin(), pixel.end());
+    return bitmap;
+}
+
+TEST(Pictures, EncodedPicturesDecodeToTheirPixels) {
+    const Bitmap orange = filled(40, 30, {250, 120, 10, 255});
+    for (const bool jpeg : {true, false}) {
+        const auto bytes = jpeg ? Pictures::encodeJpeg(orange, 0.9) : Pictures::encodePng(orange);
+        ASSERT_TRUE(bytes);
+        const auto decoded = Pictures::decode(*bytes);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->width, 40);
+        EXPECT_EQ(decoded->height, 30);
+        EXPECT_FALSE(decoded->hasAlpha);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(decoded->rgba[i], orange.rgba[i], jpeg ? 6 : 0);
+        EXPECT_EQ(decoded->rgba[3], 255);
+    }
+}
+
+TEST(Pictures, TransparencyIsKeptInPngAndFlattenedOnWhiteInJpeg) {
+    const Bitmap clear = filled(8, 8, {0, 0, 0, 0});
+    const auto png = Pictures::decode(*Pictures::encodePng(clear));
+    ASSERT_TRUE(png);
+    EXPECT_TRUE(png->hasAlpha);
+    EXPECT_EQ(png->rgba[3], 0);
+    const auto jpeg = Pictures::decode(*Pictures::encodeJpeg(clear, 0.82));
+    ASSERT_TRUE(jpeg);
+    EXPECT_GE(jpeg->rgba[0], 250);
+
+    EXPECT_FALSE(Pictures::encodeJpeg(Bitmap{}, 0.8));
+    Bitmap shortOfBytes = filled(4, 4, {1, 2, 3, 255});
+    shortOfBytes.rgba.resize(10);
+    EXPECT_FALSE(Pictures::encodePng(shortOfBytes));
+    EXPECT_FALSE(Pictures::decode(""));
+    EXPECT_FALSE(Pictures::decode(test::noise(1000)));
+}
+
+TEST(Pictures, GreyAndDeepPicturesBecomeEightBitRgba) {
+    test::TempDir dir;
+    const std::string grey = (dir / "grey.png").string();
+    const std::string deep = (dir / "deep.png").string();
+    run("vips black " + shellQuote(grey) + " 20 10");
+    run("vips colourspace " + shellQuote(grey) + " " + shellQuote(deep) + " rgb16");
+    for (const std::string& path : {grey, deep}) {
+        const auto picture = Pictures::thumbnail(path, 720);
+        ASSERT_TRUE(picture) << path;
+        EXPECT_EQ(picture->rgba.size(), static_cast<size_t>(picture->width * picture->height * 4)) << path;
+        EXPECT_FALSE(picture->hasAlpha) << path;
+    }
+    // A file name that ends like a libvips option list is still just a name.
+    const std::string bracketed = (dir / "photo [1]").string();
+    std::filesystem::copy_file(grey, bracketed);
+    EXPECT_TRUE(Pictures::thumbnail(bracketed, 720));
+}
+
+}  // namespace
+}  // namespace quirewell
