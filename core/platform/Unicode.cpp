@@ -11,6 +11,9 @@
 #include <unicode/unistr.h>
 #include <unicode/utext.h>
 
+#include "core/base/Utf8.h"
+#include "core/platform/IcuText.h"
+
 namespace quirewell::Unicode {
 namespace {
 
@@ -83,6 +86,12 @@ bool isAscii(std::u16string_view text) {
     return true;
 }
 
+bool isAscii(std::string_view text) {
+    for (const unsigned char c : text)
+        if (c >= 0x80) return false;
+    return true;
+}
+
 }  // namespace
 
 std::u16string foldInsensitive(std::u16string_view text) {
@@ -137,6 +146,63 @@ std::vector<size_t> graphemeBoundaries(std::u16string_view text) {
     utext_close(&ut);
     if (boundaries.back() != text.size()) boundaries.push_back(text.size());
     return boundaries;
+}
+
+std::string nfc(std::string_view text) {
+    // ASCII text is always in NFC; most store text is, so skip ICU for it.
+    if (isAscii(text)) return std::string(text);
+    const icu::Normalizer2& form = normalizer(&icu::Normalizer2::getNFCInstance);
+    const icu::UnicodeString source = icutext::toIcu(text);
+    UErrorCode status = U_ZERO_ERROR;
+    if (form.isNormalized(source, status) && U_SUCCESS(status)) return icutext::fromIcu(source);
+    return icutext::fromIcu(normalized(form, source));
+}
+
+bool canonicallyEqual(std::string_view a, std::string_view b) {
+    if (a == b) return true;
+    if (isAscii(a) && isAscii(b)) return false;
+    return nfc(a) == nfc(b);
+}
+
+std::vector<std::string> graphemes(std::string_view text) {
+    const std::u16string units = Utf8::toUtf16(text);
+    const std::vector<size_t> boundaries = graphemeBoundaries(units);
+    std::vector<std::string> out;
+    for (size_t i = 1; i < boundaries.size(); ++i)
+        out.push_back(Utf8::fromUtf16(std::u16string_view(units).substr(boundaries[i - 1], boundaries[i] - boundaries[i - 1])));
+    return out;
+}
+
+char32_t firstScalar(std::string_view text) {
+    // A code point takes at most four bytes.
+    const std::vector<char32_t> points = Utf8::codePoints(text.substr(0, 4));
+    return points.empty() ? 0 : points.front();
+}
+
+bool isNumeric(char32_t codePoint) {
+    return u_getIntPropertyValue(static_cast<UChar32>(codePoint), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+}
+
+bool isAlphabetic(char32_t codePoint) { return u_hasBinaryProperty(static_cast<UChar32>(codePoint), UCHAR_ALPHABETIC); }
+
+bool isSpaceSeparator(char32_t codePoint) { return u_charType(static_cast<UChar32>(codePoint)) == U_SPACE_SEPARATOR; }
+
+std::string uppercased(std::string_view text) {
+    icu::UnicodeString s = icutext::toIcu(text);
+    s.toUpper(icu::Locale::getRoot());
+    return icutext::fromIcu(s);
+}
+
+std::string lowercased(std::string_view text) {
+    if (isAscii(text)) {
+        std::string out(text);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return out;
+    }
+    icu::UnicodeString s = icutext::toIcu(text);
+    s.toLower(icu::Locale::getRoot());
+    return icutext::fromIcu(s);
 }
 
 }  // namespace quirewell::Unicode

@@ -1,6 +1,7 @@
 #pragma once
-// The Unicode facts the search needs, over ICU: the case-, diacritic- and
-// width-insensitive folding, character properties and grapheme clusters.
+// The Unicode facts the model and the search need, over ICU: canonical
+// equivalence, the case-, diacritic- and width-insensitive folding, case
+// mappings, character properties and grapheme clusters.
 // Thread-safe: ICU's data is shared read-only and each thread keeps its own
 // break iterator.
 
@@ -30,5 +31,24 @@ bool isSeparator(char32_t codePoint);
 // The UTF-16 offsets of every grapheme cluster boundary of the text, 0 and the
 // text's length included; {0} for an empty text.
 std::vector<size_t> graphemeBoundaries(std::u16string_view text);
+
+// The NFC form of UTF-8 text (ill-formed input is made valid).
+std::string nfc(std::string_view text);
+// Canonical equivalence of two UTF-8 texts.
+bool canonicallyEqual(std::string_view a, std::string_view b);
+
+// The grapheme clusters (user-perceived characters) of UTF-8 text, in order.
+std::vector<std::string> graphemes(std::string_view text);
+
+// The text's first code point, or 0 for the empty text.
+char32_t firstScalar(std::string_view text);
+
+bool isNumeric(char32_t codePoint);         // has a numeric type (digits and other number characters)
+bool isAlphabetic(char32_t codePoint);      // the Alphabetic property
+bool isSpaceSeparator(char32_t codePoint);  // general category Zs
+
+// Full case mappings of UTF-8 text, locale-independent.
+std::string uppercased(std::string_view text);
+std::string lowercased(std::string_view text);
 
 }  // namespace quirewell::Unicode

@@ -2,7 +2,9 @@
 // Participant, Conversation and DateRange: small shared values with the
 // display rules every screen and export uses.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,4 +60,24 @@ struct DateRange {
 bool canonicallyEqual(const std::string& a, const std::string& b);
 bool canonicallyEqual(const std::optional<std::string>& a, const std::optional<std::string>& b);
 
+// Hashing that agrees with canonical equivalence, and the pieces the model's
+// hashes are made of.
+size_t canonicalHash(const std::string& text);
+size_t canonicalHash(const std::optional<std::string>& text);
+inline void hashCombine(size_t& seed, size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); }
+size_t hashOf(const std::optional<Date>& date);
+
 }  // namespace quirewell
+
+template <>
+struct std::hash<quirewell::Participant> {
+    size_t operator()(const quirewell::Participant& p) const;
+};
+template <>
+struct std::hash<quirewell::Conversation> {
+    size_t operator()(const quirewell::Conversation& c) const;
+};
+template <>
+struct std::hash<quirewell::DateRange> {
+    size_t operator()(const quirewell::DateRange& r) const;
+};

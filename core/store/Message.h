@@ -3,6 +3,7 @@
 // copied freely between threads. Text equality is canonical equivalence.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -125,3 +126,22 @@ struct MessageHash {
 };
 
 }  // namespace quirewell
+
+template <>
+struct std::hash<quirewell::Message> : quirewell::MessageHash {};
+template <>
+struct std::hash<quirewell::Attachment> {
+    size_t operator()(const quirewell::Attachment& a) const;
+};
+template <>
+struct std::hash<quirewell::Reaction> {
+    size_t operator()(const quirewell::Reaction& r) const;
+};
+template <>
+struct std::hash<quirewell::EditVersion> {
+    size_t operator()(const quirewell::EditVersion& v) const;
+};
+template <>
+struct std::hash<quirewell::ConversationEvent> {
+    size_t operator()(const quirewell::ConversationEvent& e) const;
+};

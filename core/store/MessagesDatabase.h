@@ -5,11 +5,16 @@
 //
 // Thread safety: one thread or serial queue at a time.
 
+#include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "core/store/SQLiteDatabase.h"
 
@@ -34,6 +39,86 @@ public:
         mutable std::string what_;
     };
 
+    // Store rows: raw store values, turned into the message model by the
+    // conversation library and the thread builder. Times are raw store
+    // timestamps (see AppleTime); empty values are what NULL or an absent
+    // optional column gives.
+    struct HandleRow {
+        int64_t id = 0;
+        std::string address;
+        std::string service;
+        bool operator==(const HandleRow&) const = default;
+    };
+
+    struct ChatRow {
+        int64_t id = 0;
+        std::string guid;
+        std::string identifier;
+        std::optional<std::string> displayName;
+        std::optional<std::string> groupID;
+        int64_t style = 0;
+        std::string service;
+        std::vector<int64_t> handleIDs;  // ascending
+        int64_t messageCount = 0;        // reactions not counted
+        int64_t firstRaw = 0;            // smallest raw date of those messages
+        int64_t lastRaw = 0;             // largest
+        std::optional<int64_t> lastMessageID;
+
+        bool isGroup() const { return style == 43 || handleIDs.size() > 1; }
+        bool operator==(const ChatRow&) const = default;
+    };
+
+    // One message of one chat.
+    struct MessageRow {
+        int64_t id = 0;
+        std::string guid;
+        std::optional<std::string> text;
+        std::optional<Bytes> body;  // archived attributed body
+        int64_t handleID = 0;
+        bool isFromMe = false;
+        int64_t date = 0;
+        int64_t dateRead = 0;
+        int64_t dateDelivered = 0;
+        std::string service;
+        std::optional<std::string> subject;
+        std::optional<std::string> associatedGUID;
+        int64_t associatedType = 0;
+        std::optional<std::string> associatedEmoji;
+        int64_t itemType = 0;
+        int64_t groupActionType = 0;
+        std::optional<std::string> groupTitle;
+        int64_t otherHandle = 0;
+        std::optional<std::string> balloonBundleID;
+        std::optional<std::string> effectStyle;
+        std::optional<std::string> threadOriginatorGUID;
+        int64_t dateEdited = 0;
+        int64_t dateRetracted = 0;
+        std::optional<Bytes> summaryInfo;
+        bool isAudio = false;
+        int64_t chatID = 0;
+    };
+
+    // One attachment of one message.
+    struct AttachmentRow {
+        int64_t messageID = 0;
+        std::string guid;
+        std::optional<std::string> filename;
+        std::optional<std::string> mimeType;
+        std::optional<std::string> uti;
+        std::optional<std::string> transferName;
+        int64_t totalBytes = 0;
+        bool isSticker = false;
+        bool hidden = false;
+    };
+
+    // The newest message of a chat, for the conversation list's snippet.
+    struct LastMessageRow {
+        std::optional<std::string> text;
+        std::optional<Bytes> body;
+        bool hasAttachments = false;
+        bool fromMe = false;
+    };
+
     // Opens, checks and probes the store. Throws Failure.
     explicit MessagesDatabase(std::filesystem::path url);
 
@@ -51,10 +136,51 @@ public:
 
     SQLiteDatabase& db() { return *db_; }
 
+    // Queries. Each runs on the caller's thread and throws SQLiteDatabase::Failure
+    // when a statement fails to prepare or to step; none returns partial results.
+
+    std::unordered_map<int64_t, HandleRow> handles();
+    // Chats with at least one message other than reactions, newest lastRaw first.
+    std::vector<ChatRow> chats();
+    // The newest message (not a reaction, not an item of type 1) per chat.
+    std::unordered_map<int64_t, LastMessageRow> lastMessages(const std::vector<int64_t>& chatIDs);
+    // The messages of the chats within the inclusive range, by date then ROWID,
+    // each message once. Bounds are nanoseconds (AppleTime::raw); rows stored in
+    // seconds are compared in seconds.
+    std::vector<MessageRow> messages(const std::vector<int64_t>& chatIDs, std::optional<int64_t> startRaw = {},
+                                     std::optional<int64_t> endRaw = {});
+    // The messages with these GUIDs, read in batches of 400 and ordered by date
+    // within each batch.
+    std::vector<MessageRow> messages(const std::vector<std::string>& guids);
+    // The attachments of the messages that messages(chatIDs:…) returns for the
+    // same arguments, keyed by message ROWID, each list by attachment ROWID.
+    std::unordered_map<int64_t, std::vector<AttachmentRow>> attachments(const std::vector<int64_t>& chatIDs,
+                                                                        std::optional<int64_t> startRaw = {},
+                                                                        std::optional<int64_t> endRaw = {});
+
+    // Calls `visit` once per searchable message and chat (not reactions, not
+    // items of types 1 to 3, not unsent), with the text as shown; messages with
+    // no text are skipped. Rows stream: nothing is collected.
+    using TextVisitor = std::function<void(int64_t messageID, int64_t chatID, int64_t rawDate, const std::string& text)>;
+    void forEachText(const TextVisitor& visit);
+    // The shown texts of the given messages (empty ones included), read in
+    // batches of 400.
+    std::unordered_map<int64_t, std::string> texts(const std::vector<int64_t>& rowIDs);
+
+    // The full path of an attachment file name from the store: names under
+    // "~/Library/Messages/" are looked for beside the opened store. Absent for
+    // no name, and for a name that climbs out of the store's folder.
+    std::optional<std::string> resolve(const std::optional<std::string>& filename) const;
+
     // The tables that must exist, in the order they are tested.
     static const std::vector<std::string>& requiredTables();
 
 private:
+    std::vector<MessageRow> select(const std::string& filter, const std::vector<SQLValue>& values);
+    // The range conditions shared by the message and attachment queries.
+    static std::string rangeFilter(const std::vector<int64_t>& chatIDs, std::optional<int64_t> startRaw,
+                                   std::optional<int64_t> endRaw, std::vector<SQLValue>& values);
+
     std::filesystem::path url_;
     std::unique_ptr<SQLiteDatabase> db_;
     std::set<std::string> messageColumns_;

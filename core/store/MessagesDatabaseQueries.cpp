@@ -1,0 +1,361 @@
+// The read operations of MessagesDatabase and the rows they return.
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <unordered_set>
+
+#include "core/library/MessageText.h"
+#include "core/store/AppleTime.h"
+#include "core/store/AttributedBody.h"
+#include "core/store/MessagesDatabase.h"
+
+namespace quirewell {
+namespace fs = std::filesystem;
+
+namespace {
+
+// A column of an optional set: "alias.name" when the table has it, else NULL,
+// so that result positions never move.
+std::string column(const std::set<std::string>& columns, const char* alias, const std::string& name) {
+    return columns.count(name) ? std::string(alias) + "." + name : "NULL";
+}
+
+std::string joinedDecimal(const std::vector<int64_t>& ids, size_t from, size_t to) {
+    std::string out;
+    for (size_t i = from; i < to; ++i) {
+        if (i > from) out += ",";
+        out += std::to_string(ids[i]);
+    }
+    return out;
+}
+
+constexpr const char* notReaction =
+    "(m.associated_message_type IS NULL OR m.associated_message_type NOT BETWEEN 1000 AND 3999)";
+
+// Integer division rounding down and up, for nanosecond bounds turned into seconds.
+int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0 && a < 0) ? 1 : 0); }
+int64_t ceilDiv(int64_t a, int64_t b) { return a / b + ((a % b != 0 && a > 0) ? 1 : 0); }
+
+// A bound condition on m.date. A row stored in seconds is compared with the
+// bound in seconds (rounded inward, so the test is exact); BETWEEN rather than
+// abs() because abs() fails on the most negative value.
+std::string boundCondition(const char* op) {
+    return std::string("(CASE WHEN m.date BETWEEN -100000000000 AND 100000000000 THEN m.date ") + op +
+           " ? ELSE m.date " + op + " ? END)";
+}
+
+MessagesDatabase::MessageRow messageRow(const Statement& s) {
+    MessagesDatabase::MessageRow row;
+    row.id = s.int64(0);
+    row.guid = s.string(1).value_or("");
+    row.text = s.string(2);
+    row.body = s.data(3);
+    row.handleID = s.int64(4);
+    row.isFromMe = s.int64(5) != 0;
+    row.date = s.int64(6);
+    row.dateRead = s.int64(7);
+    row.dateDelivered = s.int64(8);
+    row.service = s.string(9).value_or("");
+    row.subject = s.string(10);
+    row.associatedGUID = s.string(11);
+    row.associatedType = s.int64(12);
+    row.associatedEmoji = s.string(13);
+    row.itemType = s.int64(14);
+    row.groupActionType = s.int64(15);
+    row.groupTitle = s.string(16);
+    row.otherHandle = s.int64(17);
+    row.balloonBundleID = s.string(18);
+    row.effectStyle = s.string(19);
+    row.threadOriginatorGUID = s.string(20);
+    row.dateEdited = s.int64(21);
+    row.dateRetracted = s.int64(22);
+    row.summaryInfo = s.data(23);
+    row.isAudio = s.int64(24) != 0;
+    row.chatID = s.int64(25);
+    return row;
+}
+
+// The text a message shows, from its archived body (a body that does not
+// decode counts as none) and its text column.
+std::string shownText(const Statement& s, int32_t textColumn, int32_t bodyColumn) {
+    std::optional<AttributedBody> body;
+    if (!s.isNull(bodyColumn)) {
+        const std::optional<Bytes> bytes = s.data(bodyColumn);
+        body = AttributedBody::fromData(
+            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    }
+    return MessageText::text(body, s.string(textColumn));
+}
+
+MessagesDatabase::AttachmentRow attachmentRow(const Statement& s) {
+    MessagesDatabase::AttachmentRow row;
+    row.messageID = s.int64(0);
+    row.guid = s.string(1).value_or("");
+    row.filename = s.string(2);
+    row.mimeType = s.string(3);
+    row.uti = s.string(4);
+    row.transferName = s.string(5);
+    row.totalBytes = s.int64(6);
+    row.isSticker = s.int64(7) != 0;
+    row.hidden = s.int64(8) != 0;
+    return row;
+}
+
+}  // namespace
+
+std::unordered_map<int64_t, MessagesDatabase::HandleRow> MessagesDatabase::handles() {
+    Statement s = db_->prepare(std::string("SELECT ROWID, id, ") + (handleColumns_.count("service") ? "service" : "''") +
+                               " FROM handle");
+    std::unordered_map<int64_t, HandleRow> out;
+    while (s.step()) {
+        HandleRow row{s.int64(0), s.string(1).value_or(""), s.string(2).value_or("")};
+        out[row.id] = std::move(row);
+    }
+    return out;
+}
+
+std::vector<MessagesDatabase::ChatRow> MessagesDatabase::chats() {
+    const auto C = [this](const char* name) { return column(chatColumns_, "c", name); };
+    std::map<int64_t, ChatRow> byID;
+    {
+        Statement s = db_->prepare("SELECT c.ROWID, c.guid, " + C("chat_identifier") + ", " + C("display_name") +
+                                   ",\n       " + C("group_id") + ", " + C("style") + ", " + C("service_name") +
+                                   "\nFROM chat c");
+        while (s.step()) {
+            ChatRow row;
+            row.id = s.int64(0);
+            row.guid = s.string(1).value_or("");
+            row.identifier = s.string(2).value_or("");
+            row.displayName = s.string(3);
+            row.groupID = s.string(4);
+            row.style = s.int64(5);
+            row.service = s.string(6).value_or("");
+            byID[row.id] = std::move(row);
+        }
+    }
+    {
+        Statement s = db_->prepare("SELECT chat_id, handle_id FROM chat_handle_join ORDER BY chat_id, handle_id");
+        while (s.step()) {
+            auto it = byID.find(s.int64(0));
+            if (it != byID.end()) it->second.handleIDs.push_back(s.int64(1));
+        }
+    }
+    {
+        std::string sql =
+            "SELECT j.chat_id, count(*), min(m.date), max(m.date) FROM chat_message_join j JOIN message m ON m.ROWID "
+            "= j.message_id\nWHERE 1 ";
+        if (messageColumns_.count("associated_message_type"))
+            sql += "AND (m.associated_message_type IS NULL OR m.associated_message_type = 0 OR "
+                   "m.associated_message_type NOT BETWEEN 1000 AND 3999)";
+        sql += " GROUP BY j.chat_id";
+        Statement s = db_->prepare(sql);
+        while (s.step()) {
+            auto it = byID.find(s.int64(0));
+            if (it == byID.end()) continue;
+            it->second.messageCount = s.int64(1);
+            it->second.firstRaw = s.int64(2);
+            it->second.lastRaw = s.int64(3);
+        }
+    }
+    std::vector<ChatRow> out;
+    for (auto& [id, row] : byID)
+        if (row.messageCount > 0) out.push_back(std::move(row));
+    std::stable_sort(out.begin(), out.end(), [](const ChatRow& a, const ChatRow& b) { return a.lastRaw > b.lastRaw; });
+    return out;
+}
+
+std::unordered_map<int64_t, MessagesDatabase::LastMessageRow> MessagesDatabase::lastMessages(
+    const std::vector<int64_t>& chatIDs) {
+    std::unordered_map<int64_t, LastMessageRow> out;
+    if (chatIDs.empty()) return out;
+    const auto C = [this](const char* name) { return column(messageColumns_, "m", name); };
+    std::string sql = "SELECT m.text, " + C("attributedBody") + ", " + C("cache_has_attachments") +
+                      ", m.is_from_me FROM chat_message_join j JOIN message m ON m.ROWID = j.message_id\nWHERE "
+                      "j.chat_id = ? ";
+    if (messageColumns_.count("associated_message_type")) sql += std::string("AND ") + notReaction;
+    sql += " AND " + C("item_type") + " IS NOT 1 ORDER BY m.date DESC LIMIT 1";
+    Statement s = db_->prepare(sql);
+    std::vector<SQLValue> parameter(1);
+    for (int64_t chatID : chatIDs) {
+        parameter[0] = chatID;
+        s.bindAll(parameter);
+        if (!s.step()) continue;
+        out[chatID] = LastMessageRow{s.string(0), s.data(1), s.int64(2) != 0, s.int64(3) != 0};
+    }
+    return out;
+}
+
+std::string MessagesDatabase::rangeFilter(const std::vector<int64_t>& chatIDs, std::optional<int64_t> startRaw,
+                                          std::optional<int64_t> endRaw, std::vector<SQLValue>& values) {
+    constexpr int64_t nanosecondsPerSecond = 1'000'000'000;
+    std::string filter = "j.chat_id IN (" + joinedDecimal(chatIDs, 0, chatIDs.size()) + ")";
+    if (startRaw) {
+        filter += " AND " + boundCondition(">=");
+        values.emplace_back(std::in_place_type<int64_t>, ceilDiv(*startRaw, nanosecondsPerSecond));
+        values.emplace_back(std::in_place_type<int64_t>, *startRaw);
+    }
+    if (endRaw) {
+        filter += " AND " + boundCondition("<=");
+        values.emplace_back(std::in_place_type<int64_t>, floorDiv(*endRaw, nanosecondsPerSecond));
+        values.emplace_back(std::in_place_type<int64_t>, *endRaw);
+    }
+    return filter;
+}
+
+std::vector<MessagesDatabase::MessageRow> MessagesDatabase::messages(const std::vector<int64_t>& chatIDs,
+                                                                     std::optional<int64_t> startRaw,
+                                                                     std::optional<int64_t> endRaw) {
+    if (chatIDs.empty()) return {};
+    std::vector<SQLValue> values;
+    const std::string filter = rangeFilter(chatIDs, startRaw, endRaw, values);
+    return select(filter, values);
+}
+
+std::vector<MessagesDatabase::MessageRow> MessagesDatabase::messages(const std::vector<std::string>& guids) {
+    constexpr size_t batchSize = 400;
+    std::vector<MessageRow> out;
+    for (size_t from = 0; from < guids.size(); from += batchSize) {
+        const size_t to = std::min(guids.size(), from + batchSize);
+        std::string filter = "m.guid IN (";
+        std::vector<SQLValue> values;
+        for (size_t i = from; i < to; ++i) {
+            filter += i > from ? ",?" : "?";
+            values.emplace_back(guids[i]);
+        }
+        filter += ")";
+        std::vector<MessageRow> batch = select(filter, values);
+        out.insert(out.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+    }
+    return out;
+}
+
+std::vector<MessagesDatabase::MessageRow> MessagesDatabase::select(const std::string& filter,
+                                                                   const std::vector<SQLValue>& values) {
+    const auto C = [this](const char* name) { return column(messageColumns_, "m", name); };
+    static const std::pair<const char*, const char*> optionalColumns[] = {
+        {"date_read", ", "},
+        {"date_delivered", ", "},
+        {"service", ", "},
+        {"subject", ",\n       "},
+        {"associated_message_guid", ", "},
+        {"associated_message_type", ",\n       "},
+        {"associated_message_emoji", ", "},
+        {"item_type", ", "},
+        {"group_action_type", ",\n       "},
+        {"group_title", ", "},
+        {"other_handle", ", "},
+        {"balloon_bundle_id", ",\n       "},
+        {"expressive_send_style_id", ", "},
+        {"thread_originator_guid", ",\n       "},
+        {"date_edited", ", "},
+        {"date_retracted", ", "},
+        {"message_summary_info", ",\n       "},
+        {"is_audio_message", ""},
+    };
+    std::string sql = "SELECT m.ROWID, m.guid, m.text, " + C("attributedBody") +
+                      ", m.handle_id, m.is_from_me, m.date,\n       ";
+    for (const auto& [name, separator] : optionalColumns) sql += C(name) + separator;
+    sql += ", j.chat_id\nFROM chat_message_join j JOIN message m ON m.ROWID = j.message_id\nWHERE " + filter +
+           "\nORDER BY m.date, m.ROWID";
+
+    Statement s = db_->prepare(sql);
+    s.bindAll(values);
+    std::vector<MessageRow> out;
+    std::optional<int64_t> previousID;
+    while (s.step()) {
+        // Rows of one message share both sort keys, so a message joined to
+        // several requested chats comes as adjacent rows: keep the first.
+        const int64_t id = s.int64(0);
+        if (previousID == id) continue;
+        previousID = id;
+        out.push_back(messageRow(s));
+    }
+    return out;
+}
+
+std::unordered_map<int64_t, std::vector<MessagesDatabase::AttachmentRow>> MessagesDatabase::attachments(
+    const std::vector<int64_t>& chatIDs, std::optional<int64_t> startRaw, std::optional<int64_t> endRaw) {
+    std::unordered_map<int64_t, std::vector<AttachmentRow>> out;
+    if (chatIDs.empty() || attachmentColumns_.empty()) return out;
+    std::vector<SQLValue> values;
+    const std::string filter = rangeFilter(chatIDs, startRaw, endRaw, values);
+    const auto C = [this](const char* name) { return column(attachmentColumns_, "a", name); };
+    const std::string sql = "SELECT x.message_id, a.guid, " + C("filename") + ", " + C("mime_type") + ",\n       " +
+                            C("uti") + ", " + C("transfer_name") + ", " + C("total_bytes") + ",\n       " +
+                            C("is_sticker") + ", " + C("hide_attachment") +
+                            "\nFROM message_attachment_join x\nJOIN attachment a ON a.ROWID = x.attachment_id\nJOIN "
+                            "chat_message_join j ON j.message_id = x.message_id\nJOIN message m ON m.ROWID = "
+                            "x.message_id\nWHERE " +
+                            filter + "\nORDER BY x.message_id, a.ROWID";
+    Statement s = db_->prepare(sql);
+    s.bindAll(values);
+    // Rows come grouped by message, so the GUIDs already listed are kept for
+    // the current message only.
+    std::optional<int64_t> currentMessage;
+    std::unordered_set<std::string> seenGUIDs;
+    while (s.step()) {
+        AttachmentRow row = attachmentRow(s);
+        if (currentMessage != row.messageID) {
+            currentMessage = row.messageID;
+            seenGUIDs.clear();
+        }
+        if (!seenGUIDs.insert(row.guid).second) continue;
+        out[row.messageID].push_back(std::move(row));
+    }
+    return out;
+}
+
+void MessagesDatabase::forEachText(const TextVisitor& visit) {
+    std::string filter;
+    if (messageColumns_.count("associated_message_type")) filter += std::string(" AND ") + notReaction;
+    if (messageColumns_.count("item_type")) filter += " AND (m.item_type IS NULL OR m.item_type NOT IN (1, 2, 3))";
+    if (messageColumns_.count("date_retracted")) filter += " AND (m.date_retracted IS NULL OR m.date_retracted = 0)";
+    Statement s = db_->prepare("SELECT m.ROWID, j.chat_id, m.date, m.text, " +
+                               column(messageColumns_, "m", "attributedBody") +
+                               "\nFROM chat_message_join j JOIN message m ON m.ROWID = j.message_id\nWHERE 1 " + filter);
+    while (s.step()) {
+        const std::string text = shownText(s, 3, 4);
+        if (!text.empty()) visit(s.int64(0), s.int64(1), s.int64(2), text);
+    }
+}
+
+std::unordered_map<int64_t, std::string> MessagesDatabase::texts(const std::vector<int64_t>& rowIDs) {
+    constexpr size_t batchSize = 400;
+    std::unordered_map<int64_t, std::string> out;
+    const std::string body = column(messageColumns_, "m", "attributedBody");
+    for (size_t from = 0; from < rowIDs.size(); from += batchSize) {
+        const size_t to = std::min(rowIDs.size(), from + batchSize);
+        Statement s = db_->prepare("SELECT m.ROWID, m.text, " + body + " FROM message m\nWHERE m.ROWID IN (" +
+                                   joinedDecimal(rowIDs, from, to) + ")");
+        while (s.step()) out[s.int64(0)] = shownText(s, 1, 2);
+    }
+    return out;
+}
+
+std::optional<std::string> MessagesDatabase::resolve(const std::optional<std::string>& filename) const {
+    if (!filename || filename->empty()) return std::nullopt;
+    static const std::string storePrefix = "~/Library/Messages/";
+    if (filename->starts_with(storePrefix)) {
+        std::string rest = filename->substr(storePrefix.size());
+        rest.erase(0, rest.find_first_not_of('/'));
+        const fs::path store = folder().empty() ? fs::path(".") : folder();
+        const fs::path base = store.lexically_normal();
+        const fs::path resolved = (store / rest).lexically_normal();
+        // A name whose ".." segments climb out of the store's folder is not
+        // followed: it would point at files the store has no business naming.
+        const fs::path relative = resolved.lexically_relative(base);
+        if (relative.empty() || *relative.begin() == "..") return std::nullopt;
+        return resolved.string();
+    }
+    const std::string& name = *filename;
+    if (name == "~" || name.starts_with("~/")) {
+        const char* home = std::getenv("HOME");
+        const fs::path homeFolder(home && *home ? home : "/");
+        if (name == "~") return homeFolder.string();
+        return (homeFolder / name.substr(2)).lexically_normal().string();
+    }
+    return fs::path(name).lexically_normal().string();
+}
+
+}  // namespace quirewell
