@@ -34,7 +34,7 @@ std::string snippet(const std::optional<MessagesDatabase::LastMessageRow>& last)
     std::optional<AttributedBody> body;
     if (last->body) body = AttributedBody::fromData(asView(*last->body));
     std::string text = MessageText::text(body, last->text);
-    if (text.empty() && last->hasAttachments) return InterfaceStrings::attachment();
+    if (text.empty() && last->hasAttachments) return InterfaceStrings::text("Attachment");
     return text;
 }
 

@@ -13,6 +13,9 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempDir;
 
+// Message dates are counted from here, well away from the reference instant.
+constexpr double base = 700'000'000.0;
+
 // A small store written row by row, for the merging rules.
 class SmallStore {
 public:
@@ -45,7 +48,7 @@ public:
         db_->prepare(
                "INSERT INTO message (guid, text, handle_id, is_from_me, date, service, thread_originator_guid, "
                "associated_message_type, associated_message_guid) VALUES (?,?,?,?,?,?,?,?,?)")
-            .run({g, text, handle, fromMe, AppleTime::raw(Date{seconds}), std::string("iMessage"),
+            .run({g, text, handle, fromMe, AppleTime::raw(Date{base + seconds}), std::string("iMessage"),
                   replyTo.empty() ? SQLValue(std::monostate{}) : SQLValue(replyTo), associatedType,
                   associatedGUID.empty() ? SQLValue(std::monostate{}) : SQLValue(associatedGUID)});
         const int64_t id = db_->lastInsertRowID();
@@ -95,8 +98,8 @@ TEST(Library, ChatsOfOnePersonMerge) {
     EXPECT_EQ(person->participants.size(), 1u);
     EXPECT_EQ(person->participants[0].address, "15555550101");  // the newer chat's handle
     EXPECT_EQ(person->services, (std::vector<std::string>{"SMS", "iMessage"}));
-    EXPECT_NEAR(person->firstDate->seconds, 1000, 1e-6);
-    EXPECT_NEAR(person->lastDate->seconds, 3000, 1e-6);
+    EXPECT_NEAR(person->firstDate->seconds, base + 1000, 1e-6);
+    EXPECT_NEAR(person->lastDate->seconds, base + 3000, 1e-6);
     EXPECT_EQ(person->messageCount, 2);
     EXPECT_EQ(person->lastSnippet, "new");
     EXPECT_EQ(library.conversations().front().id, person->id);  // newest first
@@ -150,7 +153,7 @@ TEST(Library, RepliesOutsideTheRangeGetContexts) {
     Library library = store.open();
     const Conversation conversation = library.conversations().at(0);
 
-    const MessageThread thread = library.thread(conversation, DateRange{Date{150}, std::nullopt});
+    const MessageThread thread = library.thread(conversation, DateRange{Date{base + 150}, std::nullopt});
     ASSERT_EQ(thread.messages.size(), 4u);
     EXPECT_EQ(thread.messages[0].text, "first reply");
     ASSERT_EQ(thread.replies.size(), 1u);
@@ -158,7 +161,7 @@ TEST(Library, RepliesOutsideTheRangeGetContexts) {
     EXPECT_EQ(context.original, "before the range");
     EXPECT_EQ(context.senderName, "+1 (555) 555-0101");
     EXPECT_FALSE(context.isFromMe);
-    EXPECT_NEAR(context.date.seconds, 100, 1e-6);
+    EXPECT_NEAR(context.date.seconds, base + 100, 1e-6);
 
     const MessageThread named = library.thread(conversation, DateRange::all(), Library::Names{});
     EXPECT_FALSE(named.conversation.participants[0].name);
