@@ -24,24 +24,24 @@ struct Attributes {
     std::optional<std::string> mention;
 };
 
-Attributes attributesOf(const TypedStream::PlainValue& plain) {
+// The fields are read straight from the dictionary's entries; the last entry with a key is the one that counts.
+Attributes attributesOf(const Object& dictionary, int depth, TypedStream::PlainBudget& budget) {
     Attributes out;
-    const TypedStream::Dictionary* dictionary = plain.dictionary();
-    if (!dictionary) return out;
-    const auto find = [&](std::string_view key) -> const TypedStream::PlainValue* {
-        const auto it = dictionary->find(key);
-        return it == dictionary->end() ? nullptr : &it->second;
-    };
-    if (const auto* v = find(partKey))
-        if (const auto* integer = std::get_if<int64_t>(&v->value)) out.partIndex = *integer;
-    if (const auto* v = find(guidKey))
-        if (const auto* text = v->text()) out.attachmentGUID = *text;
-    if (const auto* v = find(linkKey)) {
-        if (const auto* url = std::get_if<URLValue>(&v->value)) out.link = url->string;
-        else if (const auto* text = v->text()) out.link = *text;
-    }
-    if (const auto* v = find(mentionKey))
-        if (const auto* text = v->text()) out.mention = *text;
+    TypedStream::forEachDictionaryEntry(dictionary, depth, budget, [&](std::string_view key, TypedStream::PlainValue&& v) {
+        std::string* text = std::get_if<std::string>(&v.value);
+        const auto textOrNone = [&] { return text ? std::optional(std::move(*text)) : std::nullopt; };
+        if (key == partKey) {
+            const auto* integer = std::get_if<int64_t>(&v.value);
+            out.partIndex = integer ? std::optional(*integer) : std::nullopt;
+        } else if (key == guidKey) {
+            out.attachmentGUID = textOrNone();
+        } else if (key == linkKey) {
+            auto* url = std::get_if<URLValue>(&v.value);
+            out.link = url ? std::optional(std::move(url->string)) : textOrNone();
+        } else if (key == mentionKey) {
+            out.mention = textOrNone();
+        }
+    });
     return out;
 }
 
@@ -124,7 +124,7 @@ std::optional<AttributedBody> AttributedBody::fromRoot(const Object& root, int d
         const Object* dictionary = i + 1 < groups.size() ? dictionaryObject(groups[i + 1]) : nullptr;
         if (dictionary) {
             ++i;
-            attributes = attributesOf(TypedStream::plainValue(*dictionary, depth + 1, budget));
+            attributes = attributesOf(*dictionary, depth + 1, budget);
             if (number > static_cast<int64_t>(table.size())) table.push_back(attributes);
         } else if (number >= 1 && number <= static_cast<int64_t>(table.size())) {
             attributes = table[static_cast<size_t>(number - 1)];
