@@ -142,7 +142,7 @@ constexpr std::pair<std::string_view, uint32_t> knownClasses[] = {
 std::optional<uint32_t> knownClassBit(std::string_view name) {
     if (name.size() < 5 || name[0] != 'N' || name[1] != 'S') return std::nullopt;
     for (const auto& [known, bit] : knownClasses)
-        if (known == name) return bit;
+        if (known.size() == name.size() && std::equal(known.begin() + 2, known.end(), name.begin() + 2)) return bit;
     return std::nullopt;
 }
 
@@ -524,7 +524,10 @@ private:
     }
 
     static bool isQualifier(char c) {
-        return c == 'N' || c == 'O' || c == 'R' || c == 'V' || c == 'n' || c == 'o' || c == 'r';
+        switch (c) {
+        case 'N': case 'O': case 'R': case 'V': case 'n': case 'o': case 'r': return true;
+        default: return false;
+        }
     }
 
     static std::string typeText(std::string_view types) { return Utf8::makeValid(types); }
