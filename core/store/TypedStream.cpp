@@ -133,16 +133,32 @@ namespace {
 constexpr uint32_t stringBit = 1u << 0, numberBit = 1u << 1, valueBit = 1u << 2, dataBit = 1u << 3,
                    urlBit = 1u << 4, dictionaryBit = 1u << 5, arrayBit = 1u << 6, setBit = 1u << 7,
                    attributedStringBit = 1u << 8;
-constexpr std::pair<std::string_view, uint32_t> knownClasses[] = {
-    {"NSString", stringBit},         {"NSNumber", numberBit}, {"NSValue", valueBit},
-    {"NSData", dataBit},             {"NSURL", urlBit},       {"NSDictionary", dictionaryBit},
-    {"NSArray", arrayBit},           {"NSSet", setBit},       {"NSAttributedString", attributedStringBit},
-};
 
 std::optional<uint32_t> knownClassBit(std::string_view name) {
-    if (name.size() < 5 || name[0] != 'N' || name[1] != 'S') return std::nullopt;
-    for (const auto& [known, bit] : knownClasses)
-        if (known.size() == name.size() && std::equal(known.begin() + 2, known.end(), name.begin() + 2)) return bit;
+    // By length first, so that each comparison is of a fixed size.
+    switch (name.size()) {
+    case 5:
+        if (name == "NSURL") return urlBit;
+        if (name == "NSSet") return setBit;
+        break;
+    case 6:
+        if (name == "NSData") return dataBit;
+        break;
+    case 7:
+        if (name == "NSValue") return valueBit;
+        if (name == "NSArray") return arrayBit;
+        break;
+    case 8:
+        if (name == "NSString") return stringBit;
+        if (name == "NSNumber") return numberBit;
+        break;
+    case 12:
+        if (name == "NSDictionary") return dictionaryBit;
+        break;
+    case 18:
+        if (name == "NSAttributedString") return attributedStringBit;
+        break;
+    }
     return std::nullopt;
 }
 
@@ -208,7 +224,7 @@ struct TypedStream::Archive::Storage {
     Storage() {}  // leaves the initial block uninitialised, as it is only ever written before being read
     alignas(std::max_align_t) std::byte initial[8192];
     Arena arena{initial, sizeof initial};
-    std::string_view bytes;  // the decode's own copy of the archive, in the arena
+    std::string bytes;  // the decode's own copy of the archive
 };
 
 TypedStream::Archive::Archive() : storage_(std::make_unique<Storage>()) {}
@@ -652,10 +668,7 @@ private:
 
 TypedStream::Archive TypedStream::decode(std::string_view bytes) {
     Archive archive;
-    Archive::Storage& storage = *archive.storage_;
-    if (!bytes.empty())
-        storage.bytes = {static_cast<char*>(std::memcpy(storage.arena.allocate(bytes.size(), 1), bytes.data(), bytes.size())),
-                         bytes.size()};
+    archive.storage_->bytes.assign(bytes.data(), bytes.size());
     Reader reader(*archive.storage_);
     reader.header();
     while (!reader.atEnd()) archive.groups_.push_back(reader.group(0));
