@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "core/library/Library.h"
 #include "core/library/ThreadFinder.h"
@@ -225,6 +226,23 @@ TEST_F(SampleLibrarySearch, ThreadFinderFindsMessagesOfTheOpenThread) {
         // The newest match is the hit's message.
         EXPECT_EQ(finder.positions().at(hit.messageID), matches.back()) << hit.conversationID;
     }
+}
+
+TEST_F(SampleLibrarySearch, CommandsPrintHitsAndThreadPositions) {
+    const std::string folder = test::shellQuote((*dir_ / "lib").string());
+    std::string out;
+    ASSERT_EQ(test::runCommand(test::devTool().string() + " search " + folder + " " + test::shellQuote("PERFÉCT"), &out), 0);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
+    EXPECT_NE(out.find("\"count\":2,\"snippet\":{\"text\":\"Tonight was perfect. Thank you\","
+                       "\"highlights\":[{\"location\":12,\"length\":7}]}"),
+              std::string::npos)
+        << out;
+    const std::string id = nlohmann::json::parse(out.substr(0, out.find('\n')))["conversationID"];
+    ASSERT_EQ(test::runCommand(test::devTool().string() + " find " + folder + " " + test::shellQuote(id) + " perfect", &out), 0);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
+    EXPECT_EQ(out.rfind("{\"position\":", 0), 0u) << out;
+    EXPECT_NE(test::runCommand(test::devTool().string() + " find " + folder + " person:nobody perfect", &out), 0);
+    EXPECT_NE(test::runCommand(test::devTool().string() + " search /nonexistent perfect", &out), 0);
 }
 
 }  // namespace
