@@ -68,6 +68,20 @@ void BuildIndex(benchmark::State& state) {
 }
 BENCHMARK(BuildIndex)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Reading the searchable texts alone: the floor under building the index.
+void StreamTexts(benchmark::State& state) {
+    const Folder* f = folder();
+    if (!f) return state.SkipWithError("set QUIREWELL_BENCH_DATA to a sample library folder");
+    MessagesDatabase database(f->store);
+    size_t rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        database.forEachText([&](int64_t, int64_t, int64_t, const std::string&) { ++rows; });
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(StreamTexts)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void Search(benchmark::State& state, const std::string& text) {
     const Folder* f = folder();
     if (!f) return state.SkipWithError("set QUIREWELL_BENCH_DATA to a sample library folder");
