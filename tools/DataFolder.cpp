@@ -91,6 +91,12 @@ std::optional<DateRange> rangeOptions(const Arguments& args, std::string& proble
     return range;
 }
 
+const Conversation* findConversation(const Library& library, const std::string& id) {
+    for (const Conversation& c : library.conversations())
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
 int64_t unixMilliseconds(Date date) { return date.unixMilliseconds().value_or(0); }
 
 }  // namespace quirewell::dev

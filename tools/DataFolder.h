@@ -26,6 +26,9 @@ std::optional<Date> parseISODate(const std::string& text, bool endOfDay = false)
 // of its day); absent, with the problem set, when one is not such a date.
 std::optional<DateRange> rangeOptions(const Arguments& args, std::string& problem);
 
+// The conversation with this key in the library's list; none when absent.
+const Conversation* findConversation(const Library& library, const std::string& id);
+
 // Milliseconds since 1970 for JSON output (0 when out of range).
 int64_t unixMilliseconds(Date date);
 

@@ -103,8 +103,8 @@ int exportCommand(const std::vector<std::string>& raw) {
 
     const auto library = openLibrary(args.positional()[0]);
     const std::string& id = args.positional()[1];
-    for (const Conversation& conversation : library->conversations()) {
-        if (conversation.id != id) continue;
+    if (const Conversation* found = findConversation(*library, id)) {
+        const Conversation& conversation = *found;
         const MessageThread thread = library->thread(conversation, *range);
         try {
             const Written written = writer->second(thread, *options, *out);

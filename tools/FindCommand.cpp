@@ -18,8 +18,8 @@ int findCommand(const std::vector<std::string>& raw) {
     if (args.positional().size() != 3 || !args.errors().empty()) return usageError("usage: find DIR ID QUERY");
     const auto library = openLibrary(args.positional()[0]);
     const std::string& id = args.positional()[1];
-    for (const Conversation& c : library->conversations()) {
-        if (c.id != id) continue;
+    if (const Conversation* found = findConversation(*library, id)) {
+        const Conversation& c = *found;
         const MessageThread thread = library->thread(c, DateRange{});
         const ThreadFinder finder(thread);
         for (const size_t position : finder.matches(SearchQuery(args.positional()[2]))) {

@@ -16,8 +16,8 @@ int fingerprintCommand(const std::vector<std::string>& raw) {
     if (args.positional().size() != 2 || !args.errors().empty()) return usageError("usage: fingerprint DIR ID");
     const auto library = openLibrary(args.positional()[0]);
     const std::string& id = args.positional()[1];
-    for (const Conversation& conversation : library->conversations()) {
-        if (conversation.id != id) continue;
+    if (const Conversation* found = findConversation(*library, id)) {
+        const Conversation& conversation = *found;
         const MessageThread thread = library->thread(conversation, DateRange::all());
         const Fingerprint::Result result = Fingerprint::compute(thread, AttachmentMedia::shared());
         std::cout << nlohmann::ordered_json{{"id", id},

@@ -79,8 +79,8 @@ int threadCommand(const std::vector<std::string>& raw) {
     if (!range) return usageError(problem);
     const auto library = openLibrary(args.positional()[0]);
     const std::string& id = args.positional()[1];
-    for (const Conversation& c : library->conversations()) {
-        if (c.id != id) continue;
+    if (const Conversation* found = findConversation(*library, id)) {
+        const Conversation& c = *found;
         const MessageThread thread = library->thread(c, *range);
         for (const Message& m : thread.messages)
             std::cout << messageJson(m, thread).dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
