@@ -251,40 +251,6 @@ Value convert(plist_t node, int depth) {
     }
 }
 
-plist_t build(const Value& value, int depth) {
-    if (depth > maxDepth) return nullptr;
-    if (const auto* text = value.as<std::string>()) return plist_new_string(text->c_str());
-    if (const auto* data = value.as<Data>()) return plist_new_data(data->bytes.data(), data->bytes.size());
-    if (const auto* integer = value.as<int64_t>()) return plist_new_uint(static_cast<uint64_t>(*integer));
-    if (const auto* real = value.as<double>()) return plist_new_real(*real);
-    if (const auto* flag = value.as<bool>()) return plist_new_bool(*flag ? 1 : 0);
-    if (const auto* date = value.as<Date>()) {
-        const double whole = std::trunc(date->seconds);
-        if (!(std::fabs(whole) <= std::numeric_limits<int32_t>::max())) return nullptr;
-        const double micro = std::round((date->seconds - whole) * 1e6);
-        return plist_new_date(static_cast<int32_t>(whole), static_cast<int32_t>(micro));
-    }
-    if (const auto* array = value.as<Array>()) {
-        Node node(plist_new_array());
-        for (const Value& item : *array) {
-            plist_t child = build(item, depth + 1);
-            if (!child) return nullptr;
-            plist_array_append_item(node.get(), child);
-        }
-        return node.release();
-    }
-    if (const auto* dictionary = value.as<Dictionary>()) {
-        Node node(plist_new_dict());
-        for (const auto& [key, item] : *dictionary) {
-            plist_t child = build(item, depth + 1);
-            if (!child) return nullptr;
-            plist_dict_set_item(node.get(), key.c_str(), child);
-        }
-        return node.release();
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 const Value* Value::find(std::string_view key) const {
@@ -303,18 +269,6 @@ std::optional<Value> parseBinary(std::string_view bytes) {
     if (!root) return std::nullopt;
     Node owner(root);
     return convert(root, 0);
-}
-
-std::optional<std::string> writeBinary(const Value& value) {
-    Node root(build(value, 0));
-    if (!root) return std::nullopt;
-    char* bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(root.get(), &bytes, &length);
-    if (!bytes) return std::nullopt;
-    std::string out(bytes, length);
-    plist_to_bin_free(bytes);
-    return out;
 }
 
 }  // namespace quirewell::PropertyList

@@ -1,5 +1,6 @@
 #pragma once
-// Property lists in the binary format, read and written through libplist.
+// Property lists in the binary format: read through libplist, written by our
+// own deterministic writer.
 // Values are plain: text, bytes, integers, reals, booleans, dates, arrays and
 // dictionaries (kept in the file's order); anything else reads as `Other`.
 
@@ -44,8 +45,8 @@ inline constexpr int maxDepth = 64;
 // None when the bytes are not a binary property list.
 std::optional<Value> parseBinary(std::string_view bytes);
 
-// None when serialization fails or a date lies beyond the format writer's
-// reach (whole seconds within the signed 32-bit range).
+// The same values always give the same bytes; none for nesting deeper than
+// maxDepth, a non-finite date or an `Other` value.
 std::optional<std::string> writeBinary(const Value& value);
 
 }  // namespace quirewell::PropertyList

@@ -67,6 +67,23 @@ TEST(PropertyList, ValuesRoundTripThroughTheBinaryFormat) {
     EXPECT_NEAR(dates[2].as<Date>()->seconds, 690513474.27, 1e-6);
 }
 
+// Equal objects are written once each, so the bytes never depend on where the
+// values happen to sit in memory.
+TEST(PropertyList, EqualValuesAreWrittenApartAndAlike) {
+    const plist::Value twice{plist::Array{{plist::Data{"Ha!"}}, {plist::Data{"Ha!"}}, {std::string("\u00E9\U0001F600")}}};
+    const auto first = plist::writeBinary(twice);
+    const plist::Value copy = twice;
+    ASSERT_TRUE(first);
+    EXPECT_EQ(plist::writeBinary(copy), first);
+    EXPECT_NE(first->find("Ha!"), first->rfind("Ha!"));
+    const auto read = plist::parseBinary(*first);
+    ASSERT_TRUE(read);
+    const auto& items = *read->as<plist::Array>();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[1].as<plist::Data>()->bytes, "Ha!");
+    EXPECT_EQ(*items[2].as<std::string>(), "\u00E9\U0001F600");
+}
+
 TEST(PropertyList, DatesFarFromTheReferenceInstantReadExactly) {
     std::string date = "\x33";
     const double seconds = 3.5e9;  // beyond 32-bit seconds
