@@ -74,7 +74,7 @@ std::vector<Attachment> buildAttachments(const MessageRow& row,
         for (const AttachmentRow& a : it->second)
             if (!a.hidden) kept.push_back(&a);
 
-    if (body) {
+    if (body && kept.size() > 1) {
         const std::vector<std::string> order = body->attachmentGUIDs();
         if (!order.empty()) {
             const auto position = [&](const AttachmentRow* a) {
@@ -104,16 +104,15 @@ std::vector<Attachment> buildAttachments(const MessageRow& row,
     return out;
 }
 
-// Pass 1 for one message row, whose strings it takes; absent when the row is
-// dropped.
-std::optional<Message> buildMessage(MessageRow& row,
+// Pass 1 for one message row, whose strings it takes, into `m` (a new
+// message); false when the row is dropped.
+bool buildMessage(Message& m, MessageRow& row,
                                     const std::unordered_map<int64_t, std::vector<AttachmentRow>>& attachments,
                                     const ParticipantLookup& participant, const PathResolver& resolve,
                                     const FileTest& fileExists) {
     std::optional<AttributedBody> body;
     if (row.body) body = AttributedBody::fromData(asView(*row.body));
 
-    Message m;
     m.id = row.id;
     m.guid = std::move(row.guid);
     m.rawDate = row.date;
@@ -140,7 +139,7 @@ std::optional<Message> buildMessage(MessageRow& row,
     }
 
     const bool knownItemType = row.itemType >= 0 && row.itemType <= 3;
-    if (!knownItemType && m.text.empty() && m.attachments.empty()) return std::nullopt;
+    if (!knownItemType && m.text.empty() && m.attachments.empty()) return false;
 
     std::optional<SummaryInfo> summary;
     if (row.summaryInfo) summary = SummaryInfo::fromData(asView(*row.summaryInfo));
@@ -162,8 +161,7 @@ std::optional<Message> buildMessage(MessageRow& row,
         m.replyToGUID = std::move(row.threadOriginatorGUID);
 
     const bool showsNothing = m.text.empty() && m.attachments.empty() && !m.unsentAt && !m.appKind && !m.subject;
-    if (!m.isEvent() && showsNothing) return std::nullopt;
-    return m;
+    return m.isEvent() || !showsNothing;
 }
 
 bool sameSender(const Reaction& reaction, bool rowFromMe, const std::optional<Participant>& rowSender) {
@@ -218,9 +216,10 @@ void Builder::add(MessageRow&& row, const MessagesDatabase::RowOrder& order) {
     if (isReactionRow(row)) {
         reactionOrders_.push_back(order);
         reactionRows_.push_back(std::move(row));
-    } else if (auto message = buildMessage(row, attachments_, participant_, resolve_, fileExists_)) {
+    } else if (buildMessage(messages_.emplace_back(), row, attachments_, participant_, resolve_, fileExists_)) {
         messageOrders_.push_back(order);
-        messages_.push_back(std::move(*message));
+    } else {
+        messages_.pop_back();
     }
 }
 
@@ -239,15 +238,18 @@ std::vector<Message> Builder::finish() {
     messageOrders_ = {};
     reactionOrders_ = {};
     if (!reactionRows_.empty()) {
-        // Views into the messages' own GUIDs: the vector no longer moves.
+        // Only the reactions' targets are looked for: the last message with a
+        // target's GUID takes its reactions.
         std::unordered_map<std::string_view, size_t> positionOfGUID;
-        positionOfGUID.reserve(messages_.size());
-        for (size_t i = 0; i < messages_.size(); ++i) positionOfGUID[messages_[i].guid] = i;
+        for (const MessageRow& row : reactionRows_)
+            if (!row.associatedGUID->empty()) positionOfGUID.try_emplace(reactionTarget(*row.associatedGUID), SIZE_MAX);
+        for (size_t i = 0; i < messages_.size(); ++i)
+            if (auto it = positionOfGUID.find(messages_[i].guid); it != positionOfGUID.end()) it->second = i;
         for (const MessageRow& row : reactionRows_) {
             const auto code = reactionCode(row.associatedType);
             if (row.associatedGUID->empty()) continue;
             const auto found = positionOfGUID.find(reactionTarget(*row.associatedGUID));
-            if (found == positionOfGUID.end()) continue;
+            if (found->second == SIZE_MAX) continue;
             const std::optional<Participant> sender = row.isFromMe ? std::nullopt : participant_(row.handleID);
             applyReaction(messages_[found->second], row, *code, sender);
         }

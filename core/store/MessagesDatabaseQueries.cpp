@@ -316,24 +316,26 @@ bool MessagesDatabase::datesAreNumbers() {
 MessagesDatabase::Driver MessagesDatabase::driver(const std::vector<int64_t>& chatIDs, std::optional<int64_t> startRaw,
                                                   std::optional<int64_t> endRaw, bool attachmentsToo) {
     // Rows each plan visits: every row of the chats; or, per row of the range
-    // or per attachment, one look-up in each chat.
-    const std::string chats = "j.chat_id IN (" + joinedDecimal(chatIDs, 0, chatIDs.size()) + ")";
-    const int64_t chatRows = countUpTo(*db_, "SELECT 1 FROM chat_message_join j WHERE " + chats, {}, INT64_MAX);
+    // or per attachment, one look-up in each chat. Counts stop early: only the
+    // smaller side matters.
+    constexpr int64_t countLimit = 1 << 20;
     const int64_t perRow = 1 + static_cast<int64_t>(chatIDs.size());
-    const int64_t cap = chatRows / perRow + 1;
     Driver best = Driver::chats;
-    int64_t bestRows = chatRows;
+    int64_t bestRows = INT64_MAX;
     if (attachmentsToo) {
-        const int64_t attachmentRows = countUpTo(*db_, "SELECT 1 FROM message_attachment_join", {}, cap) * perRow;
-        if (attachmentRows < bestRows) best = Driver::attachments, bestRows = attachmentRows;
+        bestRows = countUpTo(*db_, "SELECT 1 FROM message_attachment_join", {}, countLimit) * perRow;
+        best = Driver::attachments;
     }
-    if ((startRaw || endRaw) && bestRows > 0 && hasDateIndex()) {
+    if ((startRaw || endRaw) && hasDateIndex()) {
         std::vector<SQLValue> values;
         const std::string narrowing = dateNarrowing(startRaw, endRaw, values);
-        const int64_t dateRows = countUpTo(*db_, "SELECT 1 FROM message m WHERE " + narrowing, values, cap) * perRow;
-        if (dateRows < bestRows) best = Driver::dates;
+        const int64_t dateRows = countUpTo(*db_, "SELECT 1 FROM message m WHERE " + narrowing, values, countLimit) * perRow;
+        if (dateRows < bestRows) best = Driver::dates, bestRows = dateRows;
     }
-    return best;
+    if (best == Driver::chats) return best;
+    const std::string chats = "j.chat_id IN (" + joinedDecimal(chatIDs, 0, chatIDs.size()) + ")";
+    const int64_t chatRows = countUpTo(*db_, "SELECT 1 FROM chat_message_join j WHERE " + chats, {}, bestRows + 1);
+    return chatRows <= bestRows ? Driver::chats : best;
 }
 
 std::vector<MessagesDatabase::MessageRow> MessagesDatabase::messages(const std::vector<std::string>& guids) {
