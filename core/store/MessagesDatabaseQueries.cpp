@@ -252,8 +252,16 @@ std::string MessagesDatabase::rangeFilter(const std::vector<int64_t>& chatIDs, s
 std::vector<MessagesDatabase::MessageRow> MessagesDatabase::messages(const std::vector<int64_t>& chatIDs,
                                                                      std::optional<int64_t> startRaw,
                                                                      std::optional<int64_t> endRaw) {
+    if (chatIDs.empty()) return {};
+    // The chats' join rows bound the rows: growing by doubling would move
+    // every row several times.
+    const int64_t bound = countUpTo(*db_, "SELECT 1 FROM chat_message_join j WHERE j.chat_id IN (" +
+                                              joinedDecimal(chatIDs, 0, chatIDs.size()) + ")",
+                                    {}, INT64_MAX);
     std::vector<MessageRow> rows;
     std::vector<RowOrder> orders;
+    rows.reserve(static_cast<size_t>(bound));
+    orders.reserve(static_cast<size_t>(bound));
     forEachMessage(chatIDs, startRaw, endRaw, [&](MessageRow&& row, const RowOrder& order) {
         orders.push_back(order);
         rows.push_back(std::move(row));
