@@ -27,6 +27,7 @@ void BenchmarkChat(benchmark::State& state) {
             writer.db().execute("BEGIN");
             Conversations::benchmark(writer, state.range(0), Fixture::defaultEnd());
             writer.db().execute("COMMIT");
+            writer.finish();
             rows += writer.messageCount();
         }
     }

@@ -78,6 +78,25 @@ std::optional<Date> parseISODate(const std::string& s, bool endOfDay) {
     return Date::fromUnixSeconds(seconds);
 }
 
+std::optional<DateRange> rangeOptions(const Arguments& args, std::string& problem) {
+    DateRange range;
+    if (auto from = args.option("--from")) {
+        range.start = parseISODate(*from);
+        if (!range.start) return problem = "--from is not an ISO 8601 date: " + *from, std::nullopt;
+    }
+    if (auto to = args.option("--to")) {
+        range.end = parseISODate(*to, true);
+        if (!range.end) return problem = "--to is not an ISO 8601 date: " + *to, std::nullopt;
+    }
+    return range;
+}
+
+const Conversation* findConversation(const Library& library, const std::string& id) {
+    for (const Conversation& c : library.conversations())
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
 int64_t unixMilliseconds(Date date) { return date.unixMilliseconds().value_or(0); }
 
 }  // namespace quirewell::dev

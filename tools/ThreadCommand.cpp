@@ -74,20 +74,14 @@ int threadCommand(const std::vector<std::string>& raw) {
     Arguments args(raw);
     if (args.positional().size() != 2 || !args.errors().empty())
         return usageError("usage: thread DIR ID [--from ISO] [--to ISO]");
-    DateRange range;
-    if (auto from = args.option("--from")) {
-        range.start = parseISODate(*from);
-        if (!range.start) return usageError("--from is not an ISO 8601 date: " + *from);
-    }
-    if (auto to = args.option("--to")) {
-        range.end = parseISODate(*to, true);
-        if (!range.end) return usageError("--to is not an ISO 8601 date: " + *to);
-    }
+    std::string problem;
+    const auto range = rangeOptions(args, problem);
+    if (!range) return usageError(problem);
     const auto library = openLibrary(args.positional()[0]);
     const std::string& id = args.positional()[1];
-    for (const Conversation& c : library->conversations()) {
-        if (c.id != id) continue;
-        const MessageThread thread = library->thread(c, range);
+    if (const Conversation* found = findConversation(*library, id)) {
+        const Conversation& c = *found;
+        const MessageThread thread = library->thread(c, *range);
         for (const Message& m : thread.messages)
             std::cout << messageJson(m, thread).dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
         return 0;

@@ -1,5 +1,7 @@
 #include "core/base/Utf8.h"
 
+#include <cstring>
+
 namespace quirewell::Utf8 {
 namespace {
 
@@ -75,6 +77,13 @@ void append(std::string& out, char32_t cp) {
 bool isValid(std::string_view s) {
     size_t i = 0;
     while (i < s.size()) {
+        // Runs of ASCII, the common case, are passed over eight bytes at a time.
+        for (uint64_t word; s.size() - i >= sizeof word; i += sizeof word) {
+            std::memcpy(&word, s.data() + i, sizeof word);
+            if (word & 0x8080808080808080u) break;
+        }
+        while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+        if (i == s.size()) break;
         const size_t start = i;
         const char32_t cp = decodeOne(s, i);
         if (cp == replacement) {

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/library/MessageThread.h"
 #include "core/library/SearchQuery.h"
 #include "core/library/TextIndex.h"
 #include "core/store/Message.h"
@@ -18,6 +19,7 @@ class ThreadFinder {
 public:
     // `messages` in thread order, oldest first.
     explicit ThreadFinder(const std::vector<Message>& messages);
+    explicit ThreadFinder(const MessageThread& thread) : ThreadFinder(thread.messages) {}
 
     // The ascending positions of the messages whose text holds every term.
     std::vector<size_t> matches(const SearchQuery& query) const { return index_.matches(query); }

@@ -1,5 +1,7 @@
 #include "core/store/AttributedBody.h"
 
+#include <algorithm>
+
 #include "core/base/Numeric.h"
 #include "core/base/Utf8.h"
 #include "core/platform/CharacterProperties.h"
@@ -16,33 +18,30 @@ constexpr std::string_view guidKey = "__kIMFileTransferGUIDAttributeName";
 constexpr std::string_view linkKey = "__kIMLinkAttributeName";
 constexpr std::string_view mentionKey = "__kIMMentionConfirmedMention";
 
-// The attribute fields one attribute dictionary gives a run.
-struct Attributes {
-    std::optional<int64_t> partIndex;
-    std::optional<std::string> attachmentGUID;
-    std::optional<std::string> link;
-    std::optional<std::string> mention;
-};
+// The fields are read straight from the dictionary's entries; the last entry with a key is the one that counts.
+void readAttributes(const Object& dictionary, int depth, TypedStream::PlainBudget& budget, AttributedBody::Run& run) {
+    TypedStream::forEachDictionaryEntry(dictionary, depth, budget, [&](std::string_view key, TypedStream::PlainValue&& v) {
+        std::string* text = std::get_if<std::string>(&v.value);
+        const auto textOrNone = [&] { return text ? std::optional(std::move(*text)) : std::nullopt; };
+        if (key == partKey) {
+            const auto* integer = std::get_if<int64_t>(&v.value);
+            run.partIndex = integer ? std::optional(*integer) : std::nullopt;
+        } else if (key == guidKey) {
+            run.attachmentGUID = textOrNone();
+        } else if (key == linkKey) {
+            auto* url = std::get_if<URLValue>(&v.value);
+            run.link = url ? std::optional(std::move(url->string)) : textOrNone();
+        } else if (key == mentionKey) {
+            run.mention = textOrNone();
+        }
+    });
+}
 
-Attributes attributesOf(const TypedStream::PlainValue& plain) {
-    Attributes out;
-    const TypedStream::Dictionary* dictionary = plain.dictionary();
-    if (!dictionary) return out;
-    const auto find = [&](std::string_view key) -> const TypedStream::PlainValue* {
-        const auto it = dictionary->find(key);
-        return it == dictionary->end() ? nullptr : &it->second;
-    };
-    if (const auto* v = find(partKey))
-        if (const auto* integer = std::get_if<int64_t>(&v->value)) out.partIndex = *integer;
-    if (const auto* v = find(guidKey))
-        if (const auto* text = v->text()) out.attachmentGUID = *text;
-    if (const auto* v = find(linkKey)) {
-        if (const auto* url = std::get_if<URLValue>(&v->value)) out.link = url->string;
-        else if (const auto* text = v->text()) out.link = *text;
-    }
-    if (const auto* v = find(mentionKey))
-        if (const auto* text = v->text()) out.mention = *text;
-    return out;
+void copyAttributes(const AttributedBody::Run& from, AttributedBody::Run& to) {
+    to.partIndex = from.partIndex;
+    to.attachmentGUID = from.attachmentGUID;
+    to.link = from.link;
+    to.mention = from.mention;
 }
 
 // A run group: type "iI" with two integers, the dictionary number and a length that is not negative.
@@ -111,29 +110,30 @@ std::optional<AttributedBody> AttributedBody::fromRoot(const Object& root, int d
 
     AttributedBody body;
     body.text = std::move(*std::get_if<std::string>(&text.value));
-    std::vector<Attributes> table;
+    // The runs that read each numbered dictionary; later runs give its number alone.
+    std::vector<size_t> table;
     int64_t location = 0;
     const auto& groups = root.groups;
+    body.runs.reserve(std::min<size_t>(groups.size() / 2, 64));  // a run is a group and, mostly, its dictionary's
     // Each group walked costs the budget, so that nested bodies referring to
     // one large root cannot walk it over and over.
     for (size_t i = 1; i < groups.size() && --budget.left >= 0; ++i) {
         const auto numbers = runNumbers(groups[i]);
         if (!numbers) continue;
         const auto [number, length] = *numbers;
-        Attributes attributes;
+        Run run{location, length};
         const Object* dictionary = i + 1 < groups.size() ? dictionaryObject(groups[i + 1]) : nullptr;
         if (dictionary) {
             ++i;
-            attributes = attributesOf(TypedStream::plainValue(*dictionary, depth + 1, budget));
-            if (number > static_cast<int64_t>(table.size())) table.push_back(attributes);
+            readAttributes(*dictionary, depth + 1, budget, run);
+            if (number > static_cast<int64_t>(table.size())) table.push_back(body.runs.size());
         } else if (number >= 1 && number <= static_cast<int64_t>(table.size())) {
-            attributes = table[static_cast<size_t>(number - 1)];
+            copyAttributes(body.runs[table[static_cast<size_t>(number - 1)]], run);
         }
         // Lengths are not checked against the text, so only a damaged body gets here; its later runs are dropped.
         const auto end = Numeric::add(location, length);
         if (!end) break;
-        body.runs.push_back({location, length, std::move(attributes.partIndex), std::move(attributes.attachmentGUID),
-                             std::move(attributes.link), std::move(attributes.mention)});
+        body.runs.push_back(std::move(run));
         location = *end;
     }
     return body;

@@ -130,22 +130,35 @@ namespace {
 // The classes the plain-value rules and the body reader ask about; their
 // membership is kept as bits so that a hostile, very long class chain costs
 // nothing per question.
-constexpr std::pair<std::string_view, uint32_t> knownClasses[] = {
-    {"NSString", 1u << 0},     {"NSNumber", 1u << 1},     {"NSValue", 1u << 2},
-    {"NSData", 1u << 3},       {"NSURL", 1u << 4},        {"NSDictionary", 1u << 5},
-    {"NSArray", 1u << 6},      {"NSSet", 1u << 7},        {"NSAttributedString", 1u << 8},
-};
-
-bool isValidText(std::string_view bytes) {
-    for (const char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80) return Utf8::isValid(bytes);
-    return true;
-}
+constexpr uint32_t stringBit = 1u << 0, numberBit = 1u << 1, valueBit = 1u << 2, dataBit = 1u << 3,
+                   urlBit = 1u << 4, dictionaryBit = 1u << 5, arrayBit = 1u << 6, setBit = 1u << 7,
+                   attributedStringBit = 1u << 8;
 
 std::optional<uint32_t> knownClassBit(std::string_view name) {
-    if (name.size() < 5 || name[0] != 'N' || name[1] != 'S') return std::nullopt;
-    for (const auto& [known, bit] : knownClasses)
-        if (known == name) return bit;
+    // By length first, so that each comparison is of a fixed size.
+    switch (name.size()) {
+    case 5:
+        if (name == "NSURL") return urlBit;
+        if (name == "NSSet") return setBit;
+        break;
+    case 6:
+        if (name == "NSData") return dataBit;
+        break;
+    case 7:
+        if (name == "NSValue") return valueBit;
+        if (name == "NSArray") return arrayBit;
+        break;
+    case 8:
+        if (name == "NSString") return stringBit;
+        if (name == "NSNumber") return numberBit;
+        break;
+    case 12:
+        if (name == "NSDictionary") return dictionaryBit;
+        break;
+    case 18:
+        if (name == "NSAttributedString") return attributedStringBit;
+        break;
+    }
     return std::nullopt;
 }
 
@@ -167,10 +180,51 @@ std::vector<std::string> TypedStream::Object::classNames() const {
 // ---------------------------------------------------------------------------
 // Archive
 
+namespace {
+
+// Bump allocation for everything one decode makes, all freed together with the
+// archive. The first block lives inside the archive's storage, so that a typical
+// body costs no allocation of its own; later blocks grow by half each time.
+class Arena {
+public:
+    Arena(std::byte* initial, size_t size) : cursor_(initial), end_(initial + size), nextBlock_(size + size / 2) {}
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+
+    void* allocate(size_t size, size_t align) {
+        const size_t padding = (0 - reinterpret_cast<uintptr_t>(cursor_)) & (align - 1);  // align is a power of two
+        if (padding > static_cast<size_t>(end_ - cursor_) || size > static_cast<size_t>(end_ - cursor_) - padding)
+            return allocateInNewBlock(size, align);
+        std::byte* out = cursor_ + padding;
+        cursor_ = out + size;
+        return out;
+    }
+
+private:
+    void* allocateInNewBlock(size_t size, size_t align) {
+        const size_t needed = size + align;
+        if (needed < size) throw std::bad_alloc();
+        const size_t blockSize = std::max(nextBlock_, needed);
+        nextBlock_ = blockSize + blockSize / 2;
+        blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize));
+        cursor_ = blocks_.back().get();
+        end_ = cursor_ + blockSize;
+        return allocate(size, align);
+    }
+
+    std::byte* cursor_;
+    std::byte* end_;
+    size_t nextBlock_;
+    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+};
+
+}  // namespace
+
 struct TypedStream::Archive::Storage {
+    Storage() {}  // leaves the initial block uninitialised, as it is only ever written before being read
+    alignas(std::max_align_t) std::byte initial[8192];
+    Arena arena{initial, sizeof initial};
     std::string bytes;  // the decode's own copy of the archive
-    alignas(std::max_align_t) std::byte initial[2048];
-    std::pmr::monotonic_buffer_resource arena{initial, sizeof initial};
 };
 
 TypedStream::Archive::Archive() : storage_(std::make_unique<Storage>()) {}
@@ -203,12 +257,18 @@ public:
         : data_(reinterpret_cast<const uint8_t*>(storage.bytes.data())),
           size_(static_cast<int64_t>(storage.bytes.size())),
           arena_(storage.arena),
-          budget_(workBudget(storage.bytes.size())) {
-        strings_.reserve(16);
-        shared_.reserve(32);
-        valueStack_.reserve(32);
-        groupStack_.reserve(32);
+          budget_(workBudget(storage.bytes.size())),
+          stacks_(threadStacks()),
+          strings_(stacks_.strings),
+          shared_(stacks_.shared),
+          valueStack_(stacks_.values),
+          groupStack_(stacks_.groups),
+          chainScratch_(stacks_.chain) {
+        stacks_.clear();
     }
+    ~Reader() { stacks_.release(); }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
 
     void header() {
         if (size_ == 0) throw Failure::truncated();
@@ -250,6 +310,40 @@ private:
         uint32_t size = 0;
         const void* pointer = nullptr;  // Object, ClassNode (null while reserved) or text bytes
     };
+
+    // The working stacks live on between the decodes of a thread, so that a
+    // typical decode allocates none; stacks a large archive grew are let go after it.
+    struct Stacks {
+        std::vector<SharedString> strings;
+        std::vector<SharedEntry> shared;
+        std::vector<Value> values;
+        std::vector<Group> groups;
+        std::vector<std::pair<size_t, ClassNode*>> chain;
+
+        void clear() {
+            strings.clear();
+            shared.clear();
+            values.clear();
+            groups.clear();
+            chain.clear();
+        }
+        void release() {
+            clear();
+            releaseIfLarge(strings);
+            releaseIfLarge(shared);
+            releaseIfLarge(values);
+            releaseIfLarge(groups);
+            releaseIfLarge(chain);
+        }
+        template <typename T>
+        static void releaseIfLarge(std::vector<T>& stack) {
+            if (stack.capacity() * sizeof(T) > 64 * 1024) std::vector<T>().swap(stack);
+        }
+    };
+    static Stacks& threadStacks() {
+        thread_local Stacks stacks;
+        return stacks;
+    }
 
     static constexpr uint8_t tagReal = 0x83, tagNew = 0x84, tagNil = 0x85, tagEnd = 0x86;
     // Work units, roughly in 16-byte units of memory kept: a value costs 1.
@@ -326,7 +420,7 @@ private:
     std::string_view textOf(int64_t stringIndex) {
         SharedString& s = strings_[static_cast<size_t>(stringIndex)];
         if (!s.decoded) {
-            s.text = isValidText(s.raw) ? s.raw : copy(Utf8::makeValid(s.raw));
+            s.text = Utf8::isValid(s.raw) ? s.raw : copy(Utf8::makeValid(s.raw));
             s.decoded = true;
         }
         return s.text;
@@ -446,7 +540,10 @@ private:
     }
 
     static bool isQualifier(char c) {
-        return c == 'N' || c == 'O' || c == 'R' || c == 'V' || c == 'n' || c == 'o' || c == 'r';
+        switch (c) {
+        case 'N': case 'O': case 'R': case 'V': case 'n': case 'o': case 'r': return true;
+        default: return false;
+        }
     }
 
     static std::string typeText(std::string_view types) { return Utf8::makeValid(types); }
@@ -559,13 +656,14 @@ private:
     const uint8_t* data_;
     int64_t size_;
     int64_t pos_ = 0;
-    std::pmr::monotonic_buffer_resource& arena_;
+    Arena& arena_;
     int64_t budget_;
-    std::vector<SharedString> strings_;
-    std::vector<SharedEntry> shared_;
-    std::vector<Value> valueStack_;
-    std::vector<Group> groupStack_;
-    std::vector<std::pair<size_t, ClassNode*>> chainScratch_;
+    Stacks& stacks_;
+    std::vector<SharedString>& strings_;
+    std::vector<SharedEntry>& shared_;
+    std::vector<Value>& valueStack_;
+    std::vector<Group>& groupStack_;
+    std::vector<std::pair<size_t, ClassNode*>>& chainScratch_;
 };
 
 TypedStream::Archive TypedStream::decode(std::string_view bytes) {
@@ -583,22 +681,45 @@ TypedStream::Archive TypedStream::decode(std::string_view bytes) {
 namespace {
 
 using PlainValue = TypedStream::PlainValue;
+using PlainBudget = TypedStream::PlainBudget;
 using Object = TypedStream::Object;
 using Value = TypedStream::Value;
 
-PlainValue bracketedClassName(const Object& object) {
+// Which rule converts an object; the first that applies wins.
+enum class PlainKind { string, number, data, url, dictionary, list, attributedString, other };
+
+PlainKind plainKind(const Object& object) {
+    const uint32_t kinds = object.classChain ? object.classChain->knownKinds : 0;
+    if (kinds & stringBit) return PlainKind::string;
+    if (kinds & (numberBit | valueBit)) return PlainKind::number;
+    if (kinds & dataBit) return PlainKind::data;
+    if (kinds & urlBit) return PlainKind::url;
+    if (kinds & dictionaryBit) return PlainKind::dictionary;
+    if (kinds & (arrayBit | setBit)) return PlainKind::list;
+    if (kinds & attributedStringBit) return PlainKind::attributedString;
+    return PlainKind::other;
+}
+
+std::string bracketedClassName(const Object& object) {
     std::string text = "<";
     text += object.className();
     text += ">";
-    return {std::move(text)};
+    return text;
+}
+
+// Every conversion costs one unit of the budget; past the depth or the budget an
+// object converts to its bracketed class name.
+bool enterConversion(int depth, PlainBudget& budget) {
+    --budget.left;
+    return depth < 32 && budget.left >= 0;
 }
 
 // Visiting a group costs one unit of the conversion's budget, and a spent
 // budget ends the visit: an object referenced many times over would otherwise
 // have all its groups walked again at every reference.
-bool visit(TypedStream::PlainBudget& budget) { return --budget.left >= 0; }
+bool visit(PlainBudget& budget) { return --budget.left >= 0; }
 
-std::optional<std::string_view> firstBytes(const Object& object, TypedStream::PlainBudget& budget) {
+std::optional<std::string_view> firstBytes(const Object& object, PlainBudget& budget) {
     for (const auto& group : object.groups) {
         if (!visit(budget)) break;
         for (const Value& v : group.values)
@@ -607,9 +728,34 @@ std::optional<std::string_view> firstBytes(const Object& object, TypedStream::Pl
     return std::nullopt;
 }
 
+// The text of a string object, a view of the archive unless it had to be made valid into `scratch`.
+std::string_view stringText(const Object& object, PlainBudget& budget, std::string& scratch) {
+    const auto bytes = firstBytes(object, budget);
+    if (!bytes) return {};
+    if (Utf8::isValid(*bytes)) return *bytes;
+    scratch = Utf8::makeValid(*bytes);
+    return scratch;
+}
+
+// The conversion of an object when it is text, without copying what needs no copy.
+std::optional<std::string_view> plainText(const Object& object, int depth, PlainBudget& budget, std::string& scratch) {
+    if (plainKind(object) != PlainKind::string) {
+        PlainValue converted = TypedStream::plainValue(object, depth, budget);
+        std::string* text = std::get_if<std::string>(&converted.value);
+        if (!text) return std::nullopt;
+        scratch = std::move(*text);
+        return scratch;
+    }
+    if (!enterConversion(depth, budget)) {
+        scratch = bracketedClassName(object);
+        return scratch;
+    }
+    return stringText(object, budget, scratch);
+}
+
 // The first values of the groups from the second on that are objects.
 template <typename Visit>
-void forEachLaterFirstObject(const Object& object, TypedStream::PlainBudget& budget, Visit visitObject) {
+void forEachLaterFirstObject(const Object& object, PlainBudget& budget, Visit visitObject) {
     for (size_t i = 1; i < object.groups.size() && visit(budget); ++i) {
         const auto& values = object.groups[i].values;
         if (!values.empty())
@@ -624,60 +770,86 @@ TypedStream::PlainValue TypedStream::plainValue(const Object& object) {
     return plainValue(object, 0, budget);
 }
 
-TypedStream::PlainValue TypedStream::plainValue(const Object& object, int depth, PlainBudget& budget) {
-    --budget.left;
-    if (depth >= 32 || budget.left < 0) return bracketedClassName(object);
-
-    if (object.isKindOf("NSString")) {
-        const auto bytes = firstBytes(object, budget);
-        if (!bytes) return {std::string()};
-        return {isValidText(*bytes) ? std::string(*bytes) : Utf8::makeValid(*bytes)};
+bool TypedStream::forEachDictionaryEntry(const Object& object, int depth, PlainBudget& budget,
+                                         const std::function<void(std::string_view, PlainValue&&)>& entry) {
+    if (plainKind(object) != PlainKind::dictionary) {
+        plainValue(object, depth, budget);
+        return false;
     }
-    if (object.isKindOf("NSNumber") || object.isKindOf("NSValue")) {
+    if (!enterConversion(depth, budget)) return false;
+    // Keys and values alternate over the later groups, all visited before any is converted.
+    size_t visited = 0;
+    for (size_t i = 1; i < object.groups.size() && visit(budget); ++i) visited = i;
+    const Object* key = nullptr;
+    std::string scratch;
+    for (size_t i = 1; i <= visited; ++i) {
+        const auto& values = object.groups[i].values;
+        const Object* o = values.empty() ? nullptr : values.front().object();
+        if (!o) continue;
+        if (!key) {
+            key = o;
+            continue;
+        }
+        if (const auto text = plainText(*key, depth + 1, budget, scratch))
+            entry(*text, plainValue(*o, depth + 1, budget));
+        key = nullptr;
+    }
+    return true;
+}
+
+TypedStream::PlainValue TypedStream::plainValue(const Object& object, int depth, PlainBudget& budget) {
+    const PlainKind kind = plainKind(object);
+    if (kind == PlainKind::dictionary) {
+        Dictionary dictionary;
+        if (!forEachDictionaryEntry(object, depth, budget, [&](std::string_view key, PlainValue&& value) {
+                dictionary.insert_or_assign(std::string(key), std::move(value));
+            }))
+            return {bracketedClassName(object)};
+        return {std::move(dictionary)};
+    }
+    if (!enterConversion(depth, budget)) return {bracketedClassName(object)};
+
+    switch (kind) {
+    case PlainKind::string: {
+        std::string scratch;
+        return {std::string(stringText(object, budget, scratch))};
+    }
+    case PlainKind::number:
         if (object.groups.size() >= 2 && !object.groups[1].values.empty()) {
             const Value& v = object.groups[1].values.front();
             if (v.kind == Value::Kind::double_) return {v.real()};
             if (v.kind == Value::Kind::int_) return {v.integer()};
         }
         return {int64_t{0}};
-    }
-    if (object.isKindOf("NSData")) {
+    case PlainKind::data: {
         const auto bytes = firstBytes(object, budget);
         return {Bytes{bytes ? std::string(*bytes) : std::string()}};
     }
-    if (object.isKindOf("NSURL")) {
+    case PlainKind::url: {
         URLValue url;
         for (const auto& group : object.groups) {
             if (!visit(budget)) break;
             for (const Value& v : group.values)
-                if (const Object* o = v.object(); o && o->isKindOf("NSString"))
+                if (const Object* o = v.object(); o && plainKind(*o) == PlainKind::string)
                     if (auto converted = plainValue(*o, depth + 1, budget); converted.text())
                         url.string = std::move(*std::get_if<std::string>(&converted.value));
         }
         return {std::move(url)};
     }
-    if (object.isKindOf("NSDictionary")) {
-        std::vector<const Object*> collected;
-        forEachLaterFirstObject(object, budget, [&](const Object& o) { collected.push_back(&o); });
-        Dictionary dictionary;
-        for (size_t i = 0; i + 1 < collected.size(); i += 2) {
-            PlainValue key = plainValue(*collected[i], depth + 1, budget);
-            if (const std::string* text = key.text())
-                dictionary.insert_or_assign(*text, plainValue(*collected[i + 1], depth + 1, budget));
-        }
-        return {std::move(dictionary)};
-    }
-    if (object.isKindOf("NSArray") || object.isKindOf("NSSet")) {
+    case PlainKind::list: {
         List list;
         forEachLaterFirstObject(object, budget,
                                 [&](const Object& o) { list.push_back(plainValue(o, depth + 1, budget)); });
         return {std::move(list)};
     }
-    if (object.isKindOf("NSAttributedString")) {
+    case PlainKind::attributedString: {
         auto body = AttributedBody::fromRoot(object, depth + 1, budget);
         return {body ? std::move(body->text) : std::string()};
     }
-    return bracketedClassName(object);
+    case PlainKind::dictionary:
+    case PlainKind::other: break;
+    }
+    return {bracketedClassName(object)};
 }
 
 }  // namespace quirewell

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <memory_resource>
@@ -135,6 +136,11 @@ public:
 
     static PlainValue plainValue(const Object& object, int depth, PlainBudget& budget);
     static PlainValue plainValue(const Object& object);  // depth 0, a fresh budget
+    // The entries plainValue would put in a dictionary, in the archive's order and
+    // for the same budget, without building it: a later entry with a key seen
+    // before replaces it. False when the object does not convert to a dictionary.
+    static bool forEachDictionaryEntry(const Object& object, int depth, PlainBudget& budget,
+                                       const std::function<void(std::string_view key, PlainValue&& value)>& entry);
 
     class Archive {
     public:

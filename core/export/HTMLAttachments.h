@@ -1,0 +1,54 @@
+#pragma once
+// The copies of one HTML export's attachments inside its "files" folder.
+//
+// Copy names come from the sender's transfer name, which is outside input: a
+// name is reduced to one safe path component, and only a regular file or a
+// link already standing at the target is removed, so nothing outside the
+// folder is ever written or removed. Names clash case-insensitively and are
+// numbered ("IMG 7.heic", "IMG 7 1.heic"); JPEG renditions of pictures take
+// part in the numbering, so no copy overwrites another.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "core/store/Message.h"
+
+namespace quirewell {
+
+class AttachmentMedia;
+
+class HTMLAttachments {
+public:
+    // `files` must be an existing folder.
+    HTMLAttachments(std::filesystem::path files, bool includeAttachments, AttachmentMedia& media);
+
+    // Copies the attachment's file and returns the path the page links to
+    // ("files/" and a name), or none when nothing was copied.
+    std::optional<std::string> place(const Attachment& attachment);
+
+    int64_t copied() const { return copied_; }
+
+    // One path component made from a transfer name; "Attachment" when nothing is left.
+    static std::string safeName(std::string_view name);
+    // "IMG 7.heic" numbered n: "IMG 7 n.heic"; "notes" gives "notes n.".
+    static std::string numbered(const std::string& name, int64_t n);
+    static bool needsRendition(const std::string& name);
+
+private:
+    // The name, or the first free numbered form of it, entered as taken.
+    std::string claim(const std::string& name);
+    // Removes a regular file or a link at the target; false when something else stands there.
+    bool clearTarget(const std::filesystem::path& target) const;
+    std::optional<std::string> writeRendition(const Attachment& attachment, const std::string& copyName);
+
+    std::filesystem::path files_;
+    bool includeAttachments_;
+    AttachmentMedia& media_;
+    std::set<std::string> taken_;  // lower-cased
+    int64_t copied_ = 0;
+};
+
+}  // namespace quirewell

@@ -1,0 +1,319 @@
+#include "core/export/HTMLExporter.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <system_error>
+
+#include "core/export/Dates.h"
+#include "core/export/ExportText.h"
+#include "core/export/Fingerprint.h"
+#include "core/export/HTMLAttachments.h"
+#include "core/base/Utf8.h"
+#include "core/platform/Unicode.h"
+
+namespace quirewell::HTMLExporter {
+namespace {
+
+namespace fs = std::filesystem;
+using Key = ExportText::Key;
+
+constexpr double timeMarkGap = 3600;
+constexpr size_t quoteLimit = 90;  // characters; longer quotes are cut to 89 and "…"
+constexpr std::string_view dot = " \u00B7 ";
+
+Date now() {
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    return Date::fromUnixSeconds(std::chrono::duration<double>(since).count());
+}
+
+// "files" as a real folder inside the destination: a link there would lead
+// the copies outside the export.
+fs::path makeFilesFolder(const fs::path& destination) {
+    const fs::path files = destination / "files";
+    fs::create_directories(files);
+    if (fs::is_symlink(files))
+        throw fs::filesystem_error("files folder is a link", files, std::make_error_code(std::errc::not_a_directory));
+    return files;
+}
+
+// A plain write that replaces an existing file but never follows a link.
+void writePage(const fs::path& index, const std::string& page) {
+    const int fd = ::open(index.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) throw fs::filesystem_error("cannot write", index, std::error_code(errno, std::generic_category()));
+    size_t done = 0;
+    while (done < page.size()) {
+        const ssize_t n = ::write(fd, page.data() + done, page.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            throw fs::filesystem_error("cannot write", index, std::error_code(error, std::generic_category()));
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0)
+        throw fs::filesystem_error("cannot write", index, std::error_code(errno, std::generic_category()));
+}
+
+std::string quote(const std::string& text) {
+    std::string flat = text;
+    for (char& c : flat)
+        if (c == '\n') c = ' ';
+    // Fewer bytes, or code points, than the limit mean fewer characters too.
+    if (flat.size() <= quoteLimit || Utf8::codePoints(flat).size() <= quoteLimit) return flat;
+    const std::vector<std::string> characters = Unicode::graphemes(flat);
+    if (characters.size() <= quoteLimit) return flat;
+    std::string cut;
+    for (size_t i = 0; i + 1 < quoteLimit; ++i) cut += characters[i];
+    return cut + "\u2026";
+}
+
+class Page {
+public:
+    Page(const MessageThread& thread, const ExportOptions& options, const fs::path& files, AttachmentMedia& media)
+        : thread_(thread),
+          options_(options),
+          words_(options),
+          dates_(options),
+          me_(words_.me(options)),
+          attachments_(files, options.includeAttachments, media),
+          fingerprint_(Fingerprint::compute(thread, media).hex) {}
+
+    std::string write() {
+        out_.reserve(4096 + thread_.messages.size() * 320);
+        documentStart();
+        header();
+        for (const Message& message : thread_.messages) block(message);
+        if (options_.namesSite()) footer();
+        out_ += "</main></html>\n";
+        return std::move(out_);
+    }
+
+    int64_t copied() const { return attachments_.copied(); }
+
+private:
+    void text(std::string_view t) { appendEscaped(out_, t); }
+
+    void documentStart() {
+        const std::string title = thread_.conversation.title(words_);
+        out_ += "<!doctype html><html lang=\"";
+        out_ += words_.language.htmlCode();
+        out_ += "\"><meta charset=\"utf-8\"><meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">";
+        out_ += "<meta name=\"generator\" content=\"Quirewell ";
+        text(options_.appVersion);
+        out_ += "\"><title>";
+        text(words_(Key::htmlTitle, title));
+        out_ += "</title><style>";
+        out_ += styleSheet();
+        out_ += "</style><main><header><h1>";
+        text(title);
+        out_ += "</h1>";
+    }
+
+    void header() {
+        out_ += "<p>";
+        if (!thread_.messages.empty()) text(dates_.range(thread_.messages.front().date, thread_.lastDate()));
+        out_ += "</p><p>";
+        const auto count = static_cast<int64_t>(thread_.messages.size());
+        const Date zoneMoment = thread_.lastDate().value_or(now());
+        const std::string zone =
+            dates_.tz.identifier() + " (" + Dates::gmt(dates_.tz.secondsFromGMT(zoneMoment)) + ")";
+        text(words_(count == 1 ? Key::htmlCountOne : Key::htmlCountOther, words_.number(count), zone));
+        out_ += "</p><p class=\"fp\">SHA-256 ";
+        out_ += fingerprint_;
+        out_ += "</p></header>";
+    }
+
+    void footer() {
+        out_ += "<footer class=\"t\" style=\"margin-top:48px\">";
+        text(words_(Key::madeWith));
+        out_ += dot;
+        out_ += "<a href=\"";
+        text(ExportText::siteLink("html"));
+        out_ += "\" style=\"color:inherit\">";
+        out_ += ExportText::site;
+        out_ += "</a></footer>";
+    }
+
+    void timeMarks(Date d) {
+        // Headings cost a case mapping; the month's raw text changes rarely.
+        std::string monthText = dates_.month.string(d);
+        if (monthText != currentMonthText_) {
+            currentMonthText_ = std::move(monthText);
+            currentMonthHeading_ = dates_.heading(currentMonthText_);
+        }
+        const std::string& month = currentMonthHeading_;
+        if (month != currentMonth_) {
+            out_ += "<h2>";
+            text(month);
+            out_ += "</h2>";
+            currentMonth_ = month;
+            previous_.reset();
+        }
+        if (!previous_ || d.seconds - previous_->seconds > timeMarkGap) {
+            out_ += "<p class=\"t\"><b>";
+            text(dates_.heading(dates_.dayShort.string(d)));
+            out_ += "</b> ";
+            text(dates_.shortTime.string(d));
+            out_ += "</p>";
+            lastSender_.clear();
+        }
+        previous_ = d;
+    }
+
+    void block(const Message& message) {
+        const Date d = message.date;
+        timeMarks(d);
+        if (message.conversationEvent) {
+            out_ += "<p class=\"ev\">";
+            text(message.conversationEvent->text(words_));
+            out_ += "</p>";
+            lastSender_.clear();
+            return;
+        }
+        out_ += message.isFromMe ? "<div class=\"m me\" id=\"m" : "<div class=\"m\" id=\"m";
+        out_ += std::to_string(message.id);
+        out_ += "\" title=\"";
+        text(dates_.full.string(d));
+        out_ += "\">";
+        const std::string senderKey =
+            message.isFromMe ? "me" : message.sender ? message.sender->address : std::string();
+        if (thread_.conversation.isGroup && !message.isFromMe && senderKey != lastSender_) {
+            out_ += "<div class=\"who\">";
+            text(message.sender ? message.sender->displayName() : words_(Key::unknown));
+            out_ += "</div>";
+        }
+        replyQuote(message);
+        bubble(message);
+        for (const Attachment& attachment : message.attachments) attachmentElement(attachment);
+        reactions(message);
+        noteLine(message);
+        lastSender_ = senderKey;
+    }
+
+    void replyQuote(const Message& message) {
+        if (!message.replyToGUID) return;
+        const auto found = thread_.replies.find(*message.replyToGUID);
+        if (found == thread_.replies.end()) return;
+        out_ += "<div class=\"rp\">";
+        text(found->second.sender(words_));
+        out_ += ": ";
+        text(quote(found->second.text(words_)));
+        out_ += "</div>";
+    }
+
+    void bubble(const Message& message) {
+        if (message.isUnsent()) {
+            out_ += "<div class=\"b unsent\">";
+            text(words_(Key::unsentMessage));
+            out_ += "</div>";
+        } else if (!message.text.empty()) {
+            out_ += "<div class=\"b\">";
+            out_ += linkify(message.text, message.links);
+            out_ += "</div>";
+        }
+        if (message.appKind) {
+            out_ += "<div class=\"b\"><i>";
+            text(words_.appKind(*message.appKind));
+            out_ += "</i></div>";
+        }
+    }
+
+    void attachmentElement(const Attachment& attachment) {
+        const std::optional<std::string> placed = attachments_.place(attachment);
+        if (!placed) {
+            out_ += "<span class=\"file\">\U0001F4CE ";
+            text(attachment.name);
+            out_ += dot;
+            // An attachment on this Mac that was not copied still shows its size.
+            text(attachment.isAvailable ? words_.bytes(attachment.byteCount) : words_(Key::notOnThisMac));
+            out_ += "</span>";
+            return;
+        }
+        // "&" may stay in a URL path; inside an attribute it is written as an entity.
+        const std::string u = escaped(url(*placed));
+        switch (attachment.kind) {
+            case AttachmentKind::image:
+                out_ += "<a class=\"ph\" href=\"" + u + "\"><img src=\"" + u + "\" alt=\"";
+                text(attachment.name);
+                out_ += "\" loading=\"lazy\"></a>";
+                break;
+            case AttachmentKind::video:
+                out_ += "<video controls preload=\"metadata\" src=\"" + u + "\"></video>";
+                break;
+            case AttachmentKind::audio:
+                out_ += "<audio controls preload=\"none\" src=\"" + u + "\"></audio>";
+                break;
+            case AttachmentKind::file:
+                out_ += "<a class=\"file\" href=\"" + u + "\">\U0001F4CE ";
+                text(attachment.name);
+                out_ += dot;
+                text(words_.bytes(attachment.byteCount));
+                out_ += "</a>";
+                break;
+        }
+    }
+
+    void reactions(const Message& message) {
+        if (message.reactions.empty()) return;
+        out_ += "<div class=\"rx\">";
+        bool first = true;
+        for (const Reaction& reaction : message.reactions) {
+            if (!first) out_ += dot;
+            first = false;
+            text(reaction.emoji);
+            out_ += ' ';
+            if (reaction.isFromMe)
+                text(me_);
+            else if (reaction.sender)
+                text(reaction.sender->displayName());
+        }
+        out_ += "</div>";
+    }
+
+    void noteLine(const Message& message) {
+        out_ += "<div class=\"note\">";
+        if (message.isEdited()) {
+            text(words_(Key::edited));
+            out_ += dot;
+        }
+        if (message.effect) {
+            text(words_(Key::sentWith, words_.effect(*message.effect)));
+            out_ += dot;
+        }
+        out_ += "<time>";
+        text(dates_.time.string(message.date));
+        out_ += "</time></div></div>";
+    }
+
+    const MessageThread& thread_;
+    const ExportOptions& options_;
+    ExportText words_;
+    Dates dates_;
+    std::string me_;
+    HTMLAttachments attachments_;
+    std::string fingerprint_;
+    std::string out_;
+    std::string currentMonth_;
+    std::string currentMonthText_;
+    std::string currentMonthHeading_;
+    std::optional<Date> previous_;
+    std::string lastSender_;
+};
+
+}  // namespace
+
+Result exportThread(const MessageThread& thread, const ExportOptions& options, const fs::path& destination,
+                    AttachmentMedia& media) {
+    const fs::path files = makeFilesFolder(destination);
+    Page page(thread, options, files, media);
+    const std::string html = page.write();
+    const fs::path index = destination / "index.html";
+    writePage(index, html);
+    return {index, page.copied()};
+}
+
+}  // namespace quirewell::HTMLExporter
