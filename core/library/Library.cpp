@@ -187,10 +187,15 @@ MessageThread Library::thread(const Conversation& conversation, const DateRange&
 
     const auto startRaw = rawBound(range.start);
     const auto endRaw = rawBound(range.end);
-    const auto rows = database_->messages(conversation.chatIDs, startRaw, endRaw);
     const auto attachments = database_->attachments(conversation.chatIDs, startRaw, endRaw);
 
-    const ThreadBuilder::ParticipantLookup lookup = [&](int64_t id) { return participant(id, names); };
+    // A thread has few senders: each is looked up once.
+    std::unordered_map<int64_t, std::optional<Participant>> people;
+    const ThreadBuilder::ParticipantLookup lookup = [&](int64_t id) {
+        auto it = people.find(id);
+        if (it == people.end()) it = people.emplace(id, participant(id, names)).first;
+        return it->second;
+    };
     const ThreadBuilder::PathResolver resolve = [&](const std::optional<std::string>& filename) {
         return database_->resolve(filename);
     };
@@ -198,9 +203,21 @@ MessageThread Library::thread(const Conversation& conversation, const DateRange&
         std::error_code ec;
         return std::filesystem::exists(path, ec);
     };
-    thread.messages = ThreadBuilder::build(rows, attachments, lookup, resolve, exists);
+    // Rows become messages as they are read, so that a long thread never
+    // holds its rows and its messages at once.
+    ThreadBuilder::Builder builder(attachments, lookup, resolve, exists);
+    if (range.isAll()) builder.reserve(static_cast<size_t>(std::max<int64_t>(conversation.messageCount, 0)));
+    database_->forEachMessage(conversation.chatIDs, startRaw, endRaw,
+                              [&](MessagesDatabase::MessageRow&& row, const MessagesDatabase::RowOrder& order) {
+                                  builder.add(std::move(row), order);
+                              });
+    thread.messages = builder.finish();
 
-    std::unordered_map<std::string, const Message*> byGUID;
+    const bool anyReply = std::any_of(thread.messages.begin(), thread.messages.end(),
+                                      [](const Message& m) { return m.replyToGUID.has_value(); });
+    if (!anyReply) return thread;
+    std::unordered_map<std::string_view, const Message*> byGUID;
+    byGUID.reserve(thread.messages.size());
     for (const Message& m : thread.messages) byGUID.try_emplace(m.guid, &m);
 
     std::vector<std::string> missing;

@@ -37,10 +37,10 @@ bool isReactionRow(const MessageRow& row) {
 }
 
 // The GUID a reaction points at: "p:0/X" and "bp:X" both name X.
-std::string reactionTarget(const std::string& associated) {
+std::string_view reactionTarget(std::string_view associated) {
     const auto slash = associated.rfind('/');
-    if (slash != std::string::npos) return associated.substr(slash + 1);
-    if (associated.rfind("bp:", 0) == 0) return associated.substr(3);
+    if (slash != std::string_view::npos) return associated.substr(slash + 1);
+    if (associated.starts_with("bp:")) return associated.substr(3);
     return associated;
 }
 
@@ -74,7 +74,7 @@ std::vector<Attachment> buildAttachments(const MessageRow& row,
         for (const AttachmentRow& a : it->second)
             if (!a.hidden) kept.push_back(&a);
 
-    if (body) {
+    if (body && kept.size() > 1) {
         const std::vector<std::string> order = body->attachmentGUIDs();
         if (!order.empty()) {
             const auto position = [&](const AttachmentRow* a) {
@@ -104,25 +104,25 @@ std::vector<Attachment> buildAttachments(const MessageRow& row,
     return out;
 }
 
-// Pass 1 for one message row; absent when the row is dropped.
-std::optional<Message> buildMessage(const MessageRow& row,
+// Pass 1 for one message row, whose strings it takes, into `m` (a new
+// message); false when the row is dropped.
+bool buildMessage(Message& m, MessageRow& row,
                                     const std::unordered_map<int64_t, std::vector<AttachmentRow>>& attachments,
                                     const ParticipantLookup& participant, const PathResolver& resolve,
                                     const FileTest& fileExists) {
     std::optional<AttributedBody> body;
     if (row.body) body = AttributedBody::fromData(asView(*row.body));
 
-    Message m;
     m.id = row.id;
-    m.guid = row.guid;
+    m.guid = std::move(row.guid);
     m.rawDate = row.date;
     m.date = dateOrDistantPast(row.date);
     m.dateRead = optionalDate(row.dateRead);
     m.dateDelivered = optionalDate(row.dateDelivered);
     m.isFromMe = row.isFromMe;
     if (!row.isFromMe) m.sender = participant(row.handleID);
-    m.service = row.service;
-    if (row.subject && !row.subject->empty()) m.subject = row.subject;
+    m.service = std::move(row.service);
+    if (row.subject && !row.subject->empty()) m.subject = std::move(row.subject);
     m.text = MessageText::text(body, row.text);
     if (body)
         for (const auto& run : body->runs)
@@ -139,7 +139,7 @@ std::optional<Message> buildMessage(const MessageRow& row,
     }
 
     const bool knownItemType = row.itemType >= 0 && row.itemType <= 3;
-    if (!knownItemType && m.text.empty() && m.attachments.empty()) return std::nullopt;
+    if (!knownItemType && m.text.empty() && m.attachments.empty()) return false;
 
     std::optional<SummaryInfo> summary;
     if (row.summaryInfo) summary = SummaryInfo::fromData(asView(*row.summaryInfo));
@@ -157,11 +157,11 @@ std::optional<Message> buildMessage(const MessageRow& row,
 
     m.effect = effect(row.effectStyle);
     m.appKind = appKind(row.balloonBundleID);
-    if (row.threadOriginatorGUID && !row.threadOriginatorGUID->empty()) m.replyToGUID = row.threadOriginatorGUID;
+    if (row.threadOriginatorGUID && !row.threadOriginatorGUID->empty())
+        m.replyToGUID = std::move(row.threadOriginatorGUID);
 
     const bool showsNothing = m.text.empty() && m.attachments.empty() && !m.unsentAt && !m.appKind && !m.subject;
-    if (!m.isEvent() && showsNothing) return std::nullopt;
-    return m;
+    return m.isEvent() || !showsNothing;
 }
 
 bool sameSender(const Reaction& reaction, bool rowFromMe, const std::optional<Participant>& rowSender) {
@@ -198,35 +198,64 @@ void applyReaction(Message& target, const MessageRow& row, const ReactionCode& c
 
 }  // namespace
 
-std::vector<Message> build(const std::vector<MessageRow>& rows,
-                           const std::unordered_map<int64_t, std::vector<AttachmentRow>>& attachments,
+std::vector<Message> build(const std::vector<MessageRow>& rows, const AttachmentRows& attachments,
                            const ParticipantLookup& participant, const PathResolver& resolve,
                            const FileTest& fileExists) {
-    std::vector<Message> messages;
-    std::unordered_map<std::string, size_t> positionOfGUID;
-    std::vector<const MessageRow*> reactionRows;
+    Builder builder(attachments, participant, resolve, fileExists);
+    builder.reserve(rows.size());
+    for (const MessageRow& row : rows) builder.add(MessageRow(row));
+    return builder.finish();
+}
 
-    for (const MessageRow& row : rows) {
-        if (isReactionRow(row)) {
-            reactionRows.push_back(&row);
-            continue;
-        }
-        if (auto message = buildMessage(row, attachments, participant, resolve, fileExists)) {
-            positionOfGUID[message->guid] = messages.size();
-            messages.push_back(std::move(*message));
-        }
-    }
+Builder::Builder(const AttachmentRows& attachments, const ParticipantLookup& participant, const PathResolver& resolve,
+                 const FileTest& fileExists)
+    : attachments_(attachments), participant_(participant), resolve_(resolve), fileExists_(fileExists) {}
 
-    for (const MessageRow* row : reactionRows) {
-        const auto code = reactionCode(row->associatedType);
-        if (row->associatedGUID->empty()) continue;
-        const auto found = positionOfGUID.find(reactionTarget(*row->associatedGUID));
-        if (found == positionOfGUID.end()) continue;
-        const std::optional<Participant> sender =
-            row->isFromMe ? std::nullopt : participant(row->handleID);
-        applyReaction(messages[found->second], *row, *code, sender);
+void Builder::add(MessageRow&& row, const MessagesDatabase::RowOrder& order) {
+    ordered_ = true;
+    if (isReactionRow(row)) {
+        reactionOrders_.push_back(order);
+        reactionRows_.push_back(std::move(row));
+    } else if (buildMessage(messages_.emplace_back(), row, attachments_, participant_, resolve_, fileExists_)) {
+        messageOrders_.push_back(order);
+    } else {
+        messages_.pop_back();
     }
-    return messages;
+}
+
+void Builder::add(MessageRow&& row) {
+    const MessagesDatabase::RowOrder next{static_cast<int64_t>(messages_.size() + reactionRows_.size()), 0, 0};
+    const bool ordered = ordered_;
+    add(std::move(row), next);
+    ordered_ = ordered;
+}
+
+std::vector<Message> Builder::finish() {
+    if (ordered_) {
+        MessagesDatabase::arrange(messages_, messageOrders_, [](const Message& m) { return m.id; });
+        MessagesDatabase::arrange(reactionRows_, reactionOrders_, [](const MessageRow& row) { return row.id; });
+    }
+    messageOrders_ = {};
+    reactionOrders_ = {};
+    if (!reactionRows_.empty()) {
+        // Only the reactions' targets are looked for: the last message with a
+        // target's GUID takes its reactions.
+        std::unordered_map<std::string_view, size_t> positionOfGUID;
+        for (const MessageRow& row : reactionRows_)
+            if (!row.associatedGUID->empty()) positionOfGUID.try_emplace(reactionTarget(*row.associatedGUID), SIZE_MAX);
+        for (size_t i = 0; i < messages_.size(); ++i)
+            if (auto it = positionOfGUID.find(messages_[i].guid); it != positionOfGUID.end()) it->second = i;
+        for (const MessageRow& row : reactionRows_) {
+            const auto code = reactionCode(row.associatedType);
+            if (row.associatedGUID->empty()) continue;
+            const auto found = positionOfGUID.find(reactionTarget(*row.associatedGUID));
+            if (found->second == SIZE_MAX) continue;
+            const std::optional<Participant> sender = row.isFromMe ? std::nullopt : participant_(row.handleID);
+            applyReaction(messages_[found->second], row, *code, sender);
+        }
+        reactionRows_ = {};
+    }
+    return std::move(messages_);
 }
 
 std::optional<std::string> effect(const std::optional<std::string>& styleID) {

@@ -21,12 +21,39 @@ using ParticipantLookup = std::function<std::optional<Participant>(int64_t handl
 using PathResolver = std::function<std::optional<std::string>(const std::optional<std::string>& filename)>;
 using FileTest = std::function<bool(const std::string& path)>;
 
+using AttachmentRows = std::unordered_map<int64_t, std::vector<MessagesDatabase::AttachmentRow>>;
+
 // Messages oldest first, in row order. Reactions apply only to messages built
 // in the same call.
-std::vector<Message> build(const std::vector<MessagesDatabase::MessageRow>& rows,
-                           const std::unordered_map<int64_t, std::vector<MessagesDatabase::AttachmentRow>>& attachments,
+std::vector<Message> build(const std::vector<MessagesDatabase::MessageRow>& rows, const AttachmentRows& attachments,
                            const ParticipantLookup& participant, const PathResolver& resolve,
                            const FileTest& fileExists);
+
+// The same, one row at a time as MessagesDatabase::forEachMessage visits
+// them: each row is turned into its message at once and let go, and finish()
+// puts the messages into the rows' order.
+class Builder {
+public:
+    // The attachment rows must outlive the builder.
+    Builder(const AttachmentRows& attachments, const ParticipantLookup& participant, const PathResolver& resolve,
+            const FileTest& fileExists);
+    void reserve(size_t messages) { messages_.reserve(messages); }
+    void add(MessagesDatabase::MessageRow&& row, const MessagesDatabase::RowOrder& order);
+    // Rows in row order.
+    void add(MessagesDatabase::MessageRow&& row);
+    std::vector<Message> finish();
+
+private:
+    const AttachmentRows& attachments_;
+    ParticipantLookup participant_;
+    PathResolver resolve_;
+    FileTest fileExists_;
+    bool ordered_ = false;
+    std::vector<Message> messages_;
+    std::vector<MessagesDatabase::RowOrder> messageOrders_;
+    std::vector<MessagesDatabase::MessageRow> reactionRows_;
+    std::vector<MessagesDatabase::RowOrder> reactionOrders_;
+};
 
 // English name of a send effect, from the last component of its identifier.
 std::optional<std::string> effect(const std::optional<std::string>& styleID);

@@ -5,6 +5,8 @@
 //
 // Thread safety: one thread or serial queue at a time.
 
+#include <algorithm>
+#include <compare>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -149,6 +151,24 @@ public:
     // seconds are compared in seconds.
     std::vector<MessageRow> messages(const std::vector<int64_t>& chatIDs, std::optional<int64_t> startRaw = {},
                                      std::optional<int64_t> endRaw = {});
+    // Where a row of messages(chatIDs:…) goes: rows ordered by key (a stable
+    // sort: equal keys keep their visiting order) come in messages()'s order.
+    struct RowOrder {
+        int64_t whole = 0;
+        double fraction = 0;  // of a date stored as a real
+        int64_t id = 0;
+        auto operator<=>(const RowOrder&) const = default;
+    };
+    using RowVisitor = std::function<void(MessageRow&& row, const RowOrder& order)>;
+    // Puts values made from visited rows, one per row, into messages()'s order:
+    // a stable sort by their orders, then the first value of each run of one
+    // message id. In place.
+    template <class Value, class IDOf>
+    static void arrange(std::vector<Value>& values, const std::vector<RowOrder>& orders, IDOf idOf);
+    // The rows messages(chatIDs:…) returns, each message once, in whatever
+    // order the store gives them: for callers that build as they read.
+    void forEachMessage(const std::vector<int64_t>& chatIDs, std::optional<int64_t> startRaw,
+                        std::optional<int64_t> endRaw, const RowVisitor& visit);
     // The messages with these GUIDs, read in batches of 400 and ordered by date
     // within each batch.
     std::vector<MessageRow> messages(const std::vector<std::string>& guids);
@@ -176,7 +196,19 @@ public:
     static const std::vector<std::string>& requiredTables();
 
 private:
-    std::vector<MessageRow> select(const std::string& filter, const std::vector<SQLValue>& values);
+    // Rows sorted by SQLite, each message once.
+    void select(const std::string& filter, const std::vector<SQLValue>& values,
+                const std::function<void(MessageRow&&)>& visit);
+    std::string messageSelect(const std::string& from, const std::string& filter) const;
+    // Which table a chat query is best driven from.
+    enum class Driver { chats, dates, attachments };
+    Driver driver(const std::vector<int64_t>& chatIDs, std::optional<int64_t> startRaw,
+                  std::optional<int64_t> endRaw, bool attachmentsToo);
+    // Whether every message date is a number, so that sorting rows by their
+    // numeric date gives the store's own order; needs an index on the date.
+    bool datesAreNumbers();
+    bool hasDateIndex();
+    bool indexLeadsWith(const char* table, const char* column);
     // The range conditions shared by the message and attachment queries.
     static std::string rangeFilter(const std::vector<int64_t>& chatIDs, std::optional<int64_t> startRaw,
                                    std::optional<int64_t> endRaw, std::vector<SQLValue>& values);
@@ -188,5 +220,31 @@ private:
     std::set<std::string> attachmentColumns_;
     std::set<std::string> handleColumns_;
 };
+
+template <class Value, class IDOf>
+void MessagesDatabase::arrange(std::vector<Value>& values, const std::vector<RowOrder>& orders, IDOf idOf) {
+    if (!std::is_sorted(orders.begin(), orders.end())) {
+        std::vector<uint32_t> from(values.size());
+        for (uint32_t i = 0; i < from.size(); ++i) from[i] = i;
+        std::stable_sort(from.begin(), from.end(), [&](uint32_t a, uint32_t b) { return orders[a] < orders[b]; });
+        // Each cycle of the permutation is walked once, moving one value at a time.
+        std::vector<bool> placed(values.size());
+        for (size_t start = 0; start < values.size(); ++start) {
+            if (placed[start] || from[start] == start) continue;
+            Value held = std::move(values[start]);
+            size_t at = start;
+            while (from[at] != start) {
+                values[at] = std::move(values[from[at]]);
+                placed[at] = true;
+                at = from[at];
+            }
+            values[at] = std::move(held);
+            placed[at] = true;
+        }
+    }
+    values.erase(std::unique(values.begin(), values.end(),
+                             [&](const Value& a, const Value& b) { return idOf(a) == idOf(b); }),
+                 values.end());
+}
 
 }  // namespace quirewell

@@ -1,6 +1,7 @@
 // The read operations of MessagesDatabase and the rows they return.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <unordered_set>
@@ -43,6 +44,51 @@ int64_t ceilDiv(int64_t a, int64_t b) { return a / b + ((a % b != 0 && a > 0) ? 
 std::string boundCondition(const char* op) {
     return std::string("(CASE WHEN m.date BETWEEN -100000000000 AND 100000000000 THEN m.date ") + op +
            " ? ELSE m.date " + op + " ? END)";
+}
+
+// A condition on m.date that an index on the date can serve: seconds rows
+// within the bounds in seconds, or any row within the nanosecond bounds. It
+// admits every row the exact bound conditions admit, and is only ever added
+// to them.
+std::string dateNarrowing(std::optional<int64_t> startRaw, std::optional<int64_t> endRaw,
+                          std::vector<SQLValue>& values) {
+    constexpr int64_t nanosecondsPerSecond = 1'000'000'000;
+    const int64_t low = startRaw ? std::max(ceilDiv(*startRaw, nanosecondsPerSecond), -AppleTime::secondsLimit)
+                                 : -AppleTime::secondsLimit;
+    const int64_t high = endRaw ? std::min(floorDiv(*endRaw, nanosecondsPerSecond), AppleTime::secondsLimit)
+                                : AppleTime::secondsLimit;
+    values.emplace_back(std::in_place_type<int64_t>, low);
+    values.emplace_back(std::in_place_type<int64_t>, high);
+    std::string condition = "(m.date BETWEEN ? AND ? OR ";
+    if (startRaw && endRaw) {
+        condition += "m.date BETWEEN ? AND ?)";
+        values.emplace_back(std::in_place_type<int64_t>, *startRaw);
+        values.emplace_back(std::in_place_type<int64_t>, *endRaw);
+    } else {
+        condition += startRaw ? "m.date >= ?)" : "m.date <= ?)";
+        values.emplace_back(std::in_place_type<int64_t>, startRaw ? *startRaw : *endRaw);
+    }
+    return condition;
+}
+
+// Where a row's date puts it in SQLite's own numeric order. A date stored as
+// a real is placed exactly between the integers around it.
+MessagesDatabase::RowOrder rowOrder(const Statement& s, int32_t dateColumn, int64_t id) {
+    const int64_t whole = s.int64(dateColumn);
+    const double real = s.real(dateColumn);
+    if (static_cast<double>(whole) == real) return {whole, 0, id};
+    constexpr double twoTo63 = 9223372036854775808.0;
+    if (real >= twoTo63) return {INT64_MAX, real, id};
+    if (real < -twoTo63) return {INT64_MIN, real, id};
+    const double floor = std::floor(real);
+    return {static_cast<int64_t>(floor), real - floor, id};
+}
+
+// count(*) of a query's rows, stopping at `cap`.
+int64_t countUpTo(SQLiteDatabase& db, const std::string& query, const std::vector<SQLValue>& values, int64_t cap) {
+    Statement s = db.prepare("SELECT count(*) FROM (" + query + " LIMIT " + std::to_string(cap) + ")");
+    s.bindAll(values);
+    return s.step() ? s.int64(0) : 0;
 }
 
 MessagesDatabase::MessageRow messageRow(const Statement& s) {
@@ -207,9 +253,97 @@ std::vector<MessagesDatabase::MessageRow> MessagesDatabase::messages(const std::
                                                                      std::optional<int64_t> startRaw,
                                                                      std::optional<int64_t> endRaw) {
     if (chatIDs.empty()) return {};
+    // The chats' join rows bound the rows: growing by doubling would move
+    // every row several times.
+    const int64_t bound = countUpTo(*db_, "SELECT 1 FROM chat_message_join j WHERE j.chat_id IN (" +
+                                              joinedDecimal(chatIDs, 0, chatIDs.size()) + ")",
+                                    {}, INT64_MAX);
+    std::vector<MessageRow> rows;
+    std::vector<RowOrder> orders;
+    rows.reserve(static_cast<size_t>(bound));
+    orders.reserve(static_cast<size_t>(bound));
+    forEachMessage(chatIDs, startRaw, endRaw, [&](MessageRow&& row, const RowOrder& order) {
+        orders.push_back(order);
+        rows.push_back(std::move(row));
+    });
+    arrange(rows, orders, [](const MessageRow& row) { return row.id; });
+    return rows;
+}
+
+void MessagesDatabase::forEachMessage(const std::vector<int64_t>& chatIDs, std::optional<int64_t> startRaw,
+                                      std::optional<int64_t> endRaw, const RowVisitor& visit) {
+    if (chatIDs.empty()) return;
     std::vector<SQLValue> values;
-    const std::string filter = rangeFilter(chatIDs, startRaw, endRaw, values);
-    return select(filter, values);
+    std::string filter = rangeFilter(chatIDs, startRaw, endRaw, values);
+    const std::string byChat = "chat_message_join j JOIN message m ON m.ROWID = j.message_id";
+    // A message of several chats is kept from its first row, which is the row
+    // of the lowest chat when the chats are read through an index; otherwise
+    // the store's own order decides, and SQLite sorts. So does it for dates
+    // it orders by type first.
+    const bool placeable = chatIDs.size() == 1 || indexLeadsWith("chat_message_join", "chat_id");
+    if (!placeable || !datesAreNumbers()) {
+        int64_t position = 0;
+        select(filter, values, [&](MessageRow&& row) { visit(std::move(row), RowOrder{position++, 0, 0}); });
+        return;
+    }
+    // Sorting 26 columns in SQL costs more than reading them: rows come
+    // unsorted, each with its place. A narrow range of a large chat is read
+    // through the date index.
+    std::string from = byChat;
+    if ((startRaw || endRaw) && driver(chatIDs, startRaw, endRaw, false) == Driver::dates) {
+        from = "message m CROSS JOIN chat_message_join j ON m.ROWID = j.message_id";
+        filter += " AND " + dateNarrowing(startRaw, endRaw, values);
+    }
+    Statement s = db_->prepare(messageSelect(from, filter));
+    s.bindAll(values);
+    while (s.step()) {
+        const int64_t id = s.int64(0);
+        const RowOrder order = rowOrder(s, 6, id);
+        visit(messageRow(s), order);
+    }
+}
+
+bool MessagesDatabase::indexLeadsWith(const char* table, const char* column) {
+    Statement index = db_->prepare(
+        "SELECT count(*) FROM pragma_index_list(?) l, pragma_index_info(l.name) i\n"
+        "WHERE i.seqno = 0 AND i.name = ? COLLATE NOCASE AND l.partial = 0");
+    index.bindAll({std::string(table), std::string(column)});
+    return index.step() && index.int64(0) > 0;
+}
+
+bool MessagesDatabase::hasDateIndex() { return indexLeadsWith("message", "date"); }
+
+bool MessagesDatabase::datesAreNumbers() {
+    if (!hasDateIndex()) return false;
+    // NULL sorts before every number, texts and blobs after them; both ends
+    // of the index show whether any is there.
+    Statement odd = db_->prepare("SELECT 1 FROM message WHERE date IS NULL OR date >= '' LIMIT 1");
+    return !odd.step();
+}
+
+MessagesDatabase::Driver MessagesDatabase::driver(const std::vector<int64_t>& chatIDs, std::optional<int64_t> startRaw,
+                                                  std::optional<int64_t> endRaw, bool attachmentsToo) {
+    // Rows each plan visits: every row of the chats; or, per row of the range
+    // or per attachment, one look-up in each chat. Counts stop early: only the
+    // smaller side matters.
+    constexpr int64_t countLimit = 1 << 20;
+    const int64_t perRow = 1 + static_cast<int64_t>(chatIDs.size());
+    Driver best = Driver::chats;
+    int64_t bestRows = INT64_MAX;
+    if (attachmentsToo) {
+        bestRows = countUpTo(*db_, "SELECT 1 FROM message_attachment_join", {}, countLimit) * perRow;
+        best = Driver::attachments;
+    }
+    if ((startRaw || endRaw) && hasDateIndex()) {
+        std::vector<SQLValue> values;
+        const std::string narrowing = dateNarrowing(startRaw, endRaw, values);
+        const int64_t dateRows = countUpTo(*db_, "SELECT 1 FROM message m WHERE " + narrowing, values, countLimit) * perRow;
+        if (dateRows < bestRows) best = Driver::dates, bestRows = dateRows;
+    }
+    if (best == Driver::chats) return best;
+    const std::string chats = "j.chat_id IN (" + joinedDecimal(chatIDs, 0, chatIDs.size()) + ")";
+    const int64_t chatRows = countUpTo(*db_, "SELECT 1 FROM chat_message_join j WHERE " + chats, {}, bestRows + 1);
+    return chatRows <= bestRows ? Driver::chats : best;
 }
 
 std::vector<MessagesDatabase::MessageRow> MessagesDatabase::messages(const std::vector<std::string>& guids) {
@@ -224,14 +358,28 @@ std::vector<MessagesDatabase::MessageRow> MessagesDatabase::messages(const std::
             values.emplace_back(guids[i]);
         }
         filter += ")";
-        std::vector<MessageRow> batch = select(filter, values);
-        out.insert(out.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+        select(filter, values, [&](MessageRow&& row) { out.push_back(std::move(row)); });
     }
     return out;
 }
 
-std::vector<MessagesDatabase::MessageRow> MessagesDatabase::select(const std::string& filter,
-                                                                   const std::vector<SQLValue>& values) {
+void MessagesDatabase::select(const std::string& filter, const std::vector<SQLValue>& values,
+                              const std::function<void(MessageRow&&)>& visit) {
+    Statement s = db_->prepare(messageSelect("chat_message_join j JOIN message m ON m.ROWID = j.message_id", filter) +
+                               "\nORDER BY m.date, m.ROWID");
+    s.bindAll(values);
+    std::optional<int64_t> previousID;
+    while (s.step()) {
+        // Rows of one message share both sort keys, so a message joined to
+        // several requested chats comes as adjacent rows: keep the first.
+        const int64_t id = s.int64(0);
+        if (previousID == id) continue;
+        previousID = id;
+        visit(messageRow(s));
+    }
+}
+
+std::string MessagesDatabase::messageSelect(const std::string& from, const std::string& filter) const {
     const auto C = [this](const char* name) { return column(messageColumns_, "m", name); };
     static const std::pair<const char*, const char*> optionalColumns[] = {
         {"date_read", ", "},
@@ -256,22 +404,7 @@ std::vector<MessagesDatabase::MessageRow> MessagesDatabase::select(const std::st
     std::string sql = "SELECT m.ROWID, m.guid, m.text, " + C("attributedBody") +
                       ", m.handle_id, m.is_from_me, m.date,\n       ";
     for (const auto& [name, separator] : optionalColumns) sql += C(name) + separator;
-    sql += ", j.chat_id\nFROM chat_message_join j JOIN message m ON m.ROWID = j.message_id\nWHERE " + filter +
-           "\nORDER BY m.date, m.ROWID";
-
-    Statement s = db_->prepare(sql);
-    s.bindAll(values);
-    std::vector<MessageRow> out;
-    std::optional<int64_t> previousID;
-    while (s.step()) {
-        // Rows of one message share both sort keys, so a message joined to
-        // several requested chats comes as adjacent rows: keep the first.
-        const int64_t id = s.int64(0);
-        if (previousID == id) continue;
-        previousID = id;
-        out.push_back(messageRow(s));
-    }
-    return out;
+    return sql + ", j.chat_id\nFROM " + from + "\nWHERE " + filter;
 }
 
 std::unordered_map<int64_t, std::vector<MessagesDatabase::AttachmentRow>> MessagesDatabase::attachments(
@@ -279,15 +412,31 @@ std::unordered_map<int64_t, std::vector<MessagesDatabase::AttachmentRow>> Messag
     std::unordered_map<int64_t, std::vector<AttachmentRow>> out;
     if (chatIDs.empty() || attachmentColumns_.empty()) return out;
     std::vector<SQLValue> values;
-    const std::string filter = rangeFilter(chatIDs, startRaw, endRaw, values);
+    std::string filter = rangeFilter(chatIDs, startRaw, endRaw, values);
+    // The same joins, in the order that visits the fewest rows.
+    std::string from =
+        "message_attachment_join x\nJOIN attachment a ON a.ROWID = x.attachment_id\nJOIN chat_message_join j ON "
+        "j.message_id = x.message_id\nJOIN message m ON m.ROWID = x.message_id";
+    switch (driver(chatIDs, startRaw, endRaw, true)) {
+        case Driver::chats:
+            break;
+        case Driver::attachments:
+            from = "message_attachment_join x\nCROSS JOIN chat_message_join j ON j.message_id = x.message_id\n"
+                   "CROSS JOIN message m ON m.ROWID = x.message_id\nCROSS JOIN attachment a ON a.ROWID = "
+                   "x.attachment_id";
+            break;
+        case Driver::dates:
+            from = "message m\nCROSS JOIN message_attachment_join x ON m.ROWID = x.message_id\n"
+                   "CROSS JOIN chat_message_join j ON j.message_id = x.message_id\nCROSS JOIN attachment a ON "
+                   "a.ROWID = x.attachment_id";
+            filter += " AND " + dateNarrowing(startRaw, endRaw, values);
+            break;
+    }
     const auto C = [this](const char* name) { return column(attachmentColumns_, "a", name); };
     const std::string sql = "SELECT x.message_id, a.guid, " + C("filename") + ", " + C("mime_type") + ",\n       " +
                             C("uti") + ", " + C("transfer_name") + ", " + C("total_bytes") + ",\n       " +
-                            C("is_sticker") + ", " + C("hide_attachment") +
-                            "\nFROM message_attachment_join x\nJOIN attachment a ON a.ROWID = x.attachment_id\nJOIN "
-                            "chat_message_join j ON j.message_id = x.message_id\nJOIN message m ON m.ROWID = "
-                            "x.message_id\nWHERE " +
-                            filter + "\nORDER BY x.message_id, a.ROWID";
+                            C("is_sticker") + ", " + C("hide_attachment") + "\nFROM " + from + "\nWHERE " + filter +
+                            "\nORDER BY x.message_id, a.ROWID";
     Statement s = db_->prepare(sql);
     s.bindAll(values);
     // Rows come grouped by message, so the GUIDs already listed are kept for

@@ -277,6 +277,52 @@ TEST(MessagesDatabaseQueries, AttachmentsListedOncePerMessageInRowOrder) {
     EXPECT_EQ(ranged.at(2)[0].guid, "a3");
 }
 
+// What a ranged read shows of rows and attachments.
+std::vector<std::string> shown(MessagesDatabase& db, const std::vector<int64_t>& chats, std::optional<int64_t> start,
+                               std::optional<int64_t> end) {
+    std::vector<std::string> out;
+    for (const Row& row : db.messages(chats, start, end))
+        out.push_back(row.guid + "@" + std::to_string(row.date) + "/" + std::to_string(row.chatID));
+    std::set<std::string> attachments;
+    for (const auto& [message, list] : db.attachments(chats, start, end))
+        for (const auto& a : list) attachments.insert(std::to_string(message) + ":" + a.guid);
+    out.insert(out.end(), attachments.begin(), attachments.end());
+    return out;
+}
+
+TEST(MessagesDatabaseQueries, DateIndexChangesNoRowNorItsPlace) {
+    // Through the date index rows are read unsorted and placed by their date,
+    // and ranges are narrowed by it; without it SQLite sorts. Messages 3 and 9
+    // share a date; message 8 shares it too in nanoseconds, and lies half a
+    // second after it in seconds.
+    const std::string extra =
+        "INSERT INTO attachment VALUES (1, 'a1', NULL, NULL, NULL, NULL, 0, 0, 0), (2, 'a2', NULL, NULL, NULL, NULL,"
+        "  0, 0, 0);"
+        "INSERT INTO message_attachment_join VALUES (3, 1), (8, 2), (2, 2);"
+        "CREATE UNIQUE INDEX chat_message ON chat_message_join (chat_id, message_id);";
+    for (const int64_t unit : {kSecond, int64_t{1}}) {
+        const std::string sql = threeChats(unit) + extra +
+                                "INSERT INTO message (ROWID, guid, is_from_me, date, text) VALUES (8, 'm8', 0, " +
+                                std::to_string(700'000'030 * unit) + ".5, 'half'), (9, 'm9', 0, " +
+                                std::to_string(700'000'030 * unit) + ", 'same');"
+                                "INSERT INTO chat_message_join VALUES (2, 8), (2, 2), (2, 9);";
+        Store sorted(sql);
+        Store indexed(sql + "CREATE INDEX message_idx_date ON message (date);");
+        MessagesDatabase plain = sorted.open(), fast = indexed.open();
+        const auto at = [](int64_t seconds) { return kT0 + seconds * kSecond; };
+        const std::optional<int64_t> none;
+        const std::pair<std::optional<int64_t>, std::optional<int64_t>> ranges[] = {
+            {none, none}, {at(20), at(40)}, {at(30), none}, {none, at(30)}, {at(30) + 1, none},
+            {at(20) + 1, at(30) + 1}, {INT64_MIN, INT64_MAX}, {at(31), at(29)}};
+        for (const auto& [start, end] : ranges) {
+            SCOPED_TRACE(std::to_string(unit) + " " + std::to_string(start.value_or(0)) + "-" +
+                         std::to_string(end.value_or(0)));
+            for (const std::vector<int64_t>& chats : {std::vector<int64_t>{1, 2}, std::vector<int64_t>{2}})
+                EXPECT_EQ(shown(fast, chats, start, end), shown(plain, chats, start, end));
+        }
+    }
+}
+
 TEST(MessagesDatabaseQueries, AttachmentTablesMissing) {
     Store noTable(threeChats() + "DROP TABLE attachment; DROP TABLE message_attachment_join;");
     MessagesDatabase db = noTable.open();

@@ -95,6 +95,24 @@ TEST(ThreadBuilder, ReactionsAreReplacedPerSenderAndStickersAccumulate) {
     }
 }
 
+TEST(ThreadBuilder, RowsInAnyOrderArePlacedByTheirOrder) {
+    const std::vector<MessageRow> rows = {row(1, "one"), reaction(2, "G1", 2001), row(3, "three"),
+                                          reaction(4, "G1", 2000), row(5, "five")};
+    const std::vector<Message> expected = build(rows);
+    // Store order, with message 3 and a reaction seen twice (two chats).
+    const size_t arrival[] = {4, 3, 2, 0, 1, 2, 3};
+    const ThreadBuilder::AttachmentRows none;
+    ThreadBuilder::Builder builder(none, lookup, resolve, exists);
+    for (size_t i : arrival) {
+        const MessagesDatabase::RowOrder order{rows[i].date, 0, rows[i].id};
+        builder.add(MessageRow(rows[i]), order);
+    }
+    const std::vector<Message> placed = builder.finish();
+    EXPECT_EQ(placed, expected);
+    ASSERT_EQ(placed.size(), 3u);
+    EXPECT_EQ(emojis(placed[0]), (std::vector<std::string>{"\u2764\uFE0F"}));
+}
+
 TEST(ThreadBuilder, ReactionRowWithoutTargetIsAnOrdinaryRow) {
     MessageRow r = row(2, "");
     r.associatedType = 2001;  // no associated GUID
