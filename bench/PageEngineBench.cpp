@@ -16,9 +16,21 @@ TextAttributes body() {
     return TextAttributes{Font::system(10.5), Ink::text, Styled::paragraph(TextAlignment::left, 1.5, 0), std::nullopt};
 }
 
+// A different one-line message each time, so that nothing measured before helps.
+std::string oneLineMessage(int round) {
+    static const char* const days[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+    static const char* const dishes[] = {"dessert", "a salad", "the wine", "bread", "ice cream"};
+    return std::string("Are we still on for dinner on ") + days[round % 7] + " at " + std::to_string(round % 12 + 1) +
+           "? I can bring " + dishes[round % 5] + " (" + std::to_string(round) + ").";
+}
+
 void BM_MeasureOneLineMessage(benchmark::State& state) {
-    const AttributedText message("Are we still on for dinner tomorrow at seven? I can bring dessert.", body());
-    for (auto _ : state) benchmark::DoNotOptimize(TextMeasure::height(message, 420));
+    int round = 0;
+    for (auto _ : state) {
+        // Making the text is timed too; it is a small part.
+        const AttributedText message(oneLineMessage(round++), body());
+        benchmark::DoNotOptimize(TextMeasure::height(message, 420));
+    }
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MeasureOneLineMessage);

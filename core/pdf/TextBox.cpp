@@ -37,7 +37,7 @@ size_t endOfContent(const std::string& s) {
 std::optional<std::pair<AttributedText, AttributedText>> split(const AttributedText& text, double width,
                                                                 double height) {
     if (text.empty() || height <= 0) return std::nullopt;
-    return split(text, platform::TextLayout(text, width), height);
+    return split(text, platform::TextLayout(text, width, platform::TextLayout::Use::measuring), height);
 }
 
 std::optional<std::pair<AttributedText, AttributedText>> split(const AttributedText& text,

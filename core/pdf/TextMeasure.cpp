@@ -8,7 +8,7 @@ namespace quirewell::TextMeasure {
 
 Size suggestedSize(const AttributedText& text, double width) {
     if (text.empty()) return {};
-    const platform::TextLayout layout(text, width);
+    const platform::TextLayout layout(text, width, platform::TextLayout::Use::measuring);
     return Size{std::ceil(layout.width()), std::ceil(layout.height())};
 }
 

@@ -16,21 +16,66 @@ guint16 channel(double component) {
     return static_cast<guint16>(std::lround(std::clamp(component, 0.0, 1.0) * 65535.0));
 }
 
-void addRunAttributes(PangoAttrList* list, const AttributedText::Run& run) {
-    const auto begin = static_cast<guint>(run.begin);
-    const auto end = static_cast<guint>(run.end);
-    const auto insert = [&](PangoAttribute* attribute) {
-        attribute->start_index = begin;
-        attribute->end_index = end;
-        pango_attr_list_insert(list, attribute);
-    };
-    PangoFontDescription* description = Fonts::describe(run.attributes.font);
-    insert(pango_attr_font_desc_new(description));
+void insert(PangoAttrList* list, PangoAttribute* attribute, guint begin, guint end) {
+    attribute->start_index = begin;
+    attribute->end_index = end;
+    pango_attr_list_insert(list, attribute);
+}
+
+void addRunAttributes(PangoAttrList* list, const TextAttributes& attributes, guint begin, guint end) {
+    PangoFontDescription* description = Fonts::describe(attributes.font);
+    insert(list, pango_attr_font_desc_new(description), begin, end);
     pango_font_description_free(description);
-    const Color& color = run.attributes.color;
-    insert(pango_attr_foreground_new(channel(color.red), channel(color.green), channel(color.blue)));
-    if (color.alpha < 1) insert(pango_attr_foreground_alpha_new(channel(color.alpha)));
-    if (run.attributes.font.monospacedDigits) insert(pango_attr_font_features_new("tnum=1"));
+    const Color& color = attributes.color;
+    insert(list, pango_attr_foreground_new(channel(color.red), channel(color.green), channel(color.blue)), begin, end);
+    if (color.alpha < 1) insert(list, pango_attr_foreground_alpha_new(channel(color.alpha)), begin, end);
+    if (attributes.font.monospacedDigits) insert(list, pango_attr_font_features_new("tnum=1"), begin, end);
+}
+
+PangoAttrList* newAttributeList() {
+    PangoAttrList* list = pango_attr_list_new();
+    insert(list, pango_attr_insert_hyphens_new(FALSE), 0, PANGO_ATTR_INDEX_TO_TEXT_END);
+    return list;
+}
+
+// Most page texts are in one style, and pages repeat a few styles: the list of
+// a one-run text reaches to the text's end whatever its length, so each thread
+// builds it once per font and colour.
+class StyleAttributeLists {
+public:
+    ~StyleAttributeLists() {
+        for (auto& entry : entries_) pango_attr_list_unref(entry.second);
+    }
+    PangoAttrList* forStyle(const TextAttributes& attributes) {
+        for (auto& entry : entries_)
+            if (entry.first.font == attributes.font && entry.first.color == attributes.color) return entry.second;
+        if (entries_.size() == capacity) {
+            pango_attr_list_unref(entries_.front().second);
+            entries_.erase(entries_.begin());
+        }
+        PangoAttrList* list = newAttributeList();
+        addRunAttributes(list, attributes, 0, PANGO_ATTR_INDEX_TO_TEXT_END);
+        entries_.emplace_back(attributes, list);
+        return list;
+    }
+
+private:
+    static constexpr size_t capacity = 32;
+    std::vector<std::pair<TextAttributes, PangoAttrList*>> entries_;
+};
+
+// Sets the text's attributes on the layout.
+void setAttributes(PangoLayout* layout, const AttributedText& text) {
+    if (text.runs().size() == 1) {
+        thread_local StyleAttributeLists lists;
+        pango_layout_set_attributes(layout, lists.forStyle(text.runs().front().attributes));
+        return;
+    }
+    PangoAttrList* attributes = newAttributeList();
+    for (const AttributedText::Run& run : text.runs())
+        addRunAttributes(attributes, run.attributes, static_cast<guint>(run.begin), static_cast<guint>(run.end));
+    pango_layout_set_attributes(layout, attributes);
+    pango_attr_list_unref(attributes);
 }
 
 PangoAlignment pangoAlignment(TextAlignment alignment) {
@@ -41,8 +86,9 @@ PangoAlignment pangoAlignment(TextAlignment alignment) {
     }
 }
 
-PangoLayout* newLayout(const AttributedText& text, const ParagraphStyle& style, int width) {
-    PangoLayout* layout = pango_layout_new(Fonts::context());
+// Gives a layout of the thread's context the text, its style and the width;
+// every setting is made each time, so a reused layout lays out as a new one.
+void prepareLayout(PangoLayout* layout, const AttributedText& text, const ParagraphStyle& style, int width) {
     pango_layout_set_auto_dir(layout, FALSE);
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     pango_layout_set_alignment(layout, pangoAlignment(style.alignment));
@@ -52,42 +98,58 @@ PangoLayout* newLayout(const AttributedText& text, const ParagraphStyle& style, 
         PangoFontDescription* base = Fonts::describe(text.runs().front().attributes.font);
         pango_layout_set_font_description(layout, base);
         pango_font_description_free(base);
+    } else {
+        pango_layout_set_font_description(layout, nullptr);
     }
-    PangoAttrList* attributes = pango_attr_list_new();
-    PangoAttribute* noHyphens = pango_attr_insert_hyphens_new(FALSE);
-    noHyphens->start_index = 0;
-    noHyphens->end_index = PANGO_ATTR_INDEX_TO_TEXT_END;
-    pango_attr_list_insert(attributes, noHyphens);
-    for (const AttributedText::Run& run : text.runs()) addRunAttributes(attributes, run);
-    pango_layout_set_attributes(layout, attributes);
-    pango_attr_list_unref(attributes);
+    setAttributes(layout, text);
     pango_layout_set_text(layout, text.string().data(), static_cast<int>(text.size()));
-    return layout;
+}
+
+// A paragraph separator always makes a second line.
+bool hasParagraphBreak(const std::string& s) { return s.find_first_of("\n\r") != std::string::npos; }
+
+}  // namespace
+
+namespace {
+
+// Measuring keeps nothing of the layout, so each thread measures in one.
+PangoLayout* measuringLayout() {
+    struct Scratch {
+        PangoLayout* layout = pango_layout_new(Fonts::context());
+        ~Scratch() { g_object_unref(layout); }
+    };
+    thread_local Scratch scratch;
+    return scratch.layout;
 }
 
 }  // namespace
 
-TextLayout::TextLayout(const AttributedText& text, double width) {
+TextLayout::TextLayout(const AttributedText& text, double width, Use use) {
+    PangoLayout* layout = use == Use::drawing ? pango_layout_new(Fonts::context()) : measuringLayout();
     const ParagraphStyle style = text.paragraph();
     const int wrapWidth = width > 0 ? static_cast<int>(std::floor(width * PANGO_SCALE)) : -1;
     // Wrapping makes pango shape twice. Most page texts are one short line:
     // when a left-aligned text is one line that fits unbounded, the wrapped layout
     // would be that same line, so the unbounded one stands.
     const bool alignedLeft = style.alignment == TextAlignment::left || style.alignment == TextAlignment::natural;
-    if (wrapWidth > 0 && alignedLeft) {
-        layout_ = newLayout(text, style, -1);
+    bool laidOut = false;
+    if (wrapWidth > 0 && alignedLeft && !hasParagraphBreak(text.string())) {
+        prepareLayout(layout, text, style, -1);
         PangoRectangle logical;
-        pango_layout_get_extents(layout_, nullptr, &logical);
-        if (pango_layout_get_line_count(layout_) != 1 || logical.x + logical.width > wrapWidth) {
-            g_object_unref(layout_);
-            layout_ = nullptr;
-        }
+        pango_layout_get_extents(layout, nullptr, &logical);
+        laidOut = pango_layout_get_line_count(layout) == 1 && logical.x + logical.width <= wrapWidth;
+        if (!laidOut) pango_layout_set_width(layout, wrapWidth);
+    } else {
+        prepareLayout(layout, text, style, wrapWidth);
     }
-    if (!layout_) layout_ = newLayout(text, style, wrapWidth);
+    stackLines(layout, text, style);
+    if (use == Use::drawing) layout_ = layout;
+}
 
+void TextLayout::stackLines(_PangoLayout* layout, const AttributedText& text, const ParagraphStyle& style) {
     // Lines are stacked here rather than by pango, so that paragraph spacing
     // and line spacing follow the paragraph style exactly.
-    PangoLayoutIter* iter = pango_layout_get_iter(layout_);
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
     double top = 0;
     do {
         PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
@@ -113,7 +175,9 @@ TextLayout::TextLayout(const AttributedText& text, double width) {
     if (text.empty()) lines_.clear();
 }
 
-TextLayout::~TextLayout() { g_object_unref(layout_); }
+TextLayout::~TextLayout() {
+    if (layout_) g_object_unref(layout_);
+}
 
 double TextLayout::width() const {
     double widest = 0;
@@ -135,6 +199,7 @@ size_t TextLayout::visibleLength(double boxHeight) const {
 }
 
 void TextLayout::draw(_cairo* cr, double x, double y, double boxHeight) const {
+    if (!layout_) return;
     const size_t count = fittingLines(boxHeight);
     GSList* node = pango_layout_get_lines_readonly(layout_);
     for (size_t i = 0; i < count && node; ++i, node = node->next) {

@@ -27,8 +27,11 @@ public:
         double bottom() const { return top + height; }
     };
 
+    // Measuring only keeps the lines; drawing keeps pango's layout as well.
+    enum class Use { drawing, measuring };
+
     // A width of 0 or less lays the text out unbounded (one line per paragraph).
-    TextLayout(const AttributedText& text, double width);
+    TextLayout(const AttributedText& text, double width, Use use = Use::drawing);
     ~TextLayout();
     TextLayout(const TextLayout&) = delete;
     TextLayout& operator=(const TextLayout&) = delete;
@@ -42,10 +45,13 @@ public:
     // The bytes of text those lines show.
     size_t visibleLength(double boxHeight) const;
 
-    // Draws the fitting lines with the text's top-left corner at (x, y).
+    // Draws the fitting lines with the text's top-left corner at (x, y); a
+    // layout made for measuring draws nothing.
     void draw(_cairo* cr, double x, double y, double boxHeight) const;
 
 private:
+    void stackLines(_PangoLayout* layout, const AttributedText& text, const ParagraphStyle& style);
+
     _PangoLayout* layout_ = nullptr;
     std::vector<Line> lines_;
 };
