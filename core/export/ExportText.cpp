@@ -1,4 +1,5 @@
 #include "core/export/ExportText.h"
+#include "core/platform/CharacterProperties.h"
 
 #include <array>
 #include <map>
@@ -52,7 +53,7 @@ char32_t codePointAt(std::string_view text, size_t at) {
 
 // A brace is a character of its own only when no combining mark follows it.
 bool isBraceAt(std::string_view text, size_t at, char brace) {
-    return text[at] == brace && !UnicodeText::extendsCharacter(codePointAt(text, at + 1));
+    return text[at] == brace && !CharacterProperties::extendsPreviousCharacter(codePointAt(text, at + 1));
 }
 
 // "+1", "01", "-3": an optionally signed run of ASCII digits within 64 bits.

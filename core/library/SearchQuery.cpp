@@ -1,4 +1,5 @@
 #include "core/library/SearchQuery.h"
+#include "core/base/Whitespace.h"
 
 #include <algorithm>
 
@@ -45,7 +46,7 @@ std::vector<std::u16string> parts(std::u16string_view text) {
         if (single && SearchQuery::quoteMarks().contains(first)) {
             finish();
             inPhrase = !inPhrase;
-        } else if (!inPhrase && Unicode::isWhiteSpace(first)) {
+        } else if (!inPhrase && isUnicodeWhitespace(first)) {
             finish();
         } else {
             current += cluster;

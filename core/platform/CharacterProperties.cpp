@@ -4,14 +4,6 @@
 
 namespace quirewell::CharacterProperties {
 
-bool isWhitespaceOrNewline(char32_t c) {
-    if (c >= 0x09 && c <= 0x0D) return true;
-    if (c == 0x20 || c == 0x85) return true;
-    if (c < 0x80) return false;
-    const int8_t type = u_charType(static_cast<UChar32>(c));
-    return type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
-}
-
 bool extendsPreviousCharacter(char32_t c) {
     if (c < 0x300) return false;
     const int32_t gcb = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_GRAPHEME_CLUSTER_BREAK);

@@ -3,10 +3,6 @@
 
 namespace quirewell::CharacterProperties {
 
-// White space and line breaks: the separator categories (Zs, Zl, Zp), U+0009
-// to U+000D and U+0085.
-bool isWhitespaceOrNewline(char32_t c);
-
 // True when `c` extends the grapheme cluster before it (combining marks,
 // joiners, spacing marks).
 bool extendsPreviousCharacter(char32_t c);

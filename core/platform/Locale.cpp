@@ -1,4 +1,5 @@
 #include "core/platform/Locale.h"
+#include "core/base/Whitespace.h"
 
 #include <cstdlib>
 #include <map>
@@ -141,15 +142,9 @@ std::string Locale::capitalizingFirstLowercase(std::string_view text) const {
 
 namespace UnicodeText {
 
-bool isWhiteSpaceOrNewline(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
 
 bool isHorizontalSpace(char32_t c) {
     return c == U'\t' || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
-}
-
-bool extendsCharacter(char32_t c) {
-    const auto kind = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_GRAPHEME_CLUSTER_BREAK);
-    return kind == U_GCB_EXTEND || kind == U_GCB_ZWJ || kind == U_GCB_SPACING_MARK;
 }
 
 namespace {
@@ -168,7 +163,7 @@ std::string trimming(std::string_view text, Predicate isTrimmed) {
 
 }  // namespace
 
-std::string trimmingWhiteSpaceAndNewlines(std::string_view text) { return trimming(text, isWhiteSpaceOrNewline); }
+std::string trimmingWhiteSpaceAndNewlines(std::string_view text) { return trimming(text, isUnicodeWhitespace); }
 
 std::string trimmingHorizontalSpace(std::string_view text) { return trimming(text, isHorizontalSpace); }
 

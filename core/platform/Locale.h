@@ -54,12 +54,8 @@ private:
 
 namespace UnicodeText {
 
-// White space and line breaks (the White_Space property).
-bool isWhiteSpaceOrNewline(char32_t c);
 // The tab and the space separators (Zs), without line breaks.
 bool isHorizontalSpace(char32_t c);
-// A code point that continues the user-perceived character before it.
-bool extendsCharacter(char32_t c);
 
 std::string trimmingWhiteSpaceAndNewlines(std::string_view text);
 std::string trimmingHorizontalSpace(std::string_view text);

@@ -112,7 +112,6 @@ bool foldKeeps(char32_t codePoint) {
     return !nfd().getDecomposition(c, decomposition);
 }
 
-bool isWhiteSpace(char32_t codePoint) { return u_hasBinaryProperty(static_cast<UChar32>(codePoint), UCHAR_WHITE_SPACE); }
 
 bool isSeparator(char32_t codePoint) {
     const auto type = u_charType(static_cast<UChar32>(codePoint));

@@ -23,8 +23,6 @@ std::u16string foldInsensitive(std::u16string_view text);
 // character properties, used to skip the full folding).
 bool foldKeeps(char32_t codePoint);
 
-// The White_Space property.
-bool isWhiteSpace(char32_t codePoint);
 // The separator categories (Zs, Zl, Zp).
 bool isSeparator(char32_t codePoint);
 

@@ -1,4 +1,5 @@
 #include "core/store/AttributedBody.h"
+#include "core/base/Whitespace.h"
 
 #include <algorithm>
 
@@ -73,13 +74,13 @@ std::string trimmed(std::string_view text) {
         size_t next = first + 1;
         while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
         const auto points = Utf8::codePoints(text.substr(first, next - first));
-        if (points.size() != 1 || !CharacterProperties::isWhitespaceOrNewline(points[0])) break;
+        if (points.size() != 1 || !isUnicodeWhitespace(points[0])) break;
         first = next;
     }
     size_t last = text.size();
     while (last > first) {
         const auto [point, start] = lastCodePoint(text, last);
-        if (!CharacterProperties::isWhitespaceOrNewline(point)) break;
+        if (!isUnicodeWhitespace(point)) break;
         last = start;
     }
     return std::string(text.substr(first, last - first));
