@@ -7,6 +7,7 @@
 
 #include "core/base/Numeric.h"
 #include "core/export/ExportText.h"
+#include "core/store/Conversation.h"
 
 namespace quirewell {
 
@@ -236,19 +237,17 @@ ExportOptions ExportOptions::fromJSON(std::string_view json) {
 namespace {
 
 bool equalTexts(const std::optional<std::string>& a, const std::optional<std::string>& b) {
-    if (!a || !b) return !a && !b;
-    return UnicodeText::canonicallyEquivalent(*a, *b);
+    return canonicallyEqual(a, b);
 }
 
 }  // namespace
 
 bool ExportOptions::operator==(const ExportOptions& other) const {
-    using UnicodeText::canonicallyEquivalent;
     return layout == other.layout && paper == other.paper &&
-           canonicallyEquivalent(timeZoneID, other.timeZoneID) && canonicallyEquivalent(localeID, other.localeID) &&
-           canonicallyEquivalent(meName, other.meName) && includeAttachments == other.includeAttachments &&
+           canonicallyEqual(timeZoneID, other.timeZoneID) && canonicallyEqual(localeID, other.localeID) &&
+           canonicallyEqual(meName, other.meName) && includeAttachments == other.includeAttachments &&
            messageLimit == other.messageLimit && exportedAt == other.exportedAt &&
-           canonicallyEquivalent(appVersion, other.appVersion) && language == other.language &&
+           canonicallyEqual(appVersion, other.appVersion) && language == other.language &&
            edition == other.edition && equalTexts(title, other.title) && equalTexts(coverPhoto, other.coverPhoto);
 }
 

@@ -167,16 +167,6 @@ std::string trimmingWhiteSpaceAndNewlines(std::string_view text) { return trimmi
 
 std::string trimmingHorizontalSpace(std::string_view text) { return trimming(text, isHorizontalSpace); }
 
-bool canonicallyEquivalent(std::string_view a, std::string_view b) {
-    if (a == b) return true;
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-    if (U_FAILURE(status)) return false;
-    const icu::UnicodeString left = nfc->normalize(toIcu(a), status);
-    const icu::UnicodeString right = nfc->normalize(toIcu(b), status);
-    return U_SUCCESS(status) && left == right;
-}
-
 }  // namespace UnicodeText
 
 }  // namespace quirewell

@@ -60,8 +60,6 @@ bool isHorizontalSpace(char32_t c);
 std::string trimmingWhiteSpaceAndNewlines(std::string_view text);
 std::string trimmingHorizontalSpace(std::string_view text);
 
-// Unicode canonical equivalence (the NFC forms are equal).
-bool canonicallyEquivalent(std::string_view a, std::string_view b);
 
 }  // namespace UnicodeText
 

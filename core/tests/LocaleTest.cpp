@@ -1,6 +1,7 @@
 #include "core/platform/DateFormatter.h"
 #include "core/platform/Locale.h"
 #include "core/platform/TimeZone.h"
+#include "core/platform/Unicode.h"
 
 #include <gtest/gtest.h>
 
@@ -86,8 +87,8 @@ TEST(Locale, CapitalizesOnlyALowerCaseFirstCharacter) {
 TEST(UnicodeText, TrimmingAndEquivalence) {
     EXPECT_EQ(UnicodeText::trimmingWhiteSpaceAndNewlines(" \n\u00A0 word \t\u2028"), "word");
     EXPECT_EQ(UnicodeText::trimmingHorizontalSpace("\t\u00A0 a \n"), "a \n");
-    EXPECT_TRUE(UnicodeText::canonicallyEquivalent("Jos\u00E9", "Jose\u0301"));
-    EXPECT_FALSE(UnicodeText::canonicallyEquivalent("Jose", "Jos\u00E9"));
+    EXPECT_TRUE(Unicode::canonicallyEqual("Jos\u00E9", "Jose\u0301"));
+    EXPECT_FALSE(Unicode::canonicallyEqual("Jose", "Jos\u00E9"));
 }
 
 }  // namespace
