@@ -15,8 +15,8 @@
 #include "core/pdf/TextBlock.h"
 #include "core/pdf/TextMeasure.h"
 #include "core/pdf/VerificationRecord.h"
-#include "core/platform/JpegEncoder.h"
 #include "core/platform/PdfSurface.h"
+#include "core/platform/Pictures.h"
 #include "tools/DevCommand.h"
 
 namespace quirewell::dev {
@@ -76,7 +76,7 @@ Picture probePicture() {
             p[1] = hill ? static_cast<uint8_t>(140 + x / 10) : sun < 40 ? 200 : static_cast<uint8_t>(150 + y / 4);
             p[2] = hill ? 60 : sun < 40 ? 40 : 235;
         }
-    if (auto jpeg = platform::encodeJpeg(width, height, rgb, 85))
+    if (auto jpeg = Pictures::encodeJpeg(Bitmap::fromRgb(width, height, rgb), 0.85))
         if (auto picture = Picture::fromJpeg(std::move(*jpeg))) return *picture;
     return *Picture::fromRgb(width, height, std::move(rgb));
 }

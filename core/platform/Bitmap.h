@@ -20,6 +20,14 @@ struct Bitmap {
     std::optional<std::string> jpeg;
 
     size_t stride() const { return static_cast<size_t>(width) * 4; }
+
+    // An opaque bitmap from packed RGB rows (three bytes a pixel).
+    static Bitmap fromRgb(int width, int height, const std::vector<uint8_t>& rgb) {
+        Bitmap out{width, height, {}, false, std::nullopt};
+        out.rgba.reserve(rgb.size() / 3 * 4);
+        for (size_t i = 0; i + 2 < rgb.size(); i += 3) out.rgba.insert(out.rgba.end(), {rgb[i], rgb[i + 1], rgb[i + 2], 255});
+        return out;
+    }
 };
 
 }  // namespace quirewell

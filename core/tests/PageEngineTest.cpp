@@ -6,8 +6,8 @@
 #include "core/pdf/LinkAddress.h"
 #include "core/pdf/TextMeasure.h"
 #include "core/pdf/VerificationRecord.h"
-#include "core/platform/JpegEncoder.h"
 #include "core/platform/PdfSurface.h"
+#include "core/platform/Pictures.h"
 #include "core/tests/support/TestSupport.h"
 
 namespace quirewell {
@@ -71,7 +71,7 @@ std::string renderSample() {
     canvas.text(twoLines, Rect{20, 100, 200, TextMeasure::height(AttributedText("Visible line", body()), 200) - 2});
 
     std::vector<uint8_t> rgb(16 * 8 * 3, 200);
-    const auto picture = Picture::fromJpeg(*platform::encodeJpeg(16, 8, rgb, 80));
+    const auto picture = Picture::fromJpeg(*Pictures::encodeJpeg(Bitmap::fromRgb(16, 8, rgb), 0.8));
     canvas.image(*picture, Rect{20, 200, 64, 32}, 6);
     canvas.image(*picture, Rect{120, 200, 32, 16});
     canvas.fill(Rect{20, 300, 100, 40}, Ink::faint, 8);
