@@ -14,8 +14,8 @@
 #include <sstream>
 
 #include "core/store/AttributedBody.h"
-#include "core/store/AttributedBodyWriter.h"
-#include "core/store/TypedStreamWriter.h"
+#include "fixtures/AttributedBodyWriter.h"
+#include "fixtures/TypedStreamWriter.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "core/platform/ImageEncoder.h"
+#include "fixtures/ImageEncoder.h"
 #include "fixtures/SampleMedia.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/platform/Sha256.h"
+#include "core/base/Sha256.h"
 #include "fixtures/SampleMedia.h"
 #include "tools/DevCommand.h"
 

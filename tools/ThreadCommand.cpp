@@ -3,7 +3,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
-#include "core/export/ExportText.h"
+#include "core/text/ExportText.h"
 #include "tools/DataFolder.h"
 #include "tools/DevCommand.h"
 

@@ -11,7 +11,7 @@
 #include "core/platform/Media.h"
 #include "core/platform/PdfPages.h"
 #include "core/platform/Pictures.h"
-#include "core/platform/Sha256.h"
+#include "core/base/Sha256.h"
 
 namespace quirewell {
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "core/export/ExportOptions.h"
-#include "core/export/ExportText.h"
+#include "core/text/ExportText.h"
 #include "core/library/MessageThread.h"
 
 namespace quirewell {

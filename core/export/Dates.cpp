@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/export/ExportOptions.h"
-#include "core/export/ExportText.h"
+#include "core/text/ExportText.h"
 
 namespace quirewell {
 

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/base/Numeric.h"
-#include "core/export/ExportText.h"
+#include "core/text/ExportText.h"
 #include "core/store/Conversation.h"
 
 namespace quirewell {

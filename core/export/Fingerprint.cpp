@@ -4,8 +4,8 @@
 
 #include "core/base/CanonicalJson.h"
 #include "core/export/AttachmentMedia.h"
-#include "core/export/ExportText.h"
-#include "core/platform/Sha256.h"
+#include "core/text/ExportText.h"
+#include "core/base/Sha256.h"
 
 namespace quirewell::Fingerprint {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "core/base/Numeric.h"
 #include "core/base/Utf8.h"
-#include "core/export/ExportText.h"
+#include "core/text/ExportText.h"
 
 namespace quirewell::Formats {
 

@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "core/export/Dates.h"
-#include "core/export/ExportText.h"
+#include "core/text/ExportText.h"
 #include "core/export/Fingerprint.h"
 #include "core/export/HTMLAttachments.h"
 #include "core/base/Utf8.h"

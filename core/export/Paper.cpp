@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/platform/InterfaceStrings.h"
+#include "core/text/InterfaceStrings.h"
 #include "core/platform/Locale.h"
 
 namespace quirewell {

@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "core/library/MessageText.h"
+#include "core/store/MessageText.h"
 #include "core/library/ThreadBuilder.h"
-#include "core/platform/InterfaceStrings.h"
+#include "core/text/InterfaceStrings.h"
 #include "core/store/AppleTime.h"
 #include "core/store/AttributedBody.h"
 

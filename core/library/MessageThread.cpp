@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/export/ExportText.h"
+#include "core/text/ExportText.h"
 
 namespace quirewell {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <unordered_map>
 
-#include "core/library/MessageText.h"
+#include "core/store/MessageText.h"
 #include "core/store/AppleTime.h"
 #include "core/store/AttributedBody.h"
 #include "core/store/SummaryInfo.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/pdf/Geometry.h"
+#include "core/graphics/Geometry.h"
 
 namespace quirewell {
 

@@ -2,10 +2,10 @@
 // The drawing surface of one page, in page-engine coordinates (top-left origin,
 // y downwards). Created after the page is begun, dropped when it ends.
 
-#include "core/pdf/AttributedText.h"
-#include "core/pdf/Geometry.h"
-#include "core/pdf/Ink.h"
-#include "core/pdf/Picture.h"
+#include "core/graphics/AttributedText.h"
+#include "core/graphics/Geometry.h"
+#include "core/graphics/Ink.h"
+#include "core/graphics/Picture.h"
 
 namespace quirewell {
 

@@ -6,7 +6,7 @@
 
 #include "core/pdf/Block.h"
 #include "core/pdf/Canvas.h"
-#include "core/pdf/Geometry.h"
+#include "core/graphics/Geometry.h"
 
 namespace quirewell {
 

@@ -3,7 +3,7 @@
 
 #include <mutex>
 
-#include "core/pdf/AttributedText.h"
+#include "core/graphics/AttributedText.h"
 #include "core/pdf/Block.h"
 
 namespace quirewell {

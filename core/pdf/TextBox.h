@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "core/pdf/AttributedText.h"
+#include "core/graphics/AttributedText.h"
 
 namespace quirewell {
 namespace platform {

@@ -3,8 +3,8 @@
 // at a width with unbounded height, rounded up to whole points; an empty text
 // measures 0 and is never laid out.
 
-#include "core/pdf/AttributedText.h"
-#include "core/pdf/Geometry.h"
+#include "core/graphics/AttributedText.h"
+#include "core/graphics/Geometry.h"
 
 namespace quirewell::TextMeasure {
 

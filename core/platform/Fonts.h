@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/pdf/Font.h"
+#include "core/graphics/Font.h"
 
 struct _PangoContext;
 struct _PangoFontDescription;

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <ctime>
 
-#include "core/pdf/Picture.h"
+#include "core/graphics/Picture.h"
 #include "core/platform/TextLayout.h"
 
 namespace quirewell::platform {

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/base/Date.h"
-#include "core/pdf/Geometry.h"
-#include "core/pdf/Ink.h"
+#include "core/graphics/Geometry.h"
+#include "core/graphics/Ink.h"
 
 struct _cairo;
 struct _cairo_surface;

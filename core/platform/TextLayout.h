@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/pdf/AttributedText.h"
+#include "core/graphics/AttributedText.h"
 
 struct _cairo;
 struct _PangoLayout;

@@ -4,7 +4,7 @@
 #include <array>
 #include <filesystem>
 
-#include "core/export/ExportText.h"
+#include "core/text/ExportText.h"
 #include "core/platform/Unicode.h"
 
 namespace quirewell {

@@ -6,7 +6,7 @@
 #include <map>
 #include <unordered_set>
 
-#include "core/library/MessageText.h"
+#include "core/store/MessageText.h"
 #include "core/store/AppleTime.h"
 #include "core/store/AttributedBody.h"
 #include "core/store/MessagesDatabase.h"

@@ -7,7 +7,6 @@
 #include "core/platform/PropertyList.h"
 #include "core/store/AppleTime.h"
 #include "core/store/AttributedBody.h"
-#include "core/store/AttributedBodyWriter.h"
 
 namespace quirewell {
 namespace {
@@ -102,28 +101,6 @@ std::optional<SummaryInfo> SummaryInfo::fromData(std::string_view bytes) {
     const auto top = plist::parseBinary(bytes);
     if (!top || !top->as<plist::Dictionary>()) return std::nullopt;
     return SummaryInfo{readVersions(top->find("ec")), readRetracted(top->find("rp"))};
-}
-
-std::string SummaryInfo::encode(const std::vector<EditVersion>& versions, const std::vector<int64_t>& retracted) {
-    plist::Dictionary top;
-    if (!versions.empty()) {
-        plist::Array list;
-        for (const EditVersion& version : versions) {
-            plist::Dictionary entry;
-            entry.push_back({"t", plist::Value{plist::Data{AttributedBodyWriter::archive(version.text)}}});
-            if (version.date) entry.push_back({"d", plist::Value{AppleTime::raw(*version.date)}});
-            list.push_back({std::move(entry)});
-        }
-        plist::Dictionary history;
-        history.push_back({"0", plist::Value{std::move(list)}});
-        top.push_back({"ec", plist::Value{std::move(history)}});
-    }
-    if (!retracted.empty()) {
-        plist::Array parts;
-        for (const int64_t part : retracted) parts.push_back({part});
-        top.push_back({"rp", plist::Value{std::move(parts)}});
-    }
-    return plist::writeBinary({std::move(top)}).value_or(std::string());
 }
 
 }  // namespace quirewell

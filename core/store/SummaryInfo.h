@@ -20,10 +20,6 @@ struct SummaryInfo {
     // property list, and a property list whose top is not a dictionary.
     static std::optional<SummaryInfo> fromData(std::string_view bytes);
 
-    // Binary property list of the versions (all as part 0) and unsent parts;
-    // empty when serialization fails.
-    static std::string encode(const std::vector<EditVersion>& versions, const std::vector<int64_t>& retracted);
-
     friend bool operator==(const SummaryInfo&, const SummaryInfo&) = default;
 };
 

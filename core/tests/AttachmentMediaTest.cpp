@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/export/Formats.h"
-#include "core/platform/Sha256.h"
+#include "core/base/Sha256.h"
 #include "core/tests/support/MediaFiles.h"
 #include "core/tests/support/TestSupport.h"
 

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "core/base/Utf8.h"
-#include "core/store/AttributedBodyWriter.h"
-#include "core/store/TypedStreamWriter.h"
+#include "fixtures/AttributedBodyWriter.h"
+#include "fixtures/TypedStreamWriter.h"
 #include "core/tests/support/TestSupport.h"
 
 namespace quirewell {

@@ -1,6 +1,6 @@
 #include "core/export/Dates.h"
 #include "core/export/ExportOptions.h"
-#include "core/export/ExportText.h"
+#include "core/text/ExportText.h"
 
 #include <gtest/gtest.h>
 

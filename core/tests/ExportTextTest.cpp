@@ -1,4 +1,4 @@
-#include "core/export/ExportText.h"
+#include "core/text/ExportText.h"
 
 #include <gtest/gtest.h>
 

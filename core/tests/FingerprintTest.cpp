@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "core/export/AttachmentMedia.h"
-#include "core/export/ExportText.h"
-#include "core/platform/Sha256.h"
+#include "core/text/ExportText.h"
+#include "core/base/Sha256.h"
 #include "core/tests/support/TestSupport.h"
 
 namespace quirewell {

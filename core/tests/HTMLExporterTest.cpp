@@ -8,7 +8,7 @@
 #include "core/export/Dates.h"
 #include "core/export/Fingerprint.h"
 #include "core/export/HTMLAttachments.h"
-#include "core/platform/ImageEncoder.h"
+#include "fixtures/ImageEncoder.h"
 #include "core/tests/support/TestSupport.h"
 
 namespace quirewell {

@@ -1,6 +1,6 @@
 #include "core/store/Message.h"
 
-#include "core/export/ExportText.h"
+#include "core/text/ExportText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/library/MessageText.h"
+#include "core/store/MessageText.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "core/store/AppleTime.h"
-#include "core/store/AttributedBodyWriter.h"
+#include "fixtures/AttributedBodyWriter.h"
 #include "core/store/MessagesDatabase.h"
 #include "core/tests/support/TestSupport.h"
 

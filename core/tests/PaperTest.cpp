@@ -1,5 +1,5 @@
 #include "core/export/Paper.h"
-#include "core/platform/InterfaceStrings.h"
+#include "core/text/InterfaceStrings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/platform/Sha256.h"
+#include "core/base/Sha256.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,9 +1,10 @@
 #include "core/store/SummaryInfo.h"
+#include "fixtures/SummaryInfoWriter.h"
 
 #include <gtest/gtest.h>
 
 #include "core/platform/PropertyList.h"
-#include "core/store/AttributedBodyWriter.h"
+#include "fixtures/AttributedBodyWriter.h"
 #include "core/tests/support/TestSupport.h"
 
 namespace quirewell {
@@ -102,7 +103,7 @@ TEST(SummaryInfo, UnsentPartsKeepTheirNumbers) {
 
 TEST(SummaryInfo, EncodeWritesPartZeroAndReadsBack) {
     const std::vector<EditVersion> versions{{" first ", Date{700'000'000.5}}, {"second", std::nullopt}, {"early", Date{50}}};
-    const std::string bytes = SummaryInfo::encode(versions, {});
+    const std::string bytes = SummaryInfoWriter::encode(versions, {});
     const auto top = plist::parseBinary(bytes);
     ASSERT_TRUE(top);
     ASSERT_EQ(top->as<plist::Dictionary>()->size(), 1u);
@@ -120,11 +121,11 @@ TEST(SummaryInfo, EncodeWritesPartZeroAndReadsBack) {
     // 50 s is written as 50,000,000,000 ns, which the store's rule reads as seconds.
     EXPECT_EQ(read->versions[2].date->seconds, 50'000'000'000.0);
 
-    const auto unsent = SummaryInfo::fromData(SummaryInfo::encode({}, {0, 2}));
+    const auto unsent = SummaryInfo::fromData(SummaryInfoWriter::encode({}, {0, 2}));
     ASSERT_TRUE(unsent);
     EXPECT_TRUE(unsent->versions.empty());
     EXPECT_EQ(unsent->retractedParts, (std::vector<int64_t>{0, 2}));
-    const auto empty = plist::parseBinary(SummaryInfo::encode({}, {}));
+    const auto empty = plist::parseBinary(SummaryInfoWriter::encode({}, {}));
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->as<plist::Dictionary>()->empty());
 }

@@ -1,9 +1,10 @@
 #include "core/library/ThreadBuilder.h"
+#include "fixtures/SummaryInfoWriter.h"
 
 #include <gtest/gtest.h>
 
 #include "core/store/AppleTime.h"
-#include "core/store/AttributedBodyWriter.h"
+#include "fixtures/AttributedBodyWriter.h"
 #include "core/store/SummaryInfo.h"
 
 namespace quirewell {
@@ -180,7 +181,7 @@ TEST(ThreadBuilder, EditsAndUnsending) {
     const Date editDate{700'000'100.0};
     MessageRow edited = row(1, "Edited message");
     edited.dateEdited = AppleTime::raw(editDate);
-    edited.summaryInfo = toBytes(SummaryInfo::encode({EditVersion{"First", Date{700'000'050.0}}, EditVersion{"Edited message", editDate}}, {}));
+    edited.summaryInfo = toBytes(SummaryInfoWriter::encode({EditVersion{"First", Date{700'000'050.0}}, EditVersion{"Edited message", editDate}}, {}));
     const auto m = build({edited})[0];
     ASSERT_TRUE(m.editedAt);
     EXPECT_NEAR(m.editedAt->seconds, editDate.seconds, 1e-6);
@@ -191,7 +192,7 @@ TEST(ThreadBuilder, EditsAndUnsending) {
     EXPECT_TRUE(build({edited})[0].editHistory.empty());
 
     MessageRow unsent = row(2, "");
-    unsent.summaryInfo = toBytes(SummaryInfo::encode({}, {0}));
+    unsent.summaryInfo = toBytes(SummaryInfoWriter::encode({}, {0}));
     auto u = build({unsent});
     ASSERT_EQ(u.size(), 1u);
     EXPECT_EQ(u[0].unsentAt, u[0].date);

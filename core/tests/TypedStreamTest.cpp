@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "core/store/TypedStreamWriter.h"
+#include "fixtures/TypedStreamWriter.h"
 #include "core/tests/support/TestSupport.h"
 
 namespace quirewell {

@@ -1,4 +1,4 @@
-#include "core/export/ExportTextTables.h"
+#include "core/text/ExportTextTables.h"
 
 // Every fixed text of an export in its three languages. Exports are verified
 // by rendering them again, so these texts never change once released: a new

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/export/ExportText.h"
+#include "core/text/ExportText.h"
 
 namespace quirewell::ExportTextTables {
 

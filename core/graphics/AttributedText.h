@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/pdf/Font.h"
-#include "core/pdf/Ink.h"
-#include "core/pdf/Styled.h"
+#include "core/graphics/Font.h"
+#include "core/graphics/Ink.h"
+#include "core/graphics/Styled.h"
 
 namespace quirewell {
 

@@ -1,4 +1,4 @@
-#include "core/pdf/AttributedText.h"
+#include "core/graphics/AttributedText.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "core/pdf/Picture.h"
+#include "core/graphics/Picture.h"
 
-#include "core/platform/Sha256.h"
+#include "core/base/Sha256.h"
 
 namespace quirewell {
 

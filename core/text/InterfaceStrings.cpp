@@ -1,4 +1,4 @@
-#include "core/platform/InterfaceStrings.h"
+#include "core/text/InterfaceStrings.h"
 
 #include <array>
 

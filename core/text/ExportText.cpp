@@ -1,4 +1,4 @@
-#include "core/export/ExportText.h"
+#include "core/text/ExportText.h"
 #include "core/platform/CharacterProperties.h"
 
 #include <array>
@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "core/base/Utf8.h"
-#include "core/export/ExportTextTables.h"
-#include "core/platform/InterfaceStrings.h"
+#include "core/text/ExportTextTables.h"
+#include "core/text/InterfaceStrings.h"
 
 namespace quirewell {
 
