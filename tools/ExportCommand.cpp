@@ -1,5 +1,7 @@
-// quirewell-dev export DIR ID --format csv|html [--lang en|es|pt] [--locale L]
-// [--tz Z] [--from ISO] [--to ISO] --out PATH: writes one export and prints its facts.
+// quirewell-dev export DIR ID --format pdf|csv|html [--layout record|book]
+// [--lang en|es|pt] [--locale L] [--tz Z] [--paper letter|a4] [--from ISO]
+// [--to ISO] [--me NAME] [--exported-at ISO] [--edition 1|2|3] [--title T]
+// [--cover-photo GUID|none] --out PATH: writes one export and prints its facts.
 
 #include <unistd.h>
 
@@ -8,12 +10,14 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <stdexcept>
 #include <nlohmann/json.hpp>
 
 #include "core/export/AttachmentMedia.h"
 #include "core/export/CSVExporter.h"
 #include "core/export/Fingerprint.h"
 #include "core/export/HTMLExporter.h"
+#include "core/pdf/PDFRenderer.h"
 #include "tools/DataFolder.h"
 #include "tools/DevCommand.h"
 
@@ -24,7 +28,9 @@ namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
 constexpr const char* usage =
-    "usage: export DIR ID --format csv|html [--lang en|es|pt] [--locale L] [--tz Z] [--from ISO] [--to ISO] --out PATH";
+    "usage: export DIR ID --format pdf|csv|html [--layout record|book] [--lang en|es|pt] [--locale L] [--tz Z] "
+    "[--paper letter|a4] [--from ISO] [--to ISO] [--me NAME] [--exported-at ISO] [--edition 1|2|3] [--title T] "
+    "[--cover-photo GUID|none] --out PATH";
 
 // What one format's writer reports beside the common facts.
 struct Written {
@@ -55,6 +61,19 @@ Written writeCSV(const MessageThread& thread, const ExportOptions& options, cons
     return {out};
 }
 
+// A render that made no PDF is an error, never an empty file.
+struct RenderFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+Written writePDF(const MessageThread& thread, const ExportOptions& options, const fs::path& out) {
+    const PDFRenderer::Output output =
+        PDFRenderer::render(thread, options, std::nullopt, AttachmentMedia::shared());
+    if (output.failed) throw RenderFailed("cannot write: no PDF could be made (" + output.failure + ")");
+    writeAtomically(out, output.data);
+    return {out, Json{{"pages", output.pages}}};
+}
+
 Written writeHTML(const MessageThread& thread, const ExportOptions& options, const fs::path& out) {
     const HTMLExporter::Result result = HTMLExporter::exportThread(thread, options, out, AttachmentMedia::shared());
     uintmax_t folderBytes = 0;
@@ -64,7 +83,7 @@ Written writeHTML(const MessageThread& thread, const ExportOptions& options, con
 }
 
 const std::map<std::string, Writer>& writers() {
-    static const std::map<std::string, Writer> all = {{"csv", writeCSV}, {"html", writeHTML}};
+    static const std::map<std::string, Writer> all = {{"csv", writeCSV}, {"html", writeHTML}, {"pdf", writePDF}};
     return all;
 }
 
@@ -81,10 +100,33 @@ std::optional<ExportOptions> makeOptions(const Arguments& args, std::string& pro
         if (!named) return problem = "--tz names no time zone: " + *raw, std::nullopt;
         zone = *named;
     }
+    ExportLayout layout = ExportLayout::record;
+    if (auto raw = args.option("--layout")) {
+        const auto named = ExportLayout::fromRaw(*raw);
+        if (!named) return problem = "--layout must be record or book", std::nullopt;
+        layout = *named;
+    }
+    Paper paper = Paper::forCurrentRegion();
+    if (auto raw = args.option("--paper")) {
+        const auto named = Paper::fromRaw(*raw);
+        if (!named) return problem = "--paper must be letter or a4", std::nullopt;
+        paper = *named;
+    }
     const auto now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    return ExportOptions(ExportLayout::record, Paper::forCurrentRegion(), zone, locale, language, "", true,
-                         std::nullopt, Date::fromUnixSeconds(now), ExportOptions::currentAppVersion(),
-                         ExportOptions::currentEdition, std::nullopt, std::nullopt);
+    Date exportedAt = Date::fromUnixSeconds(now);
+    if (auto raw = args.option("--exported-at")) {
+        const auto parsed = parseISODate(*raw);
+        if (!parsed) return problem = "--exported-at is not an ISO 8601 date: " + *raw, std::nullopt;
+        exportedAt = *parsed;
+    }
+    int64_t edition = ExportOptions::currentEdition;
+    if (auto raw = args.option("--edition")) {
+        if (*raw != "1" && *raw != "2" && *raw != "3") return problem = "--edition must be 1, 2 or 3", std::nullopt;
+        edition = std::stoi(*raw);
+    }
+    return ExportOptions(layout, paper, zone, locale, language, args.option("--me").value_or(""), true, std::nullopt,
+                         exportedAt, ExportOptions::currentAppVersion(), edition, args.option("--title"),
+                         args.option("--cover-photo"));
 }
 
 int exportCommand(const std::vector<std::string>& raw) {
@@ -94,7 +136,7 @@ int exportCommand(const std::vector<std::string>& raw) {
     const auto out = args.option("--out");
     if (!format || !out) return usageError(usage);
     const auto writer = writers().find(*format);
-    if (writer == writers().end()) return usageError("--format must be csv or html");
+    if (writer == writers().end()) return usageError("--format must be pdf, csv or html");
     std::string problem;
     const auto range = rangeOptions(args, problem);
     if (!range) return usageError(problem);
@@ -120,6 +162,9 @@ int exportCommand(const std::vector<std::string>& raw) {
         } catch (const fs::filesystem_error& error) {
             std::cerr << "quirewell-dev export: " << error.what() << "\n";
             return 1;
+        } catch (const RenderFailed& error) {
+            std::cerr << "quirewell-dev export: " << error.what() << "\n";
+            return 1;
         }
     }
     std::cerr << "quirewell-dev export: no conversation " << id << "\n";
@@ -127,8 +172,10 @@ int exportCommand(const std::vector<std::string>& raw) {
 }
 
 const DevCommandRegistration registration{{"export",
-                                           "export DIR ID --format csv|html [--lang L] [--locale L] [--tz Z] "
-                                           "[--from ISO] [--to ISO] --out PATH   write one export",
+                                           "export DIR ID --format pdf|csv|html [--layout record|book] [--lang L] "
+                                           "[--locale L] [--tz Z] [--paper P] [--from ISO] [--to ISO] [--me NAME] "
+                                           "[--exported-at ISO] [--edition N] [--title T] [--cover-photo G|none] "
+                                           "--out PATH   write one export",
                                            exportCommand}};
 
 }  // namespace

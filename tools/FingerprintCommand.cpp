@@ -1,4 +1,5 @@
-// quirewell-dev fingerprint DIR ID: the content fingerprint of a whole conversation.
+// quirewell-dev fingerprint DIR ID [--from ISO] [--to ISO]: the content fingerprint
+// of a conversation, whole or in a date range.
 
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -13,12 +14,16 @@ namespace {
 
 int fingerprintCommand(const std::vector<std::string>& raw) {
     Arguments args(raw);
-    if (args.positional().size() != 2 || !args.errors().empty()) return usageError("usage: fingerprint DIR ID");
+    constexpr const char* usage = "usage: fingerprint DIR ID [--from ISO] [--to ISO]";
+    if (args.positional().size() != 2 || !args.errors().empty()) return usageError(usage);
+    std::string problem;
+    const auto range = rangeOptions(args, problem);
+    if (!range) return usageError(problem);
     const auto library = openLibrary(args.positional()[0]);
     const std::string& id = args.positional()[1];
     if (const Conversation* found = findConversation(*library, id)) {
         const Conversation& conversation = *found;
-        const MessageThread thread = library->thread(conversation, DateRange::all());
+        const MessageThread thread = library->thread(conversation, *range);
         const Fingerprint::Result result = Fingerprint::compute(thread, AttachmentMedia::shared());
         std::cout << nlohmann::ordered_json{{"id", id},
                                             {"messages", thread.messages.size()},
@@ -33,7 +38,8 @@ int fingerprintCommand(const std::vector<std::string>& raw) {
 }
 
 const DevCommandRegistration registration{
-    {"fingerprint", "fingerprint DIR ID   the content fingerprint of a whole conversation", fingerprintCommand}};
+    {"fingerprint", "fingerprint DIR ID [--from ISO] [--to ISO]   the content fingerprint of a conversation",
+     fingerprintCommand}};
 
 }  // namespace
 }  // namespace quirewell::dev

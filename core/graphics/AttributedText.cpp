@@ -5,14 +5,34 @@
 #include "core/base/Utf8.h"
 
 namespace quirewell {
+namespace {
+
+bool isDroppedControl(char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n'; }
+
+// Pango ends a text at a NUL and mishandles other C0 controls, so they become
+// U+FFFD here, where every page text enters, for measuring and drawing alike.
+void appendPrintable(std::string& out, std::string_view text) {
+    if (std::none_of(text.begin(), text.end(), isDroppedControl)) {
+        out.append(text);
+        return;
+    }
+    for (const char c : text) {
+        if (isDroppedControl(c))
+            out.append("\xEF\xBF\xBD");
+        else
+            out.push_back(c);
+    }
+}
+
+}  // namespace
 
 AttributedText& AttributedText::append(std::string_view text, const TextAttributes& attributes) {
     if (text.empty()) return *this;
     const size_t begin = text_.size();
     if (Utf8::isValid(text))
-        text_.append(text);
+        appendPrintable(text_, text);
     else
-        text_.append(Utf8::makeValid(text));
+        appendPrintable(text_, Utf8::makeValid(text));
     if (!runs_.empty() && runs_.back().attributes == attributes)
         runs_.back().end = text_.size();
     else

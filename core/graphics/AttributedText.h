@@ -19,6 +19,7 @@ struct TextAttributes {
     Color color = Ink::text;
     ParagraphStyle paragraph;
     std::optional<std::string> link;  // the link as written in the text; made clickable when drawn
+    bool underline = false;           // a single underline
 
     friend bool operator==(const TextAttributes&, const TextAttributes&) = default;
 };
@@ -35,7 +36,8 @@ public:
     AttributedText() = default;
     AttributedText(std::string_view text, const TextAttributes& attributes) { append(text, attributes); }
 
-    // Appends text (made valid UTF-8) with its attributes; empty text adds nothing.
+    // Appends text (made valid UTF-8, C0 controls but tab and line feed made
+    // U+FFFD) with its attributes; empty text adds nothing.
     AttributedText& append(std::string_view text, const TextAttributes& attributes);
     AttributedText& append(const AttributedText& other);
 

@@ -35,8 +35,9 @@ void Canvas::image(const Picture& picture, const Rect& rect, double radius) {
     document_.picture(picture, rect, radius);
 }
 
-void Canvas::stroke(const Rect& rect, const Color& color, double lineWidth, double radius) {
-    document_.stroke(rect, color, lineWidth, radius);
+void Canvas::stroke(const Rect& rect, const Color& color, double lineWidth, double radius,
+                    const std::vector<double>& dash) {
+    document_.stroke(rect, color, lineWidth, radius, dash);
 }
 
 void Canvas::line(Point from, Point to, const Color& color, double lineWidth) {

@@ -2,6 +2,8 @@
 // The drawing surface of one page, in page-engine coordinates (top-left origin,
 // y downwards). Created after the page is begun, dropped when it ends.
 
+#include <vector>
+
 #include "core/graphics/AttributedText.h"
 #include "core/graphics/Geometry.h"
 #include "core/graphics/Ink.h"
@@ -33,8 +35,10 @@ public:
     // Draws the picture scaled to fill the rectangle, clipped to rounded corners
     // when the radius is above 0.
     void image(const Picture& picture, const Rect& rect, double radius = 0);
-    // Strokes the rectangle's outline (rounded when the radius is above 0).
-    void stroke(const Rect& rect, const Color& color, double lineWidth, double radius = 0);
+    // Strokes the rectangle's outline (rounded when the radius is above 0),
+    // dashed when `dash` holds on and off lengths.
+    void stroke(const Rect& rect, const Color& color, double lineWidth, double radius = 0,
+                const std::vector<double>& dash = {});
     void line(Point from, Point to, const Color& color, double lineWidth);
 
 private:

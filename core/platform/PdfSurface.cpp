@@ -140,11 +140,26 @@ std::string PdfDocument::finish() {
     cairo_destroy(cr_);
     cr_ = nullptr;
     cairo_surface_finish(surface_);
-    const bool ok = cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
+    const cairo_status_t status = cairo_surface_status(surface_);
     cairo_surface_destroy(surface_);
     surface_ = nullptr;
-    if (!ok) return {};
+    if (status != CAIRO_STATUS_SUCCESS) {
+        finishProblem_ = cairo_status_to_string(status);
+        return {};
+    }
     return std::move(bytes_);
+}
+
+std::string PdfDocument::problem() const {
+    if (!finishProblem_.empty()) return finishProblem_;
+    if (finished_) return {};
+    if (!surface_) return "no PDF surface";
+    if (const cairo_status_t status = cairo_surface_status(surface_); status != CAIRO_STATUS_SUCCESS)
+        return cairo_status_to_string(status);
+    if (!cr_) return "no drawing context";
+    if (const cairo_status_t status = cairo_status(cr_); status != CAIRO_STATUS_SUCCESS)
+        return cairo_status_to_string(status);
+    return {};
 }
 
 void PdfDocument::roundedRect(const Rect& rect, double radius) {
@@ -172,13 +187,17 @@ void PdfDocument::fill(const Rect& rect, const Color& color, double radius) {
     cairo_fill(cr_);
 }
 
-void PdfDocument::stroke(const Rect& rect, const Color& color, double lineWidth, double radius) {
+void PdfDocument::stroke(const Rect& rect, const Color& color, double lineWidth, double radius,
+                         const std::vector<double>& dash) {
     if (!isValid()) return;
+    cairo_save(cr_);
     setColor(cr_, color);
     cairo_set_line_width(cr_, lineWidth);
+    if (!dash.empty()) cairo_set_dash(cr_, dash.data(), static_cast<int>(dash.size()), 0);
     cairo_new_path(cr_);
     roundedRect(rect, radius);
     cairo_stroke(cr_);
+    cairo_restore(cr_);
 }
 
 void PdfDocument::line(Point from, Point to, const Color& color, double lineWidth) {
@@ -200,7 +219,11 @@ void PdfDocument::text(const TextLayout& layout, Point topLeft, double boxHeight
 }
 
 void PdfDocument::picture(const Picture& picture, const Rect& rect, double radius) {
-    if (!isValid() || rect.width <= 0 || rect.height <= 0) return;
+    if (!isValid() || picture.width() <= 0 || picture.height() <= 0) return;
+    // A scale of zero, or one too small to invert, would leave the context in an
+    // error state for the rest of the document.
+    constexpr double smallestScale = 1e-4;
+    if (!(rect.width / picture.width() >= smallestScale) || !(rect.height / picture.height() >= smallestScale)) return;
     cairo_surface_t* surface = pictureSurface(picture);
     if (!surface) return;
     cairo_save(cr_);

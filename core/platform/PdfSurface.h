@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/base/Date.h"
 #include "core/graphics/Geometry.h"
@@ -47,10 +48,14 @@ public:
     void endPage();
     // Closes the document and hands over its bytes (empty when it failed).
     std::string finish();
+    // Why the document cannot be made: the drawing or the surface reported an
+    // error (checked now, or met while finishing); empty while all is well.
+    std::string problem() const;
 
     // Drawing on the current page.
     void fill(const Rect& rect, const Color& color, double radius);
-    void stroke(const Rect& rect, const Color& color, double lineWidth, double radius);
+    void stroke(const Rect& rect, const Color& color, double lineWidth, double radius,
+                const std::vector<double>& dash = {});
     void line(Point from, Point to, const Color& color, double lineWidth);
     void text(const TextLayout& layout, Point topLeft, double boxHeight);
     void picture(const Picture& picture, const Rect& rect, double radius);
@@ -68,6 +73,7 @@ private:
     _cairo* cr_ = nullptr;
     bool pageOpen_ = false;
     bool finished_ = false;
+    std::string finishProblem_;
 };
 
 // The attribute text cairo's link tag takes for an address: quotes and

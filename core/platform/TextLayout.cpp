@@ -30,6 +30,7 @@ void addRunAttributes(PangoAttrList* list, const TextAttributes& attributes, gui
     insert(list, pango_attr_foreground_new(channel(color.red), channel(color.green), channel(color.blue)), begin, end);
     if (color.alpha < 1) insert(list, pango_attr_foreground_alpha_new(channel(color.alpha)), begin, end);
     if (attributes.font.monospacedDigits) insert(list, pango_attr_font_features_new("tnum=1"), begin, end);
+    if (attributes.underline) insert(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), begin, end);
 }
 
 PangoAttrList* newAttributeList() {
@@ -48,7 +49,9 @@ public:
     }
     PangoAttrList* forStyle(const TextAttributes& attributes) {
         for (auto& entry : entries_)
-            if (entry.first.font == attributes.font && entry.first.color == attributes.color) return entry.second;
+            if (entry.first.font == attributes.font && entry.first.color == attributes.color &&
+                entry.first.underline == attributes.underline)
+                return entry.second;
         if (entries_.size() == capacity) {
             pango_attr_list_unref(entries_.front().second);
             entries_.erase(entries_.begin());

@@ -1,0 +1,101 @@
+#include "core/pdf/ColumnRow.h"
+
+#include <algorithm>
+
+#include "core/pdf/Canvas.h"
+#include "core/pdf/Gap.h"
+#include "core/pdf/TextBlock.h"
+#include "core/pdf/TextMeasure.h"
+
+namespace quirewell {
+namespace {
+
+bool isGap(const BlockRef& block) { return dynamic_cast<const Gap*>(block.get()) != nullptr; }
+bool isText(const BlockRef& block) { return dynamic_cast<const TextBlock*>(block.get()) != nullptr; }
+
+}  // namespace
+
+double ColumnRow::leftWidth() const {
+    double total = 0;
+    for (const Column& column : left_) total += column.width + gutter_;
+    return total;
+}
+
+double ColumnRow::leftHeight() const {
+    double tallest = 0;
+    for (const Column& column : left_) tallest = std::max(tallest, TextMeasure::height(column.text, column.width));
+    return tallest;
+}
+
+double ColumnRow::partsHeight(const std::vector<BlockRef>& parts, double width) const {
+    double total = 0;
+    for (const BlockRef& part : parts) total += part->height(width);
+    return total;
+}
+
+double ColumnRow::height(double width) const {
+    return std::max(leftHeight(), partsHeight(parts_, width - leftWidth())) + bottom_;
+}
+
+double ColumnRow::minHead(double width) const {
+    const double whole = height(width);
+    if (!wholeHead_) return std::min(48.0, whole);
+    const double partWidth = width - leftWidth();
+    double head = 0;
+    for (const BlockRef& part : parts_) {
+        if (isText(part)) return std::min(48.0, whole);
+        head += part->height(partWidth);
+        if (!isGap(part)) break;
+    }
+    return std::min(whole, std::max(48.0, std::max(leftHeight(), head) + bottom_));
+}
+
+std::optional<BlockSplit> ColumnRow::split(double width, double available) const {
+    const double partWidth = width - leftWidth();
+    const double room = available - bottom_;
+    std::vector<BlockRef> head;
+    std::vector<BlockRef> tail;
+    double y = 0;
+    size_t i = 0;
+    for (; i < parts_.size(); ++i) {
+        const double h = parts_[i]->height(partWidth);
+        if (room < y + h) break;
+        y += h;
+        head.push_back(parts_[i]);
+    }
+    if (i == parts_.size()) return std::nullopt;
+    tail.assign(parts_.begin() + static_cast<std::ptrdiff_t>(i), parts_.end());
+    if (auto pieces = parts_[i]->split(partWidth, room - y)) {
+        head.push_back(std::move(pieces->head));
+        tail.front() = std::move(pieces->tail);
+    }
+    if (head.empty()) return std::nullopt;
+    if (wholeHead_ && std::all_of(head.begin(), head.end(), isGap)) return std::nullopt;
+    if (available < std::max(leftHeight(), partsHeight(head, partWidth)) + bottom_) return std::nullopt;
+
+    std::vector<Column> emptyLeft;
+    for (const Column& column : left_) emptyLeft.push_back(Column{AttributedText(), column.width});
+    return BlockSplit{make(left_, std::move(head), gutter_, bottom_, rule_, wholeHead_),
+                      make(std::move(emptyLeft), std::move(tail), gutter_, bottom_, false, wholeHead_)};
+}
+
+void ColumnRow::draw(Canvas& canvas, Point at, double width) const {
+    double x = at.x;
+    for (const Column& column : left_) {
+        if (!column.text.empty())
+            canvas.text(column.text, Rect{x, at.y, column.width, TextMeasure::height(column.text, column.width)});
+        x += column.width + gutter_;
+    }
+    const double partWidth = width - leftWidth();
+    double y = at.y;
+    for (const BlockRef& part : parts_) {
+        part->draw(canvas, Point{at.x + leftWidth(), y}, partWidth);
+        y += part->height(partWidth);
+    }
+    if (rule_) {
+        const double ry = at.y + height(width) - bottom_ / 2;
+        canvas.line(Point{at.x, ry}, Point{at.x + width, ry}, Ink::faint, 0.5);
+    }
+}
+
+}  // namespace quirewell

@@ -1,0 +1,60 @@
+#pragma once
+// A transcript or appendix row: fixed-width text columns on the left and a
+// stack of blocks on the right. A row splits between or inside its parts;
+// the left texts show only on the piece where the row starts.
+
+#include <vector>
+
+#include "core/graphics/AttributedText.h"
+#include "core/pdf/Block.h"
+
+namespace quirewell {
+
+class ColumnRow final : public Block {
+public:
+    struct Column {
+        AttributedText text;
+        double width = 0;
+    };
+
+    // `wholeHead`: the row's head runs through its first part that is not text,
+    // and a split never leaves only gaps in the first piece.
+    ColumnRow(std::vector<Column> left, std::vector<BlockRef> parts, double gutter, double bottom, bool rule,
+              bool wholeHead)
+        : left_(std::move(left)),
+          parts_(std::move(parts)),
+          gutter_(gutter),
+          bottom_(bottom),
+          rule_(rule),
+          wholeHead_(wholeHead) {}
+    template <typename... Args>
+    static BlockRef make(Args&&... args) {
+        return std::make_shared<ColumnRow>(std::forward<Args>(args)...);
+    }
+
+    const std::vector<Column>& left() const { return left_; }
+    const std::vector<BlockRef>& parts() const { return parts_; }
+    bool rule() const { return rule_; }
+    bool wholeHead() const { return wholeHead_; }
+
+    // The tallest left text at its own column width; 0 without columns.
+    double leftHeight() const;
+
+    double height(double width) const override;
+    std::optional<BlockSplit> split(double width, double available) const override;
+    void draw(Canvas& canvas, Point at, double width) const override;
+    double minHead(double width) const override;
+
+private:
+    double leftWidth() const;  // the columns and their gutters
+    double partsHeight(const std::vector<BlockRef>& parts, double width) const;
+
+    std::vector<Column> left_;
+    std::vector<BlockRef> parts_;
+    double gutter_;
+    double bottom_;
+    bool rule_;
+    bool wholeHead_;
+};
+
+}  // namespace quirewell

@@ -1,0 +1,23 @@
+#include "core/pdf/DayHeading.h"
+
+#include "core/pdf/Canvas.h"
+#include "core/pdf/TextMeasure.h"
+
+namespace quirewell {
+namespace {
+
+constexpr double above = 14;
+constexpr double below = 8;
+
+}  // namespace
+
+double DayHeading::height(double width) const { return TextMeasure::height(text_, width) + above + below; }
+
+void DayHeading::draw(Canvas& canvas, Point at, double width) const {
+    const double th = TextMeasure::height(text_, width);
+    canvas.text(text_, Rect{at.x, at.y + above, width, th});
+    const double ly = at.y + above + th + 3;
+    canvas.line(Point{at.x, ly}, Point{at.x + width, ly}, Ink::rule, 0.6);
+}
+
+}  // namespace quirewell

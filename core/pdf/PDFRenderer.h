@@ -1,0 +1,66 @@
+#pragma once
+// Every PDF the system writes is made here: the thread's fingerprint, the
+// chosen layout's blocks, pages from the paginator, each page drawn with its
+// header and footer, and the verification record in the document
+// information. A pure function of the thread, the options and the pinned
+// fonts: the verifier renders again and compares page texts.
+//
+// `render` is synchronous on its caller's thread and never throws; renders
+// share no mutable state. Progress and stop callbacks run on that thread.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/export/ExportOptions.h"
+#include "core/graphics/Geometry.h"
+#include "core/library/MessageThread.h"
+#include "core/pdf/VerificationRecord.h"
+
+namespace quirewell {
+
+class AttachmentMedia;
+class Canvas;
+class ExportText;
+
+namespace PDFRenderer {
+
+struct Output {
+    std::string data;  // the PDF; empty when stopped or failed
+    int64_t pages = 0;
+    std::string fingerprint;
+    VerificationRecord record;
+    bool stopped = false;
+    // No PDF could be made (the drawing library reported an error, the bytes
+    // came out empty, the record could not be written); `failure` says why.
+    bool failed = false;
+    std::string failure;
+};
+
+using Progress = std::function<void(double fraction)>;
+using Stop = std::function<bool()>;
+
+// `totalInRange`: the messages in the date range; absent means the thread's count.
+Output render(const MessageThread& thread, const ExportOptions& options, std::optional<int64_t> totalInRange,
+              AttachmentMedia& media, const Progress& progress = {}, const Stop& stop = {});
+
+struct Geometry {
+    Size page;
+    Rect content;
+};
+Geometry geometry(Paper paper, ExportLayout layout);
+
+// Address to the name the export prints: participants first, then senders
+// and reactors in thread order, a later name replacing an earlier one.
+std::map<std::string, std::string> names(const MessageThread& thread);
+
+// The running header and footer of one page.
+void decorate(Canvas& canvas, int64_t page, int64_t of, ExportLayout layout, const std::string& title,
+              const std::string& range, const std::string& fingerprint, const Rect& content, const ExportText& words,
+              bool plain);
+
+}  // namespace PDFRenderer
+}  // namespace quirewell

@@ -1,0 +1,65 @@
+// Running headers and footers. Their texts depend on the arguments alone:
+// numbers are plain digits in every language.
+
+#include "core/export/Formats.h"
+#include "core/pdf/Canvas.h"
+#include "core/pdf/PDFRenderer.h"
+#include "core/pdf/PageText.h"
+#include "core/text/ExportText.h"
+
+namespace quirewell::PDFRenderer {
+namespace {
+
+constexpr double boxHeight = 12;
+
+void box(Canvas& canvas, const AttributedText& text, double x, double y, double width) {
+    canvas.text(text, Rect{x, y, width, boxHeight});
+}
+
+AttributedText fingerprintLine(const std::string& fingerprint, const ExportText& words, bool plain) {
+    const std::string label =
+        plain ? std::string(words.text(ExportText::Key::fingerprintV2)) + " " : std::string("Quirewell · SHA-256 ");
+    AttributedText line = PageText::make(label, Font::system(7.5), Ink::tertiary);
+    line.append(Formats::grouped(fingerprint.substr(0, 16), 4) + " …",
+                PageText::style(Font::monospaced(7), Ink::secondary));
+    return line;
+}
+
+void recordDecoration(Canvas& canvas, int64_t page, int64_t of, const std::string& title, const std::string& range,
+                      const std::string& fingerprint, const Rect& content, const ExportText& words, bool plain) {
+    const double x0 = content.minX(), x1 = content.maxX(), w = content.width;
+    const double footer = canvas.size().height - 43.2 - boxHeight;
+    if (page >= 2) {
+        box(canvas, PageText::make(title, Font::system(8, FontWeight::medium), Ink::secondary), x0, 41.2, 0.6 * w);
+        box(canvas, PageText::make(range, Font::system(7.5), Ink::tertiary, 1.5, TextAlignment::right),
+            x0 + 0.4 * w, 41.2, 0.6 * w);
+        canvas.line(Point{x0, 56.2}, Point{x1, 56.2}, Ink::rule, 0.5);
+    }
+    canvas.line(Point{x0, footer - 6}, Point{x1, footer - 6}, Ink::faint, 0.5);
+    box(canvas, fingerprintLine(fingerprint, words, plain), x0, footer, 0.7 * w);
+    const std::string pageLine = words(ExportText::Key::pageOf, std::to_string(page), std::to_string(of));
+    box(canvas,
+        PageText::make(pageLine, Font::system(7.5, FontWeight::medium).withMonospacedDigits(), Ink::secondary, 1.5,
+                       TextAlignment::right),
+        x0 + 0.5 * w, footer, 0.5 * w);
+}
+
+void bookDecoration(Canvas& canvas, int64_t page, const Rect& content) {
+    if (page == 1) return;
+    const double footer = canvas.size().height - 43.2 - boxHeight;
+    box(canvas, PageText::make(std::to_string(page), Font::serif(9), Ink::tertiary, 1.5, TextAlignment::center),
+        content.minX(), footer, content.width);
+}
+
+}  // namespace
+
+void decorate(Canvas& canvas, int64_t page, int64_t of, ExportLayout layout, const std::string& title,
+              const std::string& range, const std::string& fingerprint, const Rect& content, const ExportText& words,
+              bool plain) {
+    if (layout == ExportLayout::book)
+        bookDecoration(canvas, page, content);
+    else
+        recordDecoration(canvas, page, of, title, range, fingerprint, content, words, plain);
+}
+
+}  // namespace quirewell::PDFRenderer

@@ -1,0 +1,265 @@
+#include "core/pdf/RecordLayout.h"
+
+#include "core/export/AttachmentMedia.h"
+#include "core/export/Dates.h"
+#include "core/export/Formats.h"
+#include "core/pdf/ColumnRow.h"
+#include "core/pdf/DayHeading.h"
+#include "core/pdf/Gap.h"
+#include "core/pdf/PageBreak.h"
+#include "core/pdf/PageText.h"
+#include "core/pdf/PictureBlock.h"
+#include "core/pdf/TextBlock.h"
+#include "core/platform/Unicode.h"
+#include "core/text/ExportText.h"
+
+namespace quirewell::RecordLayout {
+namespace {
+
+using Key = ExportText::Key;
+
+constexpr double timeColumn = 62;
+constexpr double nameColumn = 100;
+constexpr double gutter = 10;
+constexpr double rowBottom = 7;
+constexpr size_t replyQuoteLimit = 90;
+constexpr size_t earlierVersionLimit = 120;
+constexpr double pictureMaxWidth = 260;
+constexpr double pictureMaxHeight = 230;
+constexpr int pictureMaxPixels = 1100;
+constexpr double pictureQuality = 0.82;
+
+BlockRef text(std::string_view s, const Font& font, const Color& color, double lineSpacing = 1.5) {
+    return TextBlock::make(PageText::make(s, font, color, lineSpacing));
+}
+
+std::string withoutLineBreaks(std::string s) {
+    for (char& c : s)
+        if (c == '\n') c = ' ';
+    return s;
+}
+
+// More than `limit` characters become the first `limit` − 1 and "…".
+std::string shortened(const std::string& s, size_t limit) {
+    const std::vector<std::string> characters = Unicode::graphemes(s);
+    if (characters.size() <= limit) return s;
+    std::string out;
+    for (size_t i = 0; i + 1 < limit; ++i) out += characters[i];
+    return out + "…";
+}
+
+std::string timeText(const Dates& dates, Date date) { return dates.time.string(date); }
+
+std::optional<BlockRef> replyLine(const Message& message, const MessageThread& thread, const Dates& dates,
+                                  const ExportText& words) {
+    if (!message.replyToGUID || thread.replies.empty()) return std::nullopt;
+    const auto found = thread.replies.find(*message.replyToGUID);
+    if (found == thread.replies.end()) return std::nullopt;
+    const MessageThread::ReplyContext& reply = found->second;
+    const std::string quote = shortened(withoutLineBreaks(reply.text(words)), replyQuoteLimit);
+    return text(words(Key::inReplyTo, reply.sender(words), dates.full.string(reply.date), quote), smallItalic,
+                Ink::secondary);
+}
+
+std::string editedLine(const Message& message, const Dates& dates, const ExportText& words) {
+    std::string line = words(Key::editedAt, timeText(dates, *message.editedAt));
+    if (message.editHistory.empty()) return line;
+    line += words(Key::earlier);
+    for (size_t i = 0; i < message.editHistory.size(); ++i) {
+        const EditVersion& version = message.editHistory[i];
+        if (i > 0) line += ", ";
+        line += "“" + shortened(withoutLineBreaks(version.text), earlierVersionLimit) + "”";
+        if (version.date) line += " (" + timeText(dates, *version.date) + ")";
+    }
+    return line;
+}
+
+std::string reactionsLine(const Message& message, const RenderInput& input, const Dates& dates,
+                          const ExportText& words) {
+    std::string line(words.text(Key::reactions));
+    const std::string messageDay = dates.date.string(message.date);
+    for (size_t i = 0; i < message.reactions.size(); ++i) {
+        const Reaction& reaction = message.reactions[i];
+        if (i > 0) line += " · ";
+        const std::string when = dates.date.string(reaction.date) == messageDay ? timeText(dates, reaction.date)
+                                                                                : dates.full.string(reaction.date);
+        line += reaction.emoji + " " + senderName(reaction.isFromMe, reaction.sender, input.options, words) + " " +
+                when;
+    }
+    return line;
+}
+
+std::optional<std::string> readLine(const Message& message, const RenderInput& input, const Dates& dates,
+                                    const ExportText& words) {
+    if (!message.isFromMe || !message.dateRead || !(*message.dateRead > message.date)) return std::nullopt;
+    const Date read = *message.dateRead;
+    const std::string when = sameDay(read, message.date, dates) ? timeText(dates, read) : dates.full.string(read);
+    const Conversation& conversation = input.thread.conversation;
+    if (input.edition() >= 2 && !conversation.isGroup && conversation.participants.size() == 1)
+        return words(Key::readBy, conversation.participants.front().displayName(), when);
+    return words(Key::readAt, when);
+}
+
+std::vector<std::string> factsLines(const Message& message, const RenderInput& input, const Dates& dates,
+                                    const ExportText& words) {
+    std::vector<std::string> lines;
+    if (message.editedAt) lines.push_back(editedLine(message, dates, words));
+    if (message.effect) lines.push_back(words(Key::sentWith, words.effect(*message.effect)));
+    if (!message.reactions.empty()) lines.push_back(reactionsLine(message, input, dates, words));
+    if (auto read = readLine(message, input, dates, words)) lines.push_back(std::move(*read));
+    return lines;
+}
+
+AttributedText timeColumnText(const Message& message, const Dates& dates) {
+    AttributedText out =
+        PageText::make(timeText(dates, message.date), Font::system(8.5).withMonospacedDigits(), Ink::secondary);
+    if (!message.service.empty() && message.service != "iMessage")
+        out.append("\n" + message.service,
+                   PageText::style(Font::system(7, FontWeight::medium), Ink::tertiary));
+    return out;
+}
+
+std::vector<BlockRef> messageParts(const Message& message, const std::string& name, int64_t& attachmentCounter,
+                                   double columnWidth, const RenderInput& input, const Dates& dates,
+                                   const ExportText& words) {
+    std::vector<BlockRef> parts;
+    if (auto reply = replyLine(message, input.thread, dates, words)) {
+        parts.push_back(*reply);
+        parts.push_back(Gap::make(2));
+    }
+    if (message.subject) parts.push_back(text(*message.subject, Font::system(9.5, FontWeight::semibold), Ink::text));
+    if (message.isUnsent())
+        parts.push_back(text(words(Key::unsentBy, name, timeText(dates, *message.unsentAt)), body.withItalic(),
+                             Ink::secondary));
+    else if (!message.text.empty())
+        parts.push_back(TextBlock::make(linked(message.text, message.links, body, Ink::text)));
+    if (message.appKind)
+        parts.push_back(text("[" + words.appKind(*message.appKind) + "]", body.withItalic(), Ink::secondary));
+    for (const Attachment& file : message.attachments) {
+        ++attachmentCounter;
+        parts.push_back(Gap::make(3));
+        parts.push_back(attachment(file, attachmentCounter, input, columnWidth));
+    }
+    const std::vector<std::string> facts = factsLines(message, input, dates, words);
+    if (!facts.empty()) {
+        std::string joined;
+        for (const std::string& line : facts) joined += (joined.empty() ? "" : "\n") + line;
+        parts.push_back(Gap::make(2));
+        parts.push_back(text(joined, small, Ink::secondary, 1.0));
+    }
+    if (parts.empty()) parts.push_back(text(words.text(Key::empty), body.withItalic(), Ink::tertiary));
+    return parts;
+}
+
+}  // namespace
+
+std::string senderName(bool isFromMe, const std::optional<Participant>& sender, const ExportOptions& options,
+                       const ExportText& words) {
+    if (isFromMe) return words.me(options);
+    if (sender) return sender->displayName();
+    return std::string(words.text(Key::unknown));
+}
+
+bool sameDay(Date a, Date b, const Dates& dates) { return dates.date.string(a) == dates.date.string(b); }
+
+AttributedText linked(const std::string& text, const std::vector<std::string>& links, const Font& font,
+                      const Color& color) {
+    const TextAttributes plain = PageText::style(font, color);
+    TextAttributes link = plain;
+    link.color = color == Ink::white ? Ink::white : Ink::blue;
+    link.underline = true;
+    // First occurrences only; a link inside one already linked stays plain.
+    std::vector<std::pair<size_t, const std::string*>> found;
+    for (const std::string& address : links) {
+        if (address.empty()) continue;
+        const size_t at = text.find(address);
+        if (at == std::string::npos) continue;
+        bool overlaps = false;
+        for (const auto& [start, other] : found)
+            if (at < start + other->size() && start < at + address.size()) overlaps = true;
+        if (!overlaps) found.emplace_back(at, &address);
+    }
+    std::sort(found.begin(), found.end());
+    AttributedText out;
+    size_t position = 0;
+    for (const auto& [start, address] : found) {
+        out.append(std::string_view(text).substr(position, start - position), plain);
+        link.link = *address;
+        out.append(std::string_view(text).substr(start, address->size()), link);
+        position = start + address->size();
+    }
+    out.append(std::string_view(text).substr(position), plain);
+    return out;
+}
+
+BlockRef attachment(const Attachment& file, int64_t number, const RenderInput& input, double width) {
+    const ExportText words(input.options);
+    const std::string numberText = std::to_string(number);
+    if (!file.isAvailable)
+        return text(words(Key::notOnThisMacAttachment, numberText, file.name, words.bytes(file.byteCount)),
+                    small.withItalic(), Ink::secondary);
+
+    std::string caption = "#" + numberText + " · " + file.name + " · " + words.bytes(file.byteCount);
+    if ((file.kind == AttachmentKind::video || file.kind == AttachmentKind::audio) && file.path)
+        if (const auto seconds = input.media.duration(*file.path)) {
+            const Key word = file.kind == AttachmentKind::video ? Key::videoLower
+                             : file.name.starts_with("Audio Message") ? Key::audioMessageLower
+                                                                      : Key::audioLower;
+            caption += " · " + std::string(words.text(word)) + " " + Formats::duration(*seconds);
+        }
+    AttributedText captionText = PageText::make(caption, small, Ink::secondary, 1.0);
+    const auto hash = input.fingerprint.attachmentHashes.find(file.guid);
+    if (hash != input.fingerprint.attachmentHashes.end() && !hash->second.empty())
+        captionText.append("\nSHA-256 " + hash->second, PageText::style(Font::monospaced(6.5), Ink::tertiary, 1.0));
+
+    std::optional<Picture> picture;
+    if (const auto bitmap = input.media.printablePicture(file, pictureMaxPixels, pictureQuality))
+        picture = PictureBlock::printable(*bitmap);
+    if (!picture) return TextBlock::make(std::move(captionText));
+    const Size size = PictureBlock::fit(picture, std::min(pictureMaxWidth, width), pictureMaxHeight);
+    return PictureBlock::make(std::move(picture), size, std::move(captionText), 4.0);
+}
+
+std::vector<BlockRef> blocks(const RenderInput& input, double contentWidth) {
+    const ExportText words(input.options);
+    const Dates dates(input.options);
+    std::vector<BlockRef> out = cover(input, dates);
+    out.push_back(PageBreak::make());
+
+    const MessageThread& thread = input.thread;
+    const double columnWidth = contentWidth - (timeColumn + nameColumn + 2 * gutter);
+    const Font nameFont = Font::system(9, FontWeight::semibold);
+    std::string lastHeading;
+    int64_t attachmentCounter = 0;
+    for (const Message& message : thread.messages) {
+        const std::string heading = dates.heading(dates.day.string(message.date));
+        if (heading != lastHeading) {
+            out.push_back(
+                DayHeading::make(PageText::make(heading, Font::system(10, FontWeight::semibold), Ink::text)));
+            lastHeading = heading;
+        }
+        AttributedText time = timeColumnText(message, dates);
+        if (message.conversationEvent) {
+            std::vector<BlockRef> parts{text(message.conversationEvent->text(words),
+                                             Font::system(9).withItalic(), Ink::secondary)};
+            out.push_back(ColumnRow::make(
+                std::vector<ColumnRow::Column>{{std::move(time), timeColumn}, {AttributedText(), nameColumn}},
+                std::move(parts), gutter, rowBottom, false, false));
+            continue;
+        }
+        const std::string name = senderName(message.isFromMe, message.sender, input.options, words);
+        std::vector<BlockRef> parts =
+            messageParts(message, name, attachmentCounter, columnWidth, input, dates, words);
+        out.push_back(ColumnRow::make(
+            std::vector<ColumnRow::Column>{{std::move(time), timeColumn},
+                                           {PageText::make(name, nameFont, Ink::text), nameColumn}},
+            std::move(parts), gutter, rowBottom, false, input.edition() >= 2));
+    }
+    if (thread.attachmentCount() > 0) {
+        std::vector<BlockRef> tail = appendix(input, dates);
+        out.insert(out.end(), tail.begin(), tail.end());
+    }
+    return out;
+}
+
+}  // namespace quirewell::RecordLayout
