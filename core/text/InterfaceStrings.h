@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quirewell::InterfaceStrings {
 
@@ -16,5 +17,10 @@ std::string preferredLocalization();
 // translation comes back unchanged.
 std::string text(std::string_view english);
 std::string text(std::string_view english, std::string_view localization);
+
+// The word with its placeholders ("%@" for a text, "%lld" for a number, both
+// already written as text) filled by the values in order; a placeholder
+// without a value stays as it is.
+std::string format(std::string_view english, std::string_view localization, const std::vector<std::string>& values);
 
 }  // namespace quirewell::InterfaceStrings
