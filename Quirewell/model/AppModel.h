@@ -1,0 +1,286 @@
+#pragma once
+// AppModel: the observable state behind the window: the conversation library
+// and its load state, the selection, the date range, the search across all
+// messages, the open thread with its rows, the find bar, and the export and
+// verification jobs.
+//
+// Main thread only. Work runs on the model's serial queues ("quirewell.library"
+// for the store, the library, threads, verification and batches;
+// "quirewell.search" for the all-messages index and its searches); results come
+// back to the main thread and are dropped when their token or generation is
+// stale. Every published field emits its own signal after it changed, then
+// changed(). Releasing a model stops no job and never waits: jobs hold what they
+// need through shared pointers, and a result for a model that is gone is
+// dropped.
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Quirewell/model/RangeChoice.h"
+#include "Quirewell/model/ResultLink.h"
+#include "Quirewell/model/SerialQueue.h"
+#include "Quirewell/model/StoreAccess.h"
+#include "Quirewell/model/ThreadFind.h"
+#include "Quirewell/model/ThreadItem.h"
+#include "core/library/Library.h"
+#include "core/library/LibrarySearch.h"
+#include "core/library/MessageThread.h"
+#include "core/platform/Locale.h"
+#include "core/platform/TimeZone.h"
+
+namespace quirewell {
+
+// What a model reaches outside itself; tests replace it.
+struct AppModelServices {
+    std::shared_ptr<StoreAccess> store = StoreAccess::standard();
+};
+
+class AppModel : public QObject {
+    Q_OBJECT
+
+public:
+    // Where loading stands; chooses the window's screen.
+    struct State {
+        enum class Kind { failed, loading, noAccess, missing, ready };
+        Kind kind = Kind::loading;
+        std::string detail;  // failed only
+
+        static State failed(std::string detail) { return {Kind::failed, std::move(detail)}; }
+        static State loading() { return {Kind::loading, {}}; }
+        static State noAccess() { return {Kind::noAccess, {}}; }
+        static State missing() { return {Kind::missing, {}}; }
+        static State ready() { return {Kind::ready, {}}; }
+        bool operator==(const State&) const = default;
+    };
+
+    using Services = AppModelServices;
+
+    // A message hit paired with its conversation; its id is the conversation's.
+    struct MessageMatch {
+        Conversation conversation;
+        LibrarySearch::Hit hit;
+        const std::string& id() const { return conversation.id; }
+    };
+
+    // The search generation, shared with the search queue.
+    class Counter {
+    public:
+        uint64_t next() {
+            std::lock_guard lock(mutex_);
+            return ++n_;
+        }
+        uint64_t value() const {
+            std::lock_guard lock(mutex_);
+            return n_;
+        }
+
+    private:
+        mutable std::mutex mutex_;
+        uint64_t n_ = 0;
+    };
+
+    // The last verification's file name, outcome and SHA-256 (AppModelExport.h).
+    struct VerifyResult;
+
+    // The main model over the user's stores (or the data folder of a
+    // development build); becomes current() and starts loading.
+    static std::shared_ptr<AppModel> makeMain(Services services = {});
+    // A model over a sample library folder, opened by the tour; never current().
+    static std::shared_ptr<AppModel> makeSample(const std::filesystem::path& folder, QObject* tour = nullptr,
+                                                Services services = {});
+    // The main model, set by makeMain only.
+    static std::shared_ptr<AppModel> current();
+
+    ~AppModel() override;
+
+    // Published fields.
+    const State& state() const { return state_; }
+    // Newest first.
+    const std::vector<Conversation>& conversations() const { return *conversations_; }
+    std::shared_ptr<const std::vector<Conversation>> conversationsSnapshot() const { return conversations_; }
+    const std::set<std::string>& selection() const { return selection_; }
+    const std::string& search() const { return search_; }
+    const std::vector<LibrarySearch::Hit>& messageHits() const { return messageHits_; }
+    bool indexingMessages() const { return indexingMessages_; }
+    // None while no thread is open.
+    const std::shared_ptr<const MessageThread>& thread() const { return thread_; }
+    // The rows of the last published load; they keep their own thread alive.
+    const std::vector<ThreadItem>& threadItems() const { return threadRows_->items; }
+    int64_t threadVersion() const { return threadVersion_; }
+    bool threadLoading() const { return threadLoading_; }
+    RangeChoice range() const { return range_; }
+    Date customStart() const { return customStart_; }
+    Date customEnd() const { return customEnd_; }
+    bool showExport() const { return showExport_; }
+    bool verifying() const { return verifying_; }
+    const std::shared_ptr<const VerifyResult>& verifyResult() const { return verifyResult_; }
+    // Why the last reload failed; "" after a successful one. The list on screen
+    // is the one before the failure.
+    const std::string& reloadFailure() const { return reloadFailure_; }
+
+    void setSelection(std::set<std::string> selection);
+    void setSearch(const std::string& search);
+    void setRange(RangeChoice range);
+    void setCustomStart(Date date);
+    void setCustomEnd(Date date);
+    void setShowExport(bool shown);
+
+    // Loading.
+    void load();
+    void reload();
+
+    // Search.
+    // Matching by name, in the order of conversations(); all of them without a term.
+    std::vector<Conversation> nameMatches() const;
+    // The message hits outside the name matches, with their conversations.
+    std::vector<MessageMatch> messageMatches() const;
+    void openHit(const LibrarySearch::Hit& hit);
+
+    // Selection, range and thread.
+    DateRange dateRange() const;
+    void loadThread();
+    // In the order of conversations().
+    std::vector<Conversation> selectedConversations() const;
+    std::optional<Date> oldestMessage() const;
+
+    ThreadFind& find() { return *find_; }
+    const std::optional<std::filesystem::path>& folder() const { return folder_; }
+    bool isSample() const { return isSample_; }
+    QObject* tour() const { return tour_.data(); }
+
+    // Plain state, for the jobs of other files and for tests.
+    const std::shared_ptr<Library>& library() const { return library_; }
+    const std::shared_ptr<LibrarySearch>& librarySearch() const { return librarySearch_; }
+    SerialQueue& queue() { return *queue_; }
+    SerialQueue& searchQueue() { return *searchQueue_; }
+    uint64_t threadToken() const { return threadToken_; }
+    uint64_t indexToken() const { return indexToken_; }
+    bool isWatchingForAccess() const { return accessTimer_.isActive(); }
+
+    // The settings readers, read afresh at each call (SettingsReaders.h).
+    static std::optional<std::filesystem::path> dataFolder();
+    TimeZone timeZone() const;
+    std::string meName() const;
+    static Locale exportLocale();
+    std::optional<std::string> otherExportLanguage() const;
+
+    // The store locations of a folder, or of the user's own stores without one.
+    struct Stores {
+        std::filesystem::path messages;
+        std::vector<std::filesystem::path> contacts;
+    };
+    static Stores stores(const std::optional<std::filesystem::path>& folder);
+
+signals:
+    void stateChanged();
+    void conversationsChanged();
+    void selectionChanged();
+    void searchChanged();
+    void messageHitsChanged();
+    void indexingMessagesChanged();
+    void threadChanged();
+    void threadItemsChanged();
+    void threadVersionChanged();
+    void threadLoadingChanged();
+    void rangeChanged();
+    void customStartChanged();
+    void customEndChanged();
+    void showExportChanged();
+    void verifyingChanged();
+    void verifyResultChanged();
+    void reloadFailureChanged();
+    void changed();
+
+private:
+    struct Loaded;
+    struct ThreadRows {
+        std::shared_ptr<const MessageThread> thread;
+        std::vector<ThreadItem> items;
+    };
+
+    AppModel(std::optional<std::filesystem::path> folder, bool isSample, QObject* tour, Services services);
+
+    static Loaded openLibrary(StoreAccess& access, const Stores& stores);
+    void loaded(Loaded outcome);
+    void watchForAccess();
+    void accessTick();
+    void loadContactsFromFramework();
+    void republish(const std::shared_ptr<Library>& library,
+                   std::shared_ptr<const std::vector<Conversation>> conversations);
+
+    void indexMessages();
+    void indexBuilt(std::shared_ptr<LibrarySearch> search, uint64_t token);
+    void runSearch();
+
+    void selectionDidChange();
+    void aimFind(const LibrarySearch::Hit& hit);
+    void threadLoaded(std::shared_ptr<ThreadRows> rows, uint64_t token);
+
+    void setState(State state);
+    void setConversations(std::shared_ptr<const std::vector<Conversation>> conversations);
+    void setMessageHits(std::vector<LibrarySearch::Hit> hits);
+    void setIndexingMessages(bool indexing);
+    void setThread(std::shared_ptr<const MessageThread> thread);
+    void setThreadRows(std::shared_ptr<const ThreadRows> rows);
+    void setThreadLoading(bool loading);
+    void setReloadFailure(std::string failure);
+    void setVerifying(bool verifying);
+    void setVerifyResult(std::shared_ptr<const VerifyResult> result);
+    void notify(void (AppModel::*signal)());
+
+    // Large values leave on a queue, so the main thread never frees them.
+    template <class Value>
+    static void releaseOn(SerialQueue& queue, std::shared_ptr<Value> value) {
+        if (value) queue.send([value = std::move(value)]() mutable { value.reset(); });
+    }
+
+    // Published.
+    State state_;
+    std::shared_ptr<const std::vector<Conversation>> conversations_;
+    std::set<std::string> selection_;
+    std::string search_;
+    std::vector<LibrarySearch::Hit> messageHits_;
+    bool indexingMessages_ = false;
+    std::shared_ptr<const MessageThread> thread_;
+    std::shared_ptr<const ThreadRows> threadRows_;
+    int64_t threadVersion_ = 0;
+    bool threadLoading_ = false;
+    RangeChoice range_ = RangeChoice::all;
+    Date customStart_;
+    Date customEnd_;
+    bool showExport_ = false;
+    bool verifying_ = false;
+    std::shared_ptr<const VerifyResult> verifyResult_;
+    std::string reloadFailure_;
+
+    // Plain.
+    std::unique_ptr<ThreadFind> find_;
+    std::shared_ptr<Library> library_;
+    std::shared_ptr<LibrarySearch> librarySearch_;
+    std::shared_ptr<SerialQueue> searchQueue_;
+    std::shared_ptr<Counter> latestSearch_;
+    uint64_t indexToken_ = 0;
+    bool holdLoad_ = false;
+    std::shared_ptr<SerialQueue> queue_;
+    uint64_t threadToken_ = 0;
+    QTimer accessTimer_;
+    int pendingLoads_ = 0;
+    std::optional<std::filesystem::path> folder_;
+    bool isSample_ = false;
+    QPointer<QObject> tour_;
+    Services services_;
+    std::shared_ptr<ResultLink<AppModel>> link_;
+    uint64_t verifyToken_ = 0;
+};
+
+}  // namespace quirewell

@@ -1,0 +1,50 @@
+#include "Quirewell/model/SettingsReaders.h"
+
+#include "Quirewell/model/Prefs.h"
+#include "core/export/ExportOptions.h"
+
+namespace quirewell::SettingsReaders {
+
+std::optional<std::filesystem::path> dataFolder(const BuildEnvironment& environment) {
+    const std::optional<std::string> value = environment.variable("QUIREWELL_DATA_DIR");
+    if (!value) return std::nullopt;
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(*value, error);
+    return error ? std::filesystem::path(*value) : absolute;
+}
+
+TimeZone timeZone(const SettingsStore& store, const BuildEnvironment& environment) {
+    const std::string setting = store.string(Keys::timeZone);
+    if (setting.empty())
+        if (auto variable = environment.variable("QUIREWELL_TIME_ZONE"))
+            if (auto zone = TimeZone::named(*variable)) return *zone;
+    return TimeZone::namedOrCurrent(setting);
+}
+
+std::string meName(const SettingsStore& store, const BuildEnvironment& environment) {
+    std::string setting = store.string(Keys::meName);
+    return setting.empty() ? Prefs::defaultMeName(environment) : setting;
+}
+
+Locale exportLocale(const SettingsStore& store, const Locale& interfaceLocale, const Locale& current) {
+    const std::optional<ExportLanguage> chosen = ExportLanguage::fromRaw(store.string(Keys::exportLanguage));
+    if (!chosen) return interfaceLocale;
+    if (*chosen == ExportLanguage(interfaceLocale)) return interfaceLocale;
+    if (*chosen == ExportLanguage(current)) return current;
+    const std::string code(chosen->raw());
+    if (auto region = current.regionCode()) return Locale(code + "_" + *region);
+    return Locale(*chosen == ExportLanguage::pt ? "pt_BR" : code);
+}
+
+std::optional<std::string> otherExportLanguage(const Locale& exportLocale, const Locale& interfaceLocale) {
+    const ExportLanguage language(exportLocale);
+    if (language == ExportLanguage(interfaceLocale)) return std::nullopt;
+    switch (language) {
+        case ExportLanguage::en: return "English";
+        case ExportLanguage::es: return "Español";
+        case ExportLanguage::pt: return "Português (Brasil)";
+    }
+    return std::nullopt;
+}
+
+}  // namespace quirewell::SettingsReaders

@@ -1,0 +1,17 @@
+#include "Quirewell/model/StoreAccess.h"
+
+#include <unistd.h>
+
+namespace quirewell {
+
+bool StoreAccess::isReadable(const std::filesystem::path& store) { return ::access(store.c_str(), R_OK) == 0; }
+
+std::shared_ptr<MessagesDatabase> StoreAccess::open(const std::filesystem::path& store) {
+    return std::make_shared<MessagesDatabase>(store);
+}
+
+std::optional<std::vector<SystemContacts::Contact>> StoreAccess::systemContacts() { return SystemContacts::fetchAll(); }
+
+std::shared_ptr<StoreAccess> StoreAccess::standard() { return std::make_shared<StoreAccess>(); }
+
+}  // namespace quirewell

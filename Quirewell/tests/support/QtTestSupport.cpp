@@ -1,0 +1,56 @@
+#include "Quirewell/tests/support/QtTestSupport.h"
+
+#include <QThread>
+
+#include "core/tests/support/TestSupport.h"
+#include "fixtures/Fixture.h"
+
+namespace quirewell::test {
+
+bool waitUntil(const std::function<bool()>& condition, int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > milliseconds) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+void spin(int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+}
+
+Gate::Gate(SerialQueue& queue) : promise_(std::make_shared<std::promise<void>>()) {
+    queue.send([future = promise_->get_future().share()] { future.wait(); });
+}
+
+Gate::~Gate() { open(); }
+
+void Gate::open() {
+    if (opened_) return;
+    opened_ = true;
+    promise_->set_value();
+}
+
+const std::filesystem::path& sampleLibrary() {
+    static TempDir folder("quirewell-qt-sample");
+    static const std::filesystem::path root = [] {
+        const std::filesystem::path path = folder / "library";
+        Fixture::Options options;
+        options.end = Fixture::defaultEnd();
+        options.timeZone = "America/Los_Angeles";
+        options.small = true;
+        Fixture::make(path, options);
+        return path;
+    }();
+    return root;
+}
+
+}  // namespace quirewell::test

@@ -1,0 +1,38 @@
+#pragma once
+// Helpers for the Qt tests: bounded waits on the event loop, gate jobs that
+// hold a queue, and sample libraries written once per test program.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <memory>
+
+#include "Quirewell/model/SerialQueue.h"
+
+namespace quirewell::test {
+
+// Runs the event loop until the condition holds or the time is up; the result
+// is the condition's last value.
+bool waitUntil(const std::function<bool()>& condition, int milliseconds = 20000);
+// Runs the event loop for a while, for things that must not happen.
+void spin(int milliseconds);
+
+// Holds a queue until opened: every job sent after it waits.
+class Gate {
+public:
+    explicit Gate(SerialQueue& queue);
+    ~Gate();
+    void open();
+
+private:
+    std::shared_ptr<std::promise<void>> promise_;
+    bool opened_ = false;
+};
+
+// The scripted sample library (small), written once per test program.
+const std::filesystem::path& sampleLibrary();
+
+}  // namespace quirewell::test
