@@ -28,7 +28,7 @@ public:
     void fill(const Rect& rect, const Color& color, double radius = 0);
     // Draws the lines of the text that fit the rectangle made 2 points taller
     // (callers pass the measured height), and makes the whole rectangle a link
-    // for each link run whose value is an http, https, mailto or tel URL.
+    // for each link run whose value `LinkAddress` accepts.
     void text(const AttributedText& text, const Rect& rect);
     // The same with the text already laid out at the rectangle's width.
     void text(const AttributedText& text, const platform::TextLayout& layout, const Rect& rect);

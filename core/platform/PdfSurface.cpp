@@ -137,10 +137,11 @@ std::string PdfDocument::finish() {
     finished_ = true;
     if (!cr_) return {};
     if (pageOpen_) endPage();
+    const cairo_status_t drawing = cairo_status(cr_);
     cairo_destroy(cr_);
     cr_ = nullptr;
     cairo_surface_finish(surface_);
-    const cairo_status_t status = cairo_surface_status(surface_);
+    const cairo_status_t status = drawing != CAIRO_STATUS_SUCCESS ? drawing : cairo_surface_status(surface_);
     cairo_surface_destroy(surface_);
     surface_ = nullptr;
     if (status != CAIRO_STATUS_SUCCESS) {

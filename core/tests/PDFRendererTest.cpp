@@ -1,0 +1,204 @@
+#include "core/pdf/PDFRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "core/export/AttachmentMedia.h"
+#include "core/export/Fingerprint.h"
+#include "core/graphics/Picture.h"
+#include "core/platform/PdfSurface.h"
+#include "core/tests/support/TestSupport.h"
+
+namespace quirewell {
+namespace {
+
+const Participant ana{"+15555550100", "Ana Ruiz"};
+
+ExportOptions options(int64_t edition = 3, ExportLanguage language = ExportLanguage::en) {
+    ExportOptions o;
+    o.localeID = "en_US";
+    o.timeZoneID = "America/New_York";
+    o.edition = edition;
+    o.language = language;
+    o.appVersion = "1.0";
+    o.exportedAt = Date::fromUnixSeconds(1.8e9);
+    return o;
+}
+
+MessageThread thread(int count, int words = 4) {
+    MessageThread t;
+    t.conversation.participants = {ana};
+    t.conversation.chatGUIDs = {"iMessage;-;+15555550100", "SMS;-;+15555550100"};
+    for (int i = 0; i < count; ++i) {
+        Message m;
+        m.id = i + 1;
+        m.guid = "m" + std::to_string(i);
+        m.date = Date::fromUnixSeconds(1.79e9 + 600.0 * i);
+        m.isFromMe = i % 2 == 1;
+        if (!m.isFromMe) m.sender = ana;
+        m.service = "iMessage";
+        for (int w = 0; w < words; ++w) m.text += "word" + std::to_string(w) + " ";
+        t.messages.push_back(m);
+    }
+    return t;
+}
+
+struct Recorded {
+    std::vector<double> progress;
+    int stopAsked = 0;
+};
+
+PDFRenderer::Output render(const MessageThread& t, const ExportOptions& o, Recorded* recorded = nullptr,
+                           int stopAt = -1) {
+    AttachmentMedia media;
+    PDFRenderer::Progress progress;
+    PDFRenderer::Stop stop;
+    if (recorded) {
+        progress = [recorded](double f) { recorded->progress.push_back(f); };
+        stop = [recorded, stopAt] { return recorded->stopAsked++ == stopAt; };
+    }
+    return PDFRenderer::render(t, o, std::nullopt, media, progress, stop);
+}
+
+TEST(PDFRenderer, GeometryPerPaperAndLayout) {
+    const auto letter = PDFRenderer::geometry(Paper::letter, ExportLayout::record);
+    EXPECT_EQ(letter.content, (Rect{54, 71.2, 504, ((792 - 86.4) - 28) - 26}));
+    EXPECT_DOUBLE_EQ(letter.content.maxY(), 722.8);
+    const auto a4 = PDFRenderer::geometry(Paper::a4, ExportLayout::book);
+    EXPECT_DOUBLE_EQ(a4.content.y, 43.2);
+    EXPECT_NEAR(a4.content.maxY(), 772.69, 1e-9);
+    EXPECT_NEAR(a4.content.width, 487.28, 1e-9);
+}
+
+TEST(PDFRenderer, ReportsProgressAndStopsAtItsThreePoints) {
+    Recorded onePage;
+    const auto empty = render(thread(0), options(), &onePage);
+    ASSERT_FALSE(empty.failed) << empty.failure;
+    EXPECT_EQ(empty.pages, 1);  // the cover alone
+    EXPECT_EQ(onePage.progress, (std::vector<double>{0.1, 0.5, 1.0, 1.0}));
+    Recorded many;
+    const auto long_ = render(thread(400), options(), &many);
+    ASSERT_GT(long_.pages, 9);
+    const std::vector<double> expectedStart{0.1, 0.5, 0.5 + 0.5 / long_.pages, 0.5 + 0.5 * 9 / long_.pages};
+    ASSERT_GE(many.progress.size(), 5u);
+    for (size_t i = 0; i < expectedStart.size(); ++i) EXPECT_DOUBLE_EQ(many.progress[i], expectedStart[i]);
+    EXPECT_EQ(many.progress.back(), 1.0);
+    EXPECT_EQ(many.stopAsked, 2 + long_.pages);
+
+    for (const int at : {0, 1, 2, 4}) {
+        Recorded r;
+        const auto out = render(thread(400), options(), &r, at);
+        EXPECT_TRUE(out.stopped) << at;
+        EXPECT_TRUE(out.data.empty());
+        EXPECT_EQ(out.pages, 0);
+        EXPECT_EQ(out.record.pages, 0);
+        EXPECT_TRUE(out.record.names.empty());
+        EXPECT_EQ(out.record.fingerprint, long_.fingerprint);
+        EXPECT_EQ(r.stopAsked, at + 1);  // nothing is asked after the stop
+    }
+}
+
+TEST(PDFRenderer, RecordAndDocumentInformationPerEdition) {
+    test::TempDir dir;
+    for (const int64_t edition : {1, 2, 3}) {
+        const auto out = render(thread(30), options(edition));
+        ASSERT_FALSE(out.failed) << out.failure;
+        EXPECT_EQ(render(thread(30), options(edition)).data, out.data);  // byte-identical repeats
+        const auto path = dir / ("e" + std::to_string(edition) + ".pdf");
+        test::writeFile(path, out.data);
+        std::string info;
+        ASSERT_EQ(test::runCommand("pdfinfo " + test::shellQuote(path.string()), &info), 0);
+        EXPECT_NE(info.find("Title:           Messages with Ana Ruiz"), std::string::npos);
+        EXPECT_NE(info.find("Author:          Quirewell"), std::string::npos);
+        EXPECT_EQ(info.find("(quirewell.app)") != std::string::npos, edition >= 3);
+        EXPECT_EQ(info.find("not the file") != std::string::npos, edition >= 2);
+        const auto record = VerificationRecord::decode(info);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->pages, out.pages);
+        EXPECT_EQ(record->messages, 30);
+        EXPECT_EQ(record->chats, thread(0).conversation.chatGUIDs);
+        EXPECT_EQ(record->fingerprint, out.fingerprint);
+
+        std::string text;
+        ASSERT_EQ(test::runCommand("pdftotext -layout " + test::shellQuote(path.string()) + " -", &text), 0);
+        EXPECT_NE(text.find("Page 2 of " + std::to_string(out.pages)), std::string::npos);
+        EXPECT_EQ(text.find("Quirewell · SHA-256") != std::string::npos, edition == 1);
+    }
+}
+
+TEST(PDFRenderer, NamesMapKeepsTheLastNameSeen) {
+    MessageThread t = thread(2);
+    t.conversation.participants = {ana, Participant{"+15555550100", "Ana R."}, Participant{"b@x.org", std::nullopt}};
+    t.messages[0].sender = Participant{"+15555550100", "Ana (phone)"};
+    t.messages[1].reactions = {Reaction{ReactionKind::like, "👍", false, Participant{"c@x.org", ""}, {}}};
+    const auto names = PDFRenderer::names(t);
+    EXPECT_EQ(names, (std::map<std::string, std::string>{{"+15555550100", "Ana (phone)"}, {"c@x.org", ""}}));
+}
+
+TEST(PDFRenderer, ControlCharactersAndTinyPicturesStillMakeAPdf) {
+    MessageThread t = thread(3);
+    t.messages[0].text = std::string("before\0after", 12) + "\x01\x1f end";
+    const auto out = render(t, options());
+    ASSERT_FALSE(out.failed) << out.failure;
+    test::TempDir dir;
+    test::writeFile(dir / "c.pdf", out.data);
+    std::string text;
+    ASSERT_EQ(test::runCommand("pdftotext " + test::shellQuote((dir / "c.pdf").string()) + " -", &text), 0);
+    EXPECT_NE(text.find("after"), std::string::npos) << "a NUL no longer cuts the text";
+    EXPECT_NE(text.find("end"), std::string::npos);
+}
+
+TEST(PdfDocument, AnErrorOnTheContextMeansNoPdf) {
+    platform::PdfDocument document(Size{100, 100});
+    document.beginPage(Size{100, 100});
+    EXPECT_EQ(document.problem(), "");
+    // A zero-sized picture is not drawn, so it cannot break the context.
+    const auto picture = Picture::fromRgb(1, 1, {0, 0, 0});
+    document.picture(*picture, Rect{0, 0, 0, 10}, 0);
+    document.picture(*picture, Rect{0, 0, 1e-9, 10}, 0);
+    EXPECT_EQ(document.problem(), "");
+    document.restore();  // unbalanced: the context is in error from here on
+    EXPECT_NE(document.problem(), "");
+    document.endPage();
+    EXPECT_TRUE(document.finish().empty());
+}
+
+// Every conversation of the scripted sample library, through the developer tool.
+TEST(PDFRenderer, SampleLibraryExportsDecodeToTheirFingerprints) {
+    test::TempDir dir;
+    const std::string tool = test::shellQuote(test::devTool().string());
+    const std::string lib = test::shellQuote((dir / "lib").string());
+    ASSERT_EQ(test::runCommand(tool + " sample library --out " + lib + " --small"), 0);
+    std::string listing;
+    ASSERT_EQ(test::runCommand(tool + " conversations " + lib, &listing), 0);
+    std::istringstream lines(listing);
+    int exported = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const auto conversation = nlohmann::json::parse(line);
+        const std::string id = conversation["id"];
+        const std::string pdf = (dir / ("c" + std::to_string(exported) + ".pdf")).string();
+        const std::string common = " --format pdf --lang es --paper a4 --tz Europe/Madrid --locale es_ES "
+                                   "--exported-at 2026-12-01T10:00:00Z --out ";
+        std::string facts, again, fingerprint, info;
+        ASSERT_EQ(test::runCommand(tool + " export " + lib + " " + test::shellQuote(id) + common + test::shellQuote(pdf), &facts), 0);
+        const std::string first = test::readFile(pdf);
+        ASSERT_EQ(test::runCommand(tool + " export " + lib + " " + test::shellQuote(id) + common + test::shellQuote(pdf), &again), 0);
+        EXPECT_EQ(test::readFile(pdf), first) << id;
+        ASSERT_EQ(test::runCommand(tool + " fingerprint " + lib + " " + test::shellQuote(id), &fingerprint), 0);
+        ASSERT_EQ(test::runCommand("pdfinfo " + test::shellQuote(pdf), &info), 0);
+        const auto record = VerificationRecord::decode(info);
+        ASSERT_TRUE(record) << id;
+        const auto printed = nlohmann::json::parse(facts);
+        EXPECT_EQ(record->fingerprint, nlohmann::json::parse(fingerprint)["fingerprint"]) << id;
+        EXPECT_EQ(record->pages, printed["pages"]) << id;
+        EXPECT_EQ(record->messages, printed["messages"]) << id;
+        EXPECT_NE(info.find("Pages:           " + std::to_string(record->pages)), std::string::npos);
+        ++exported;
+    }
+    EXPECT_EQ(exported, 8);
+}
+
+}  // namespace
+}  // namespace quirewell
