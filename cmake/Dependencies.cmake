@@ -19,3 +19,9 @@ add_library(quirewell::thirdparty ALIAS quirewell_thirdparty)
 
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
+
+# libcurl for crash reports only, apart from the core's libraries.
+pkg_check_modules(QW_CURL REQUIRED IMPORTED_TARGET libcurl)
+add_library(quirewell_curl INTERFACE)
+target_link_libraries(quirewell_curl INTERFACE PkgConfig::QW_CURL)
+add_library(quirewell::curl ALIAS quirewell_curl)

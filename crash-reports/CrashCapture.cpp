@@ -1,0 +1,122 @@
+#include "crash-reports/CrashCapture.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <exception>
+#include <execinfo.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <typeinfo>
+#include <ucontext.h>
+
+#include "crash-reports/CrashLogWriter.h"
+
+namespace quirewell::CrashCapture {
+namespace {
+
+constexpr int caught[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP};
+
+// Published once made and never freed: a handler may be reading an older one.
+std::atomic<const CrashLogTexts*> published{nullptr};
+CrashIdentity installedIdentity;
+// Set by whichever of the handlers writes first; the abort that follows a
+// terminate, or a second crashing thread, writes nothing more.
+std::atomic<bool> logWritten{false};
+
+constexpr size_t frameCapacity = CrashLogWriter::maxFrames + 32;
+void* frameBuffer[frameCapacity];
+alignas(16) char alternateStack[128 * 1024];
+
+uintptr_t faultingAddress(const void* context) {
+    if (!context) return 0;
+    const auto* machine = &static_cast<const ucontext_t*>(context)->uc_mcontext;
+#if defined(__x86_64__)
+    return static_cast<uintptr_t>(machine->gregs[REG_RIP]);
+#elif defined(__aarch64__)
+    return static_cast<uintptr_t>(machine->pc);
+#else
+    (void)machine;
+    return 0;
+#endif
+}
+
+// Records the crash once; the frames start at the faulting instruction when the
+// handler's own frames can be told apart.
+void record(const char* type, const char* signal, const void* context) {
+    if (logWritten.exchange(true)) return;
+    const CrashLogTexts* texts = published.load();
+    if (!texts) return;
+    const int count = backtrace(frameBuffer, static_cast<int>(frameCapacity));
+    int first = 0;
+    if (const uintptr_t pc = faultingAddress(context))
+        for (int i = 0; i < count; ++i)
+            if (reinterpret_cast<uintptr_t>(frameBuffer[i]) == pc) {
+                first = i;
+                break;
+            }
+    CrashLogWriter::write(*texts, type, signal, frameBuffer + first, static_cast<size_t>(count - first));
+}
+
+void onSignal(int signal, siginfo_t* info, void* context) {
+    record(CrashLogWriter::codeName(signal, info ? info->si_code : 0), CrashLogWriter::signalName(signal), context);
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    raise(signal);
+}
+
+void onTerminate() {
+    const char* type = "std::terminate";
+    char* demangled = nullptr;
+    if (const std::type_info* thrown = abi::__cxa_current_exception_type()) {
+        int status = 0;
+        demangled = abi::__cxa_demangle(thrown->name(), nullptr, nullptr, &status);
+        type = demangled && status == 0 ? demangled : thrown->name();
+    }
+    record(type, "SIGABRT", nullptr);
+    std::free(demangled);
+    std::abort();
+}
+
+bool makeFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return chmod(folder.c_str(), 0700) == 0;
+}
+
+void installHandlers() {
+    stack_t stack{};
+    stack.ss_sp = alternateStack;
+    stack.ss_size = sizeof alternateStack;
+    sigaltstack(&stack, nullptr);
+    struct sigaction action {};
+    action.sa_sigaction = onSignal;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : caught) sigaction(signal, &action, nullptr);
+    std::set_terminate(onTerminate);
+}
+
+}  // namespace
+
+bool install(const CrashIdentity& identity) {
+    // The first call loads the unwinder, so the handler never loads code.
+    backtrace(frameBuffer, static_cast<int>(frameCapacity));
+    installedIdentity = identity;
+    const auto* texts = new CrashLogTexts(CrashLogTexts::make(identity, SystemFacts::current(), LoadedImages::current()));
+    const bool folders = makeFolder(texts->folder) && makeFolder(texts->retiredFolder);
+    if (folders) published.store(texts);
+    installHandlers();
+    return folders;
+}
+
+void refreshImages() {
+    if (!published.load()) return;
+    published.store(new CrashLogTexts(
+        CrashLogTexts::make(installedIdentity, SystemFacts::current(), LoadedImages::current())));
+}
+
+}  // namespace quirewell::CrashCapture

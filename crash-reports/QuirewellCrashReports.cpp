@@ -1,0 +1,29 @@
+#include "crash-reports/QuirewellCrashReports.h"
+
+namespace quirewell::QuirewellCrashReports {
+
+std::string bundleID() {
+#ifdef QUIREWELL_RELEASE_BUILD
+    return releaseBundleID;
+#else
+    return releaseBundleID + ".dev";
+#endif
+}
+
+std::string version() { return QUIREWELL_VERSION; }
+std::string buildNumber() { return QUIREWELL_BUILD_NUMBER; }
+
+CrashReporter::Config config(const std::string& bundle) { return CrashReporter::Config(app, {processName}, bundle); }
+
+bool mayReport(const std::optional<std::string>& bundle, bool syntheticData) {
+    return bundle && *bundle == releaseBundleID && !syntheticData;
+}
+
+std::optional<CrashReporter> reporter(const std::optional<std::string>& bundle, bool syntheticData,
+                                      std::shared_ptr<CrashSettings> settings,
+                                      std::shared_ptr<CrashTransport> transport) {
+    if (!mayReport(bundle, syntheticData)) return std::nullopt;
+    return CrashReporter(config(*bundle), std::move(transport), std::move(settings));
+}
+
+}  // namespace quirewell::QuirewellCrashReports

@@ -1,0 +1,31 @@
+#pragma once
+// This app's fixed crash-report configuration, and whether this process may
+// report at all: only the release build, and never while a data folder is in use.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "crash-reports/CrashReporter.h"
+
+namespace quirewell::QuirewellCrashReports {
+
+inline const std::string app = "quirewell";
+inline const std::string processName = "Quirewell";
+inline const std::string releaseBundleID = "app.quirewell.Quirewell";
+inline const std::string syntheticSuite = releaseBundleID + ".dev.synthetic-run";
+
+// The identifier of this build: the release identifier in a release build,
+// the same followed by ".dev" otherwise.
+std::string bundleID();
+// The version and build numbers written into crash logs.
+std::string version();
+std::string buildNumber();
+
+CrashReporter::Config config(const std::string& bundleID);
+bool mayReport(const std::optional<std::string>& bundleID, bool syntheticData);
+std::optional<CrashReporter> reporter(const std::optional<std::string>& bundleID, bool syntheticData,
+                                      std::shared_ptr<CrashSettings> settings,
+                                      std::shared_ptr<CrashTransport> transport);
+
+}  // namespace quirewell::QuirewellCrashReports
