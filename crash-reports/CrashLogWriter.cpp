@@ -204,6 +204,11 @@ bool write(const CrashLogTexts& texts, const char* exceptionType, const char* si
     clock_gettime(CLOCK_REALTIME, &now);
     Stamp stamp;
     formatTime(now.tv_sec, now.tv_nsec, stamp);
+    return write(texts, stamp, exceptionType, signal, frames, count);
+}
+
+bool write(const CrashLogTexts& texts, const Stamp& stamp, const char* exceptionType, const char* signal,
+           void* const* frames, size_t count) {
     const int fd = createLog(texts, stamp);
     if (fd < 0) return false;
     Output out(fd);

@@ -15,14 +15,17 @@ namespace quirewell::CrashLogWriter {
 // The frames of the crash after `first`, at most this many.
 inline constexpr size_t maxFrames = 64;
 
-bool write(const CrashLogTexts& texts, const char* exceptionType, const char* signalName, void* const* frames,
-           size_t count);
-
 struct Stamp {
     char log[32];   // "2026-12-26 20:26:14.05 +0000"
     char file[20];  // "2026-12-26-202614"
 };
 void formatTime(int64_t unixSeconds, long nanoseconds, Stamp& out);
+
+// Stamped with the current time.
+bool write(const CrashLogTexts& texts, const char* exceptionType, const char* signalName, void* const* frames,
+           size_t count);
+bool write(const CrashLogTexts& texts, const Stamp& stamp, const char* exceptionType, const char* signalName,
+           void* const* frames, size_t count);
 
 // "SEGV_MAPERR", "SI_TKILL" … for a signal's code; "UNKNOWN" when unlisted.
 const char* codeName(int signal, int code);
