@@ -13,6 +13,7 @@
 #include <unicode/numsys.h>
 #include <unicode/smpdtfmt.h>
 
+#include "core/base/CivilDate.h"
 #include "core/platform/IcuText.h"
 #include "core/platform/LocaleImpl.h"
 #include "core/platform/TimeZoneImpl.h"
@@ -25,34 +26,6 @@ using icutext::toIcu;
 namespace {
 
 constexpr double msPerDay = 86400000.0;
-
-// Days since 1970-01-01 of a proleptic Gregorian date, and back.
-constexpr int64_t daysFromCivil(int64_t y, int64_t m, int64_t d) {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-struct Civil {
-    int64_t year;
-    int month;  // 1-12
-    int day;    // 1-31
-};
-
-constexpr Civil civilFromDays(int64_t z) {
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    return {yoe + era * 400 + (m <= 2), m, d};
-}
 
 // ICU's calendar is Julian before October 1582; the fast path keeps well clear.
 constexpr int64_t firstFastDay = daysFromCivil(1583, 1, 1);
@@ -217,7 +190,7 @@ bool formatFast(const CompiledPattern& compiled, double localMs, std::string& ou
     const int hour = static_cast<int>(secondsInDay / 3600);
     const int minute = static_cast<int>(secondsInDay / 60 % 60);
     const int second = static_cast<int>(secondsInDay % 60);
-    const Civil civil = civilFromDays(days);
+    const CivilDate civil = civilFromDays(days);
     const auto weekday = static_cast<size_t>((days % 7 + 11) % 7 + 1);  // 1970-01-01 was a Thursday (5)
 
     for (const Segment& segment : compiled.segments) {

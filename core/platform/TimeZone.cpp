@@ -1,10 +1,15 @@
 #include "core/platform/TimeZone.h"
 
+#include <map>
+
 #include <unicode/tztrans.h>
 
 #include "core/platform/IcuText.h"
 #include "core/platform/LocaleImpl.h"
+#include "core/platform/RuleBasedZone.h"
 #include "core/platform/TimeZoneImpl.h"
+#include "core/platform/TzDatabase.h"
+#include "core/platform/TzFile.h"
 
 namespace quirewell {
 
@@ -19,6 +24,42 @@ bool isKnown(const icu::TimeZone& zone) {
     icu::UnicodeString id;
     zone.getID(id);
     return id != unknownZoneID();
+}
+
+std::unique_ptr<icu::TimeZone> icuZone(std::string_view identifier) {
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(icutext::toIcu(identifier)));
+    if (!zone || !isKnown(*zone)) return nullptr;
+    return zone;
+}
+
+// Whether ICU's own data knows the zone, and so has names for it.
+bool icuHasNames(const std::string& identifier) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString canonical;
+    UBool isSystemID = false;
+    icu::TimeZone::getCanonicalID(icutext::toIcu(identifier), canonical, isSystemID, status);
+    return U_SUCCESS(status) && isSystemID;
+}
+
+// Zones built from the system's tz database, once each. A zone whose file is
+// damaged is ICU's own zone of that name, or none. Identifiers without a file
+// are not kept, so outside text cannot grow the table.
+std::shared_ptr<const icu::TimeZone> systemZone(std::string_view identifier) {
+    static std::mutex mutex;
+    static std::map<std::string, std::shared_ptr<const icu::TimeZone>, std::less<>> built;
+    std::lock_guard lock(mutex);
+    if (auto found = built.find(identifier); found != built.end()) return found->second;
+
+    const auto bytes = TzDatabase::read(identifier);
+    if (!bytes) return nullptr;
+    std::shared_ptr<const icu::TimeZone> zone;
+    try {
+        zone = RuleBasedZone::build(std::string(identifier), TzFile::parse(*bytes));
+    } catch (const std::exception&) {
+        zone = icuZone(identifier);
+    }
+    built.emplace(std::string(identifier), zone);
+    return zone;
 }
 
 }  // namespace
@@ -59,15 +100,23 @@ TimeZone::Offset TimeZone::Impl::offsetAt(double icuMs) const {
 }
 
 std::optional<TimeZone> TimeZone::named(std::string_view identifier) {
-    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(icutext::toIcu(identifier)));
-    if (!zone || !isKnown(*zone)) return std::nullopt;
+    std::unique_ptr<icu::TimeZone> zone;
+    if (auto built = systemZone(identifier)) zone.reset(built->clone());
+    else zone = icuZone(identifier);
+    if (!zone) return std::nullopt;
     return TimeZone(std::make_shared<Impl>(std::move(zone)));
 }
 
 TimeZone TimeZone::current() {
-    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::detectHostTimeZone());
-    if (!zone || !isKnown(*zone)) zone.reset(icu::TimeZone::createTimeZone("UTC"));
-    return TimeZone(std::make_shared<Impl>(std::move(zone)));
+    if (auto identifier = TzDatabase::currentIdentifier()) {
+        if (auto zone = named(*identifier)) return *zone;
+    }
+    std::unique_ptr<icu::TimeZone> detected(icu::TimeZone::detectHostTimeZone());
+    if (detected && isKnown(*detected)) {
+        icu::UnicodeString id;
+        if (auto zone = named(icutext::fromIcu(detected->getID(id)))) return *zone;
+    }
+    return *named("UTC");
 }
 
 TimeZone TimeZone::namedOrCurrent(std::string_view identifier) {
@@ -87,6 +136,8 @@ std::optional<Date> TimeZone::nextTransition(Date after) const {
 }
 
 std::optional<std::string> TimeZone::genericName(const Locale& locale) const {
+    // For a zone it has no names for, ICU would make one up from the GMT offset.
+    if (!icuHasNames(impl_->identifier)) return std::nullopt;
     icu::UnicodeString name;
     impl_->zone->getDisplayName(false, icu::TimeZone::LONG_GENERIC, locale.impl().icu, name);
     if (name.isBogus() || name.isEmpty()) return std::nullopt;

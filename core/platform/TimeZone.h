@@ -1,7 +1,8 @@
 #pragma once
-// Time zones over ICU's zone data. ICU's data is older than the system's, so an
-// identifier ICU does not know counts as no zone at all, even when the system's
-// zoneinfo has it.
+// Time zones with the rules of the system's tz database (/usr/share/zoneinfo),
+// handed to ICU so its formatters and calendars use them; names still come from
+// ICU's locale data. ICU's own zone data stands in only for an identifier the
+// system has no file for, or whose file is damaged.
 //
 // A TimeZone is a cheap value; copies share one ICU zone and one cache of the
 // offset period last asked for. Every member is safe to call from any thread.
@@ -19,10 +20,11 @@ class Locale;
 
 class TimeZone {
 public:
-    // The zone ICU knows by this identifier; absent for an unknown identifier.
+    // The zone the system's database (or else ICU) knows by this identifier;
+    // absent for an unknown identifier. Each zone is built once and kept.
     static std::optional<TimeZone> named(std::string_view identifier);
-    // The system's current zone (TZ, then /etc/localtime), read on every call; UTC
-    // when ICU cannot make it out.
+    // The system's current zone (TZ, then /etc/localtime, then ICU's detection),
+    // read on every call; UTC when none of them names a zone.
     static TimeZone current();
     // The named zone, or the current one when the identifier names no zone.
     static TimeZone namedOrCurrent(std::string_view identifier);
@@ -40,7 +42,8 @@ public:
     // The zone's next transition strictly after the date; absent when there is none.
     std::optional<Date> nextTransition(Date after) const;
 
-    // The generic long name ("Eastern Time") in the locale; absent when ICU gives none.
+    // The generic long name ("Eastern Time") in the locale; absent when ICU has no
+    // names for the zone (a zone newer than ICU's data).
     std::optional<std::string> genericName(const Locale& locale) const;
 
     bool operator==(const TimeZone& other) const { return identifier() == other.identifier(); }

@@ -104,7 +104,9 @@ TEST(CSVExporter, InternetDatesInTheExportZone) {
     for (const Case& c : std::vector<Case>{{"GMT", "2024-03-05T14:03:07Z"},
                                            {"America/New_York", "2024-03-05T09:03:07-05:00"},
                                            {"Asia/Kolkata", "2024-03-05T19:33:07+05:30"},
-                                           {"Pacific/Chatham", "2024-03-06T03:48:07+13:45"}})
+                                           {"Pacific/Chatham", "2024-03-06T03:48:07+13:45"},
+                                           {"America/Mexico_City", "2024-03-05T08:03:07-06:00"},
+                                           {"America/Nuuk", "2024-03-05T12:03:07-02:00"}})
         EXPECT_EQ(InternetDate::string(date, *TimeZone::named(c.zone)), c.text) << c.zone;
     EXPECT_EQ(InternetDate::string(Date::fromUnixMilliseconds(-1), *TimeZone::named("GMT")), "1969-12-31T23:59:59Z");
 }

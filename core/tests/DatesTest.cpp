@@ -117,6 +117,20 @@ TEST(Dates, ZoneLineWithOneOffset) {
               "Horário Padrão de Brasília (America/Sao_Paulo), GMT\u22123");
 }
 
+// Zones whose rules changed after ICU's own data: the system's offsets, ICU's names
+// where it has them, the identifier alone where it has none.
+TEST(Dates, ZonesWithNewRules) {
+    const Dates mexico = datesIn("en_US", "America/Mexico_City");
+    EXPECT_EQ(mexico.time.string(july1), "6:00:00\u202fAM");
+    EXPECT_EQ(mexico.zoneLine(january1, july1, wordsIn("en_US")),
+              "Central Standard Time (America/Mexico_City), GMT\u22126");
+    EXPECT_EQ(datesIn("es_ES", "America/Ciudad_Juarez").zoneLine(january1, july1, wordsIn("es_ES")),
+              "America/Ciudad_Juarez: las horas van en GMT\u22127, o en GMT\u22126 en las fechas con horario de "
+              "verano.");
+    EXPECT_EQ(datesIn("en_US", "Africa/Cairo").zoneLine(july1, july1, wordsIn("en_US")),
+              "Eastern European Time (Africa/Cairo), GMT+3");
+}
+
 TEST(Dates, ZoneLineWithTwoOffsetsInEitherOrder) {
     const struct {
         const char* locale;
