@@ -44,6 +44,21 @@ std::optional<int64_t> rawBound(const std::optional<Date>& date) {
     return AppleTime::raw(*date);
 }
 
+// The chat with the newest message; the first of equals. `group` is not empty.
+const ChatRow* newest(const std::vector<const ChatRow*>& group) {
+    const ChatRow* primary = group.front();
+    for (const ChatRow* chat : group)
+        if (chat->lastRaw > primary->lastRaw) primary = chat;
+    return primary;
+}
+
+std::vector<std::string> services(const std::vector<const ChatRow*>& group) {
+    std::set<std::string> services;
+    for (const ChatRow* chat : group)
+        if (!chat->service.empty()) services.insert(chat->service);
+    return {services.begin(), services.end()};  // std::set orders UTF-8 bytes as scalar values
+}
+
 }  // namespace
 
 Library::Library(std::shared_ptr<MessagesDatabase> database, std::shared_ptr<ContactsBook> contacts)
@@ -105,10 +120,7 @@ void Library::reload() {
 Conversation Library::merge(const std::string& key, const std::vector<const ChatRow*>& group,
                             const std::unordered_map<int64_t, HandleRow>& handles,
                             const std::unordered_map<int64_t, MessagesDatabase::LastMessageRow>& lastMessages) const {
-    const ChatRow* primary = group.front();
-    for (const ChatRow* chat : group)
-        if (chat->lastRaw > primary->lastRaw) primary = chat;
-
+    const ChatRow* primary = newest(group);
     Conversation c;
     c.id = key;
     std::vector<const ChatRow*> byID(group.begin(), group.end());
@@ -124,6 +136,25 @@ Conversation Library::merge(const std::string& key, const std::vector<const Chat
         }
     }
 
+    c.participants = participants(group, handles);
+    c.isGroup = chatIsGroup(*primary);
+    std::optional<int64_t> firstRaw;
+    for (const ChatRow* chat : group) {
+        c.messageCount += chat->messageCount;
+        if (chat->firstRaw != 0 && (!firstRaw || chat->firstRaw < *firstRaw)) firstRaw = chat->firstRaw;
+    }
+    if (firstRaw) c.firstDate = AppleTime::date(*firstRaw);
+    c.lastDate = AppleTime::date(primary->lastRaw);
+    const auto last = lastMessages.find(primary->id);
+    c.lastSnippet = snippet(last == lastMessages.end() ? std::nullopt
+                                                       : std::optional<MessagesDatabase::LastMessageRow>(last->second));
+    c.services = services(group);
+    return c;
+}
+
+std::vector<Participant> Library::participants(const std::vector<const ChatRow*>& group,
+                                               const std::unordered_map<int64_t, HandleRow>& handles) const {
+    std::vector<Participant> people;
     std::unordered_set<std::string> seenPeople;
     for (const ChatRow* chat : group) {
         for (int64_t id : chat->handleIDs) {
@@ -131,27 +162,35 @@ Conversation Library::merge(const std::string& key, const std::vector<const Chat
             if (it == handles.end()) continue;
             const std::string& address = it->second.address;
             if (!seenPeople.insert(personKey(address)).second) continue;
-            c.participants.push_back(Participant{address, cardName(address)});
+            people.push_back(Participant{address, cardName(address)});
         }
     }
-    if (c.participants.empty() && !primary->identifier.empty())
-        c.participants.push_back(Participant{primary->identifier, cardName(primary->identifier)});
+    const ChatRow* primary = newest(group);
+    if (people.empty() && !primary->identifier.empty())
+        people.push_back(Participant{primary->identifier, cardName(primary->identifier)});
+    return people;
+}
 
-    c.isGroup = chatIsGroup(*primary);
-    std::optional<int64_t> firstRaw;
-    std::set<std::string> services;
-    for (const ChatRow* chat : group) {
-        c.messageCount += chat->messageCount;
-        if (chat->firstRaw != 0 && (!firstRaw || chat->firstRaw < *firstRaw)) firstRaw = chat->firstRaw;
-        if (!chat->service.empty()) services.insert(chat->service);
+Conversation Library::narrowed(const Conversation& conversation, const std::vector<std::string>& chatGUIDs) const {
+    const std::unordered_set<std::string> wanted(chatGUIDs.begin(), chatGUIDs.end());
+    Conversation copy = conversation;
+    copy.chatIDs.clear();
+    copy.chatGUIDs.clear();
+    const size_t pairs = std::min(conversation.chatIDs.size(), conversation.chatGUIDs.size());
+    for (size_t i = 0; i < pairs; ++i) {
+        if (!wanted.count(conversation.chatGUIDs[i])) continue;
+        copy.chatIDs.push_back(conversation.chatIDs[i]);
+        copy.chatGUIDs.push_back(conversation.chatGUIDs[i]);
     }
-    if (firstRaw) c.firstDate = AppleTime::date(*firstRaw);
-    c.lastDate = AppleTime::date(primary->lastRaw);
-    const auto last = lastMessages.find(primary->id);
-    c.lastSnippet = snippet(last == lastMessages.end() ? std::nullopt
-                                                       : std::optional<MessagesDatabase::LastMessageRow>(last->second));
-    c.services.assign(services.begin(), services.end());  // std::set orders UTF-8 bytes as scalar values
-    return c;
+    const std::unordered_set<int64_t> kept(copy.chatIDs.begin(), copy.chatIDs.end());
+    const std::vector<ChatRow> chats = database_->chats();
+    std::vector<const ChatRow*> group;
+    for (const ChatRow& chat : chats)
+        if (kept.count(chat.id)) group.push_back(&chat);
+    if (group.empty()) return copy;
+    copy.participants = participants(group, handles_);
+    copy.services = services(group);
+    return copy;
 }
 
 std::optional<Conversation> Library::conversation(const std::vector<std::string>& chatGUIDs) const {

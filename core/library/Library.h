@@ -36,6 +36,11 @@ public:
     // The newest conversation holding any of the chats.
     std::optional<Conversation> conversation(const std::vector<std::string>& chatGUIDs) const;
 
+    // A copy of the conversation holding only those of its chats whose GUIDs
+    // are given, in its order, with the participants and services of those
+    // chats alone; its other fields stay. Reads the store's chat list.
+    Conversation narrowed(const Conversation& conversation, const std::vector<std::string>& chatGUIDs) const;
+
     // The thread of a conversation for a range. With a names map, the map
     // replaces the contacts book entirely for this thread.
     MessageThread thread(const Conversation& conversation, const DateRange& range,
@@ -52,6 +57,8 @@ private:
     Conversation merge(const std::string& key, const std::vector<const MessagesDatabase::ChatRow*>& chats,
                        const std::unordered_map<int64_t, MessagesDatabase::HandleRow>& handles,
                        const std::unordered_map<int64_t, MessagesDatabase::LastMessageRow>& lastMessages) const;
+    std::vector<Participant> participants(const std::vector<const MessagesDatabase::ChatRow*>& chats,
+                                          const std::unordered_map<int64_t, MessagesDatabase::HandleRow>& handles) const;
     std::optional<std::string> cardName(const std::string& address) const;
 
     std::shared_ptr<MessagesDatabase> database_;

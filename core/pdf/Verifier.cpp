@@ -1,5 +1,9 @@
 #include "core/pdf/Verifier.h"
 
+#include "core/base/FileBytes.h"
+#include "core/export/ExportOptions.h"
+#include "core/library/Library.h"
+#include "core/pdf/PDFRenderer.h"
 #include "core/pdf/PageComparison.h"
 #include "core/platform/Locale.h"
 
@@ -66,6 +70,59 @@ Check compare(const VerificationRecord& record, const PdfPages::Document& file, 
     else
         check.outcome = PdfChanged{pages.changed, record.fingerprint, !pages.textDiffers};
     return check;
+}
+
+namespace {
+
+std::optional<ExportOptions> recordedOptions(const VerificationRecord& record) {
+    const auto json = CanonicalJson::write(record.options);
+    if (!json) return std::nullopt;
+    try {
+        return ExportOptions::fromJSON(*json);
+    } catch (const ExportOptions::Failure&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+Check check(std::shared_ptr<const std::string> bytes, Library& library, AttachmentMedia& media) {
+    const auto file = PdfPages::Document::fromBytes(bytes);
+    if (!file) return {NotAnExport{}};
+    const auto found = record(*file);
+    if (!found) return {NotAnExport{}};
+    const auto options = recordedOptions(*found);
+    if (!options) return {NotAnExport{}};
+    const auto conversation = library.conversation(found->chats);
+    if (!conversation) return {ConversationMissing{}};
+
+    // Chats that joined the conversation after the export are left out, and
+    // the names are the ones the export printed.
+    MessageThread thread;
+    try {
+        thread = library.thread(library.narrowed(*conversation, found->chats), DateRange{found->start, found->end},
+                                found->names);
+    } catch (const std::exception&) {
+        return {MessagesUnreadable{}};
+    }
+    const auto now = static_cast<int64_t>(thread.messages.size());
+    PDFRenderer::Output output = PDFRenderer::render(thread, *options, now, media);
+    // The file is an export: it is this machine that could not make the PDF again.
+    if (output.failed || output.stopped || output.data.empty()) return {MessagesUnreadable{}};
+    const auto renderBytes = std::make_shared<const std::string>(std::move(output.data));
+    const auto render = PdfPages::Document::fromBytes(renderBytes);
+    if (!render) return {MessagesUnreadable{}};
+    return compare(*found, *file, *bytes, *render, *renderBytes, output.fingerprint, now);
+}
+
+Outcome verifyBytes(std::shared_ptr<const std::string> bytes, Library& library, AttachmentMedia& media) {
+    return check(std::move(bytes), library, media).outcome;
+}
+
+Outcome verify(const std::filesystem::path& file, Library& library, AttachmentMedia& media) {
+    auto bytes = FileBytes::read(file, maxFileBytes);
+    if (!bytes) return NotAnExport{};
+    return verifyBytes(std::make_shared<const std::string>(std::move(*bytes)), library, media);
 }
 
 }  // namespace quirewell::Verifier
