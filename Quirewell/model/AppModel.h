@@ -220,7 +220,7 @@ private:
 
     void indexMessages();
     void indexBuilt(std::shared_ptr<LibrarySearch> search, uint64_t token);
-    void runSearch();
+    void runSearch(bool textChanged);
 
     void selectionDidChange();
     void aimFind(const LibrarySearch::Hit& hit);

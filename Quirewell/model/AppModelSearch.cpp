@@ -41,7 +41,7 @@ void AppModel::setSearch(const std::string& search) {
     if (search_ == search) return;
     search_ = search;
     notify(&AppModel::searchChanged);
-    runSearch();
+    runSearch(true);
 }
 
 void AppModel::setMessageHits(std::vector<LibrarySearch::Hit> hits) {
@@ -76,10 +76,10 @@ void AppModel::indexBuilt(std::shared_ptr<LibrarySearch> search, uint64_t token)
     }
     releaseOn(*searchQueue_, std::exchange(librarySearch_, std::move(search)));
     setIndexingMessages(false);
-    runSearch();
+    runSearch(false);
 }
 
-void AppModel::runSearch() {
+void AppModel::runSearch(bool textChanged) {
     const uint64_t generation = latestSearch_->next();
     SearchQuery query(search_);
     if (!query.isEmpty() && librarySearch_) {
@@ -93,8 +93,9 @@ void AppModel::runSearch() {
         });
         return;
     }
-    // Without an index the old hits would not match the new text: none until it is built.
-    if (!messageHits_.empty()) setMessageHits({});
+    // Without a term there are no hits; without an index the old hits would
+    // not match a changed text, so there are none until the index is built.
+    if ((query.isEmpty() || textChanged) && !messageHits_.empty()) setMessageHits({});
 }
 
 std::vector<Conversation> AppModel::nameMatches() const {

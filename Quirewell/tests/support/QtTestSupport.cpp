@@ -3,6 +3,7 @@
 #include <QThread>
 
 #include "core/tests/support/TestSupport.h"
+#include "core/store/SQLiteDatabase.h"
 #include "fixtures/Fixture.h"
 
 namespace quirewell::test {
@@ -52,5 +53,18 @@ const std::filesystem::path& sampleLibrary() {
     }();
     return root;
 }
+
+}  // namespace quirewell::test
+
+namespace quirewell::test {
+
+SampleCopy::SampleCopy() {
+    auto folder = std::make_shared<TempDir>("quirewell-qt-copy");
+    path_ = folder->path() / "library";
+    std::filesystem::copy(sampleLibrary(), path_, std::filesystem::copy_options::recursive);
+    folder_ = folder;
+}
+
+void SampleCopy::execute(const std::string& sql) const { SQLiteDatabase::openCreating(messages().string())->execute(sql); }
 
 }  // namespace quirewell::test

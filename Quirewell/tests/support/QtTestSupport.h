@@ -36,3 +36,21 @@ private:
 const std::filesystem::path& sampleLibrary();
 
 }  // namespace quirewell::test
+
+namespace quirewell::test {
+
+// A copy of the sample library that a test may change; removed with the object.
+class SampleCopy {
+public:
+    SampleCopy();
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path messages() const { return path_ / "Messages" / "chat.db"; }
+    // Runs SQL on the copy's messages store, read-write.
+    void execute(const std::string& sql) const;
+
+private:
+    std::shared_ptr<void> folder_;
+    std::filesystem::path path_;
+};
+
+}  // namespace quirewell::test
