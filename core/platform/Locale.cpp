@@ -7,6 +7,7 @@
 
 #include <unicode/brkiter.h>
 #include <unicode/dcfmtsym.h>
+#include <unicode/dtptngen.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 
@@ -19,7 +20,23 @@ namespace quirewell {
 using icutext::fromIcu;
 using icutext::toIcu;
 
-Locale::Impl::Impl(std::string id) : identifier(std::move(id)), icu(identifier.c_str()) {}
+namespace {
+
+// ICU crashes building date patterns on a bogus locale (an identifier with a
+// field too long to hold, say), so such a locale formats with the root data.
+icu::Locale usableForFormatting(const icu::Locale& parsed) {
+    if (parsed.isBogus()) return icu::Locale::getRoot();
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(parsed, status));
+    if (U_FAILURE(status) || !generator) return icu::Locale::getRoot();
+    return parsed;
+}
+
+}  // namespace
+
+Locale::Impl::Impl(std::string id)
+    : identifier(std::move(id)), parsed(identifier.c_str()), icu(usableForFormatting(parsed)) {}
 
 const icu::number::LocalizedNumberFormatter& Locale::Impl::integers() const {
     std::call_once(numbersOnce_, [&] {
@@ -73,13 +90,13 @@ Locale Locale::current() {
 const std::string& Locale::identifier() const { return impl_->identifier; }
 
 std::optional<std::string> Locale::languageCode() const {
-    const char* code = impl_->icu.getLanguage();
+    const char* code = impl_->parsed.getLanguage();
     if (!code || !*code) return std::nullopt;
     return std::string(code);
 }
 
 std::optional<std::string> Locale::regionCode() const {
-    const char* code = impl_->icu.getCountry();
+    const char* code = impl_->parsed.getCountry();
     if (!code || !*code) return std::nullopt;
     return std::string(code);
 }

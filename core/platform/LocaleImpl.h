@@ -15,7 +15,8 @@ namespace quirewell {
 
 struct Locale::Impl {
     std::string identifier;
-    icu::Locale icu;
+    icu::Locale parsed;  // the identifier as ICU reads it: the source of the codes
+    icu::Locale icu;     // what formats: `parsed`, or ICU's root locale when ICU cannot use it
 
     explicit Impl(std::string id);
 

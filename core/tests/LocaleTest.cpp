@@ -73,6 +73,22 @@ TEST(Locale, CodesAndNumbers) {
     EXPECT_EQ(Locale("es_ES").decimalSeparator(), ",");
 }
 
+// ICU crashed building date patterns for identifiers it reads as bogus.
+TEST(Locale, IdentifiersICUCannotUseFormatWithRootData) {
+    const TimeZone utc = *TimeZone::named("UTC");
+    const Date date = Date::fromUnixSeconds(1710054000);
+    const std::string root = DateFormatter(Locale(""), utc, "yMMMd").string(date);
+    for (const char* identifier : {"eeeeeeeeeeee", "a@b=c;d", "zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz_US"}) {
+        const Locale locale(identifier);
+        EXPECT_EQ(locale.identifier(), identifier);
+        EXPECT_EQ(DateFormatter(locale, utc, "yMMMd").string(date), root) << identifier;
+        EXPECT_FALSE(DateIntervalFormatter(locale, utc).string(date, date.adding(86400)).empty());
+        EXPECT_EQ(locale.integer(1234), Locale("").integer(1234));
+        EXPECT_TRUE(locale.andList({"a", "b"}));
+    }
+    EXPECT_EQ(Locale("xx_BR").regionCode(), "BR");
+}
+
 TEST(Locale, CapitalizesOnlyALowerCaseFirstCharacter) {
     const Locale english("en_US");
     EXPECT_EQ(english.capitalizingFirstLowercase("viernes, 1"), "Viernes, 1");
