@@ -107,11 +107,56 @@ TEST(PropertyList, HostileStructuresAreRefused) {
     shallow.push_back(arrayOf({}));
     EXPECT_TRUE(plist::parseBinary(binaryList(shallow)));
 
+    // Each level [next, next]: libplist copied the shared object at every reference.
+    for (const uint32_t levels : {24u, 30u}) {
+        std::vector<std::string> shared;
+        for (uint32_t i = 0; i < levels; ++i) shared.push_back(arrayOf({i + 1, i + 1}));
+        shared.push_back(arrayOf({}));
+        EXPECT_FALSE(plist::parseBinary(binaryList(shared))) << levels;
+    }
+
     EXPECT_FALSE(plist::parseBinary(binaryList({arrayOf({0})})));        // holds itself
     EXPECT_FALSE(plist::parseBinary(binaryList({arrayOf({7})})));        // reference past the table
     EXPECT_FALSE(plist::parseBinary(binaryList({arrayOf({})}, 3)));      // top past the table
     EXPECT_FALSE(plist::parseBinary("bplist00"));
     EXPECT_FALSE(plist::parseBinary("<?xml version=\"1.0\"?><plist><dict/></plist>"));
+}
+
+std::string asciiString(std::string_view bytes) {
+    std::string out(1, static_cast<char>(0x50 | bytes.size()));
+    return out.append(bytes);
+}
+
+// 8-bit bytes in an ASCII string and text after a NUL: kept whole, made valid.
+TEST(PropertyList, StringsAreReadWholeAndValid) {
+    const std::string utf16{"\x64\x00\x41\x00\x00\xD8\x00\x00\x42", 9};  // "A", NUL, a lone surrogate, "B"
+    const auto read = plist::parseBinary(binaryList({
+        arrayOf({1, 2, 3}),
+        asciiString(std::string("caf\xE9\0after", 10)),
+        asciiString("plain"),
+        utf16,
+    }));
+    ASSERT_TRUE(read);
+    const auto& items = *read->as<plist::Array>();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(*items[0].as<std::string>(), std::string("caf\uFFFD\0after", 12));
+    EXPECT_EQ(*items[1].as<std::string>(), "plain");
+    EXPECT_EQ(*items[2].as<std::string>(), std::string("A\0\uFFFDB", 6));
+}
+
+TEST(PropertyList, LargeArraysKeepTheirOrder) {
+    std::vector<std::string> objects;
+    std::string top(1, static_cast<char>(0xAF));
+    top += "\x12";
+    const uint32_t count = 200'000;
+    bigEndian(top, count, 4);
+    for (uint32_t i = 0; i < count; ++i) bigEndian(top, 1 + i % 2, 4);
+    const auto read = plist::parseBinary(binaryList({top, "\x10\x07", asciiString("x")}));
+    ASSERT_TRUE(read);
+    const auto& items = *read->as<plist::Array>();
+    ASSERT_EQ(items.size(), count);
+    EXPECT_EQ(*items[0].as<int64_t>(), 7);
+    EXPECT_EQ(*items[count - 1].as<std::string>(), "x");
 }
 
 }  // namespace
