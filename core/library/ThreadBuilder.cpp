@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include "core/library/ReactionTally.h"
 #include "core/store/MessageText.h"
 #include "core/store/AppleTime.h"
 #include "core/store/AttributedBody.h"
@@ -164,36 +165,20 @@ bool buildMessage(Message& m, MessageRow& row,
     return m.isEvent() || !showsNothing;
 }
 
-bool sameSender(const Reaction& reaction, bool rowFromMe, const std::optional<Participant>& rowSender) {
-    if (reaction.isFromMe != rowFromMe) return false;
-    if (!reaction.sender && !rowSender) return true;
-    return reaction.sender && rowSender && reaction.sender->address == rowSender->address;
-}
-
-void applyReaction(Message& target, const MessageRow& row, const ReactionCode& code,
+void applyReaction(ReactionTally& tally, const MessageRow& row, const ReactionCode& code,
                    const std::optional<Participant>& sender) {
-    auto& reactions = target.reactions;
-    const auto removeIf = [&](auto predicate) {
-        reactions.erase(std::remove_if(reactions.begin(), reactions.end(), predicate), reactions.end());
-    };
-    if (code.adds) {
-        if (code.kind != ReactionKind::sticker)
-            removeIf([&](const Reaction& r) {
-                return r.kind != ReactionKind::sticker && sameSender(r, row.isFromMe, sender);
-            });
-        Reaction reaction;
-        reaction.kind = code.kind;
-        const bool ownEmoji = code.kind == ReactionKind::emoji && row.associatedEmoji && !row.associatedEmoji->empty();
-        reaction.emoji = ownEmoji ? *row.associatedEmoji : std::string(ReactionKinds::symbol(code.kind));
-        reaction.isFromMe = row.isFromMe;
-        reaction.sender = sender;
-        reaction.date = dateOrDistantPast(row.date);
-        reactions.push_back(std::move(reaction));
-    } else {
-        removeIf([&](const Reaction& r) {
-            return sameSender(r, row.isFromMe, sender) && (code.kind == ReactionKind::emoji || r.kind == code.kind);
-        });
+    if (!code.adds) {
+        tally.remove(row.isFromMe, sender, code.kind);
+        return;
     }
+    Reaction reaction;
+    reaction.kind = code.kind;
+    const bool ownEmoji = code.kind == ReactionKind::emoji && row.associatedEmoji && !row.associatedEmoji->empty();
+    reaction.emoji = ownEmoji ? *row.associatedEmoji : std::string(ReactionKinds::symbol(code.kind));
+    reaction.isFromMe = row.isFromMe;
+    reaction.sender = sender;
+    reaction.date = dateOrDistantPast(row.date);
+    tally.add(std::move(reaction));
 }
 
 }  // namespace
@@ -245,14 +230,16 @@ std::vector<Message> Builder::finish() {
             if (!row.associatedGUID->empty()) positionOfGUID.try_emplace(reactionTarget(*row.associatedGUID), SIZE_MAX);
         for (size_t i = 0; i < messages_.size(); ++i)
             if (auto it = positionOfGUID.find(messages_[i].guid); it != positionOfGUID.end()) it->second = i;
+        std::unordered_map<size_t, ReactionTally> tallies;
         for (const MessageRow& row : reactionRows_) {
             const auto code = reactionCode(row.associatedType);
             if (row.associatedGUID->empty()) continue;
             const auto found = positionOfGUID.find(reactionTarget(*row.associatedGUID));
             if (found->second == SIZE_MAX) continue;
             const std::optional<Participant> sender = row.isFromMe ? std::nullopt : participant_(row.handleID);
-            applyReaction(messages_[found->second], row, *code, sender);
+            applyReaction(tallies[found->second], row, *code, sender);
         }
+        for (auto& [position, tally] : tallies) messages_[position].reactions = tally.take();
         reactionRows_ = {};
     }
     return std::move(messages_);

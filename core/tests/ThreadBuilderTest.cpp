@@ -73,6 +73,11 @@ TEST(ThreadBuilder, ReactionsAreReplacedPerSenderAndStickersAccumulate) {
     const Case cases[] = {
         {"like then love", {reaction(2, "G1", 2001), reaction(3, "G1", 2000)}, {love}},
         {"two people", {reaction(2, "G1", 2001, 1), reaction(3, "G1", 2000, 2)}, {like, love}},
+        {"a replacement comes after the others", {reaction(2, "G1", 2001, 1), reaction(3, "G1", 2001, 2),
+                                                   reaction(4, "G1", 1000, 1), reaction(5, "G1", 2000, 1)},
+         {like, sticker, love}},
+        {"a removal leaves the others", {reaction(2, "G1", 2000, 1), reaction(3, "G1", 2001, 2),
+                                          reaction(4, "G1", 3000, 1), reaction(5, "G1", 2000, 1)}, {like, love}},
         {"stickers stay", {reaction(2, "G1", 1000), reaction(3, "G1", 1000), reaction(4, "G1", 2001)},
          {sticker, sticker, like}},
         {"emoji removal clears all of a person", {reaction(2, "G1", 1000), reaction(3, "G1", 2001),
