@@ -62,13 +62,10 @@ std::string quote(const std::string& text) {
     std::string flat = text;
     for (char& c : flat)
         if (c == '\n') c = ' ';
-    // Fewer bytes, or code points, than the limit mean fewer characters too.
-    if (flat.size() <= quoteLimit || Utf8::codePoints(flat).size() <= quoteLimit) return flat;
-    const std::vector<std::string> characters = Unicode::graphemes(flat);
-    if (characters.size() <= quoteLimit) return flat;
-    std::string cut;
-    for (size_t i = 0; i + 1 < quoteLimit; ++i) cut += characters[i];
-    return cut + "\u2026";
+    const auto limit = Unicode::graphemesAfter(flat, 0, quoteLimit);
+    if (!limit || *limit == flat.size()) return flat;
+    flat.resize(*Unicode::graphemesAfter(flat, 0, quoteLimit - 1));
+    return flat + "\u2026";
 }
 
 class Page {

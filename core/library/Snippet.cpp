@@ -9,7 +9,7 @@
 namespace quirewell {
 namespace {
 
-constexpr char16_t ellipsis = u'\u2026';
+constexpr std::string_view ellipsis = "\u2026";
 
 // The byte length of the line break at `i`, or 0.
 size_t lineBreakAt(std::string_view text, size_t i) {
@@ -21,16 +21,41 @@ size_t lineBreakAt(std::string_view text, size_t i) {
     return 0;
 }
 
+size_t codePointStart(std::string_view text, size_t i) {
+    while (i > 0 && i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
+    return i;
+}
+
+size_t byteOffsetOfUnit(std::string_view text, size_t unit) {
+    size_t index = 0;
+    for (size_t units = 0; units < unit && index < text.size();) units += Utf8::decodeOne(text, index) > 0xFFFF ? 2 : 1;
+    return index;
+}
+
+// Where the first hit begins, in bytes. The text is searched window by
+// window: matching folds its text with a map entry per character, which a long
+// message must not cost at once. Windows overlap, so a hit across the end of
+// one lies whole in the next.
+std::optional<size_t> firstHit(std::string_view flat, const SearchQuery& query) {
+    constexpr size_t window = 64 * 1024;
+    constexpr size_t overlap = 4 * 1024;
+    for (size_t start = 0;;) {
+        const size_t end = codePointStart(flat, std::min(flat.size(), start + window));
+        const std::string_view piece = flat.substr(start, end - start);
+        if (const auto hits = query.ranges(piece); !hits.empty())
+            return start + byteOffsetOfUnit(piece, hits.front().location);
+        if (end == flat.size()) return std::nullopt;
+        start = codePointStart(flat, end - overlap);
+    }
+}
+
 // Where the excerpt begins: `before` characters ahead of the first hit, moved on
-// to the word after the first space there; 0 when the hit is near the start.
-std::optional<size_t> cutBefore(std::u16string_view flat, size_t hitStart, size_t before) {
-    const std::vector<size_t> bounds = Unicode::graphemeBoundaries(flat);
-    const auto hit = std::lower_bound(bounds.begin(), bounds.end(), hitStart);
-    const auto charactersBefore = static_cast<size_t>(hit - bounds.begin());
-    if (charactersBefore <= before) return std::nullopt;
-    const size_t from = bounds[charactersBefore - before];
-    const size_t space = flat.substr(0, hitStart).find(u' ', from);
-    return space == std::u16string_view::npos ? from : space + 1;
+// to the word after the first space there; none when the hit is near the start.
+std::optional<size_t> cutBefore(std::string_view flat, size_t hitStart, size_t before) {
+    if (!Unicode::graphemesBefore(flat, hitStart, before + 1)) return std::nullopt;
+    const size_t from = *Unicode::graphemesBefore(flat, hitStart, before);
+    const size_t space = flat.substr(0, hitStart).find(' ', from);
+    return space == std::string_view::npos ? from : space + 1;
 }
 
 }  // namespace
@@ -53,19 +78,15 @@ std::string Snippet::flattened(std::string_view text) {
 }
 
 Snippet::Snippet(std::string_view message, const SearchQuery& query, size_t before, size_t length) {
-    const std::string flat = flattened(message);
-    std::u16string excerpt = Utf8::toUtf16(flat);
-    const std::vector<SearchQuery::Range> hits = query.ranges(flat);
-    if (!hits.empty()) {
-        if (const auto cut = cutBefore(excerpt, hits.front().location, before))
-            excerpt = ellipsis + excerpt.substr(*cut);
+    std::string excerpt = flattened(message);
+    if (const auto hit = firstHit(excerpt, query)) {
+        if (const auto cut = cutBefore(excerpt, *hit, before)) excerpt.replace(0, *cut, ellipsis);
     }
-    const std::vector<size_t> bounds = Unicode::graphemeBoundaries(excerpt);
-    if (bounds.size() - 1 > length) {
-        excerpt.resize(bounds[length]);
+    if (const auto end = Unicode::graphemesAfter(excerpt, 0, length); end && *end < excerpt.size()) {
+        excerpt.resize(*end);
         excerpt += ellipsis;
     }
-    text = Utf8::fromUtf16(excerpt);
+    text = std::move(excerpt);
     highlights = query.ranges(text);
 }
 

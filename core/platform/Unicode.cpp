@@ -147,6 +147,39 @@ std::vector<size_t> graphemeBoundaries(std::u16string_view text) {
     return boundaries;
 }
 
+namespace {
+
+// Steps over `count` boundaries with `step` (following or preceding) on the
+// thread's character iterator, set on the UTF-8 text itself.
+template <typename Step>
+std::optional<size_t> stepGraphemes(std::string_view text, size_t from, size_t count, Step step) {
+    if (from > text.size() || text.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+        return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    UText ut = UTEXT_INITIALIZER;
+    utext_openUTF8(&ut, text.data(), static_cast<int64_t>(text.size()), &status);
+    icu::BreakIterator& iterator = characterIterator();
+    iterator.setText(&ut, status);
+    std::optional<size_t> out;
+    if (U_SUCCESS(status)) {
+        int32_t at = static_cast<int32_t>(from);
+        for (size_t i = 0; i < count && at != icu::BreakIterator::DONE; ++i) at = step(iterator, at);
+        if (at != icu::BreakIterator::DONE) out = static_cast<size_t>(at);
+    }
+    utext_close(&ut);
+    return out;
+}
+
+}  // namespace
+
+std::optional<size_t> graphemesAfter(std::string_view text, size_t from, size_t count) {
+    return stepGraphemes(text, from, count, [](icu::BreakIterator& it, int32_t at) { return it.following(at); });
+}
+
+std::optional<size_t> graphemesBefore(std::string_view text, size_t from, size_t count) {
+    return stepGraphemes(text, from, count, [](icu::BreakIterator& it, int32_t at) { return it.preceding(at); });
+}
+
 std::string nfc(std::string_view text) {
     // ASCII text is always in NFC; most store text is, so skip ICU for it.
     if (isAscii(text)) return std::string(text);

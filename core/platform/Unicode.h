@@ -6,6 +6,7 @@
 // break iterator.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,12 @@ bool isSeparator(char32_t codePoint);
 // The UTF-16 offsets of every grapheme cluster boundary of the text, 0 and the
 // text's length included; {0} for an empty text.
 std::vector<size_t> graphemeBoundaries(std::u16string_view text);
+
+// Byte offsets in UTF-8 text `count` grapheme clusters after, or before, the
+// boundary at `from`; none when fewer clusters follow (precede) it. Only the
+// clusters walked over are read, so a long text costs no more than its start.
+std::optional<size_t> graphemesAfter(std::string_view text, size_t from, size_t count);
+std::optional<size_t> graphemesBefore(std::string_view text, size_t from, size_t count);
 
 // The NFC form of UTF-8 text (ill-formed input is made valid).
 std::string nfc(std::string_view text);

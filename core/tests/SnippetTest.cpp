@@ -39,6 +39,23 @@ TEST(Snippet, KeepsContextBeforeTheFirstHitFromAWordStart) {
     EXPECT_TRUE(excerpt(near, "absent").highlights.empty());
 }
 
+// Long messages are searched in windows: a hit on either side of a window's
+// end, or across it, gives the excerpt a whole-text search gives.
+TEST(Snippet, HitsInLongMessagesAnywhere) {
+    const std::string context(28, 'b');
+    for (const std::string unit : {"a", "\u00E9", "\U0001F600"}) {
+        for (const size_t bytes : {size_t{65536 - 40}, size_t{65536 - 33}, size_t{65536 - 3}, size_t{65537}, size_t{300000}}) {
+            std::string head;
+            while (head.size() + context.size() < bytes) head += unit;
+            const std::string text = head + context + "target " + std::string(500000, 'z');
+            const Snippet snippet = excerpt(text, "target");
+            EXPECT_EQ(snippet.text, ellipsis + context + "target " + std::string(160 - 36, 'z') + ellipsis)
+                << unit << " " << bytes;
+            EXPECT_EQ(snippet.highlights, (Ranges{{29, 6}})) << unit << " " << bytes;
+        }
+    }
+}
+
 TEST(Snippet, CountsCharactersNotCodeUnits) {
     // Thirty accented letters in decomposed form: 60 UTF-16 units, 30 characters.
     std::string accented;
