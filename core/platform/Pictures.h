@@ -15,7 +15,7 @@ namespace quirewell::Pictures {
 
 // Sources with more pixels than this are refused from their header alone,
 // so a hostile file cannot make the decoder take unbounded memory or time.
-inline constexpr int64_t maxSourcePixels = int64_t{1} << 28;  // 268 million
+inline constexpr int64_t maxSourcePixels = 100'000'000;
 
 // The first image of the file, upright by its orientation tag, shrunk (never
 // enlarged) so that its longer side is at most `maxPixels`; formats that can

@@ -71,5 +71,18 @@ TEST(Pictures, GreyAndDeepPicturesBecomeEightBitRgba) {
     EXPECT_TRUE(Pictures::thumbnail(bracketed, 720));
 }
 
+// A plain 16000 x 16000 PNG is under a megabyte and took a gigabyte to shrink.
+TEST(Pictures, PicturesOfMoreThanAHundredMillionPixelsAreRefused) {
+    test::TempDir dir;
+    const std::string over = (dir / "over.png").string();
+    const std::string under = (dir / "under.png").string();
+    run("vips black " + shellQuote(over) + " 10001 10000");
+    run("vips black " + shellQuote(under) + " 4000 3000");
+    EXPECT_FALSE(Pictures::thumbnail(over, 2400));
+    const auto shrunk = Pictures::thumbnail(under, 2400);
+    ASSERT_TRUE(shrunk);
+    EXPECT_EQ(shrunk->width, 2400);
+}
+
 }  // namespace
 }  // namespace quirewell
