@@ -2,13 +2,8 @@
 
 namespace quirewell::QuirewellCrashReports {
 
-std::string bundleID() {
-#ifdef QUIREWELL_RELEASE_BUILD
-    return releaseBundleID;
-#else
-    return releaseBundleID + ".dev";
-#endif
-}
+const std::string releaseBundleID = QUIREWELL_RELEASE_IDENTIFIER;
+const std::string syntheticSuite = releaseBundleID + ".dev.synthetic-run";
 
 std::string version() { return QUIREWELL_VERSION; }
 std::string buildNumber() { return QUIREWELL_BUILD_NUMBER; }

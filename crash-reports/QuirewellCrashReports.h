@@ -12,12 +12,11 @@ namespace quirewell::QuirewellCrashReports {
 
 inline const std::string app = "quirewell";
 inline const std::string processName = "Quirewell";
-inline const std::string releaseBundleID = "app.quirewell.Quirewell";
-inline const std::string syntheticSuite = releaseBundleID + ".dev.synthetic-run";
+// The release build's identifier, the one the app's release build carries.
+extern const std::string releaseBundleID;
+// A throw-away settings suite for runs over a data folder.
+extern const std::string syntheticSuite;
 
-// The identifier of this build: the release identifier in a release build,
-// the same followed by ".dev" otherwise.
-std::string bundleID();
 // The version and build numbers written into crash logs.
 std::string version();
 std::string buildNumber();

@@ -1,0 +1,71 @@
+#include "Quirewell/crash/CrashReporting.h"
+
+#include <QDir>
+
+#include <mutex>
+
+#include "Quirewell/crash/StoreCrashSettings.h"
+#include "Quirewell/model/AppDefaults.h"
+#include "Quirewell/model/AppModel.h"
+#include "crash-reports/CrashCapture.h"
+#include "crash-reports/CrashReportWorker.h"
+#include "crash-reports/CurlTransport.h"
+#include "crash-reports/QuirewellCrashReports.h"
+
+namespace quirewell::CrashReporting {
+namespace {
+
+std::mutex workerMutex;
+std::unique_ptr<CrashReportWorker>& worker() {
+    static std::unique_ptr<CrashReportWorker> running;
+    return running;
+}
+
+}  // namespace
+
+std::shared_ptr<CrashSettings> openDefaults(bool syntheticData, const QString& folder) {
+    if (!syntheticData) return std::make_shared<StoreCrashSettings>(AppDefaults::store());
+    const QString file = QDir(folder).filePath(QString::fromStdString(QuirewellCrashReports::syntheticSuite) + ".ini");
+    auto suite = std::make_unique<SettingsStore>(file);
+    suite->wipe();
+    return std::make_shared<StoreCrashSettings>(std::move(suite));
+}
+
+void installCapture() {
+    CrashCapture::install({BuildEnvironment::builtIdentifier(), QuirewellCrashReports::processName,
+                           QuirewellCrashReports::version(), QuirewellCrashReports::buildNumber()});
+}
+
+std::shared_ptr<CrashSettings> defaults() {
+    static const std::shared_ptr<CrashSettings> settings =
+        openDefaults(AppModel::dataFolder().has_value(), AppDefaults::folder());
+    return settings;
+}
+
+void startSoon() {
+    const std::string bundle = BuildEnvironment::current().bundleIdentifier();
+    const bool syntheticData = AppModel::dataFolder().has_value();
+    std::optional<CrashReporter> reporter =
+        QuirewellCrashReports::reporter(bundle, syntheticData, defaults(), std::make_shared<CurlTransport>());
+    if (!reporter) return;
+    std::lock_guard lock(workerMutex);
+    if (worker()) return;
+    worker() = std::make_unique<CrashReportWorker>(std::move(*reporter));
+    worker()->start();
+}
+
+void stop() {
+    std::unique_ptr<CrashReportWorker> running;
+    {
+        std::lock_guard lock(workerMutex);
+        running = std::move(worker());
+    }
+    if (running) running->stop();
+}
+
+bool isScheduled() {
+    std::lock_guard lock(workerMutex);
+    return worker() != nullptr;
+}
+
+}  // namespace quirewell::CrashReporting
