@@ -6,7 +6,9 @@
 #include "core/export/AttachmentMedia.h"
 #include "core/export/Dates.h"
 #include "core/export/Fingerprint.h"
+#include "core/pdf/BookLayout.h"
 #include "core/pdf/Canvas.h"
+#include "core/pdf/ChapterHeading.h"
 #include "core/pdf/PageText.h"
 #include "core/pdf/Paginator.h"
 #include "core/pdf/RecordLayout.h"
@@ -60,8 +62,28 @@ Output failedOutput(Output out, std::string reason) {
 }
 
 std::vector<BlockRef> layoutBlocks(const RenderInput& input, const Geometry& geometry) {
+    if (input.options.layout == ExportLayout::book)
+        return BookLayout::blocks(input, geometry.content.width, geometry.content.height);
     return RecordLayout::blocks(input, geometry.content.width);
 }
+
+// From edition 2, book pages that do not open a chapter carry the month of the
+// latest chapter begun on an earlier page.
+class RunningTitle {
+public:
+    void draw(Canvas& canvas, const Paginator::Page& page, const Rect& content) {
+        const bool opensChapter = !page.empty() && dynamic_cast<const ChapterHeading*>(page.front().block.get());
+        if (!month_.empty() && !opensChapter)
+            canvas.text(PageText::make(month_, Font::serif(9), Ink::tertiary, 1.5, TextAlignment::center),
+                        Rect{content.x, 21.6, content.width, 12});
+        for (const Paginator::Placed& placed : page)
+            if (const auto* chapter = dynamic_cast<const ChapterHeading*>(placed.block.get()))
+                month_ = chapter->month();
+    }
+
+private:
+    std::string month_;
+};
 
 // From edition 2, a record page (neither first nor last) whose content ends
 // above four fifths of the content height says it goes on.
@@ -93,7 +115,8 @@ Output renderPages(const MessageThread& thread, const ExportOptions& options, st
     report(progress, 0.5);
     if (stopped(stop)) return stoppedOutput(thread, options, hex);
 
-    const Paginator paginator{frame.page, frame.content};
+    // A book keeps its headings and time notes with what follows even across the gaps after them.
+    const Paginator paginator{frame.page, frame.content, options.layout == ExportLayout::book};
     const std::vector<Paginator::Page> pages = paginator.paginate(blocks);
     const auto pageCount = static_cast<int64_t>(pages.size());
 
@@ -122,6 +145,7 @@ Output renderPages(const MessageThread& thread, const ExportOptions& options, st
     if (!document.isValid()) return failedOutput(std::move(out), "no PDF context: " + document.problem());
     document.setInfo(info);
 
+    RunningTitle runningTitle;
     for (size_t i = 0; i < pages.size(); ++i) {
         if (stopped(stop)) {
             document.finish();
@@ -133,6 +157,7 @@ Output renderPages(const MessageThread& thread, const ExportOptions& options, st
         paginator.draw(pages[i], canvas);
         if (edition >= 2 && options.layout == ExportLayout::record)
             continuedLine(canvas, pages[i], i, pages.size(), frame.content, words);
+        if (edition >= 2 && options.layout == ExportLayout::book) runningTitle.draw(canvas, pages[i], frame.content);
         decorate(canvas, static_cast<int64_t>(i) + 1, pageCount, options.layout, title, range, hex, frame.content,
                  words, edition >= 2);
         document.endPage();
@@ -167,6 +192,26 @@ std::map<std::string, std::string> names(const MessageThread& thread) {
             if (reaction.sender && reaction.sender->name) map[reaction.sender->address] = *reaction.sender->name;
     }
     return map;
+}
+
+std::string bookTitle(const MessageThread& thread, const ExportOptions& options) {
+    return BookLayout::defaultTitle(thread, options, ExportText(options));
+}
+
+std::vector<Attachment> coverChoices(const MessageThread& thread) {
+    std::vector<Attachment> choices;
+    for (const Message& message : thread.messages)
+        for (const Attachment& file : message.attachments)
+            if (file.kind == AttachmentKind::image && file.isAvailable) choices.push_back(file);
+    std::reverse(choices.begin(), choices.end());
+    return choices;
+}
+
+std::optional<Attachment> coverPhoto(const MessageThread& thread, const ExportOptions& options,
+                                     AttachmentMedia& media) {
+    std::vector<Attachment> oldestFirst = coverChoices(thread);
+    std::reverse(oldestFirst.begin(), oldestFirst.end());
+    return BookLayout::coverPhoto(oldestFirst, options, media);
 }
 
 Output render(const MessageThread& thread, const ExportOptions& options, std::optional<int64_t> totalInRange,

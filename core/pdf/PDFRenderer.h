@@ -47,6 +47,14 @@ using Stop = std::function<bool()>;
 Output render(const MessageThread& thread, const ExportOptions& options, std::optional<int64_t> totalInRange,
               AttachmentMedia& media, const Progress& progress = {}, const Stop& stop = {});
 
+// The title a book prints when the options carry none.
+std::string bookTitle(const MessageThread& thread, const ExportOptions& options);
+// Every available image of the thread, stickers included, newest first.
+std::vector<Attachment> coverChoices(const MessageThread& thread);
+// The photo a book's cover gets with these options (reads picture files).
+std::optional<Attachment> coverPhoto(const MessageThread& thread, const ExportOptions& options,
+                                     AttachmentMedia& media);
+
 struct Geometry {
     Size page;
     Rect content;

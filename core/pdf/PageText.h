@@ -1,7 +1,8 @@
 #pragma once
-// Page texts in one style: font, colour and a paragraph style with the given
-// line spacing and nothing after.
+// Page texts in one style (font, colour and a paragraph style with the given
+// line spacing and nothing after), and the cuts quotes get.
 
+#include <string>
 #include <string_view>
 
 #include "core/graphics/AttributedText.h"
@@ -17,5 +18,12 @@ inline AttributedText make(std::string_view text, const Font& font, const Color&
                            TextAlignment alignment = TextAlignment::left) {
     return AttributedText(text, style(font, color, lineSpacing, alignment));
 }
+
+// Every line feed made a space, for quotes that must stay on one line.
+std::string withoutLineBreaks(std::string text);
+
+// More than `limit` characters (grapheme clusters) become the first
+// `limit` − 1 and "…".
+std::string shortened(const std::string& text, size_t limit);
 
 }  // namespace quirewell::PageText

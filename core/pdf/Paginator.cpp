@@ -14,6 +14,16 @@ bool isGap(const BlockRef& block) { return dynamic_cast<const Gap*>(block.get())
 
 }  // namespace
 
+double Paginator::followingHead(const std::deque<BlockRef>& queue, double width) const {
+    if (!keepAcrossGaps) return queue.front()->minHead(width);
+    double gaps = 0;
+    for (const BlockRef& next : queue) {
+        if (!isGap(next)) return gaps + next->minHead(width);
+        gaps += next->height(width);
+    }
+    return gaps;
+}
+
 std::vector<Paginator::Page> Paginator::paginate(const std::vector<BlockRef>& blocks) const {
     const double top = content.minY();
     const double bottom = content.maxY();
@@ -38,7 +48,7 @@ std::vector<Paginator::Page> Paginator::paginate(const std::vector<BlockRef>& bl
         if (gap && pages.back().empty()) continue;
 
         double need = h;
-        if (block->keepWithNext() && !queue.empty()) need = h + queue.front()->minHead(width);
+        if (block->keepWithNext() && !queue.empty()) need = h + followingHead(queue, width);
         if (y + need <= bottom) {
             pages.back().push_back({block, y});
             y += h;

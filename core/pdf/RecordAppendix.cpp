@@ -24,16 +24,15 @@ BlockRef entry(const Message& message, const Attachment& file, int64_t number, c
          24},
         {PageText::make(dates.full.string(message.date), digits, Ink::secondary), 128}};
 
-    AttributedText lines = PageText::make(
-        file.name + " · " + words.bytes(file.byteCount) + " · " +
-            senderName(message.isFromMe, message.sender, input.options, words),
-        Font::system(8.5), Ink::text, 1.0);
+    AttributedText lines = PageText::make(file.name + " · " + words.bytes(file.byteCount) + " · " +
+                                              senderName(message.isFromMe, message.sender, input.options, words),
+                                          Font::system(8.5), Ink::text, 1.0);
     const auto hash = input.fingerprint.attachmentHashes.find(file.guid);
     const bool hashed = hash != input.fingerprint.attachmentHashes.end() && !hash->second.empty();
     lines.append("\n" + (hashed ? hash->second : std::string(words.text(Key::notOnThisMac))),
                  PageText::style(Font::monospaced(7), hashed ? Ink::secondary : Ink::red, 1.0));
-    return ColumnRow::make(std::move(left), std::vector<BlockRef>{TextBlock::make(std::move(lines))}, 10.0, 9.0,
-                           true, false);
+    return ColumnRow::make(std::move(left), std::vector<BlockRef>{TextBlock::make(std::move(lines))}, 10.0, 9.0, true,
+                           false);
 }
 
 }  // namespace
@@ -42,8 +41,8 @@ std::vector<BlockRef> appendix(const RenderInput& input, const Dates& dates) {
     const ExportText words(input.options);
     std::vector<BlockRef> out{
         PageBreak::make(),
-        TextBlock::make(PageText::make(words.text(Key::attachmentsTitle), Font::system(16, FontWeight::bold), Ink::text),
-                        0, true),
+        TextBlock::make(
+            PageText::make(words.text(Key::attachmentsTitle), Font::system(16, FontWeight::bold), Ink::text), 0, true),
         Gap::make(4),
         TextBlock::make(PageText::make(words.text(input.edition() >= 2 ? Key::appendixIntroV2 : Key::appendixIntro),
                                        Font::system(9), Ink::secondary),

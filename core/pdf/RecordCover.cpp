@@ -65,8 +65,7 @@ std::string zoneValue(const RenderInput& input, const Dates& dates, const Export
 
 std::string exportedValue(const RenderInput& input, const Dates& dates, const ExportText& words) {
     const std::string when = dates.full.string(input.options.exportedAt);
-    if (input.edition() >= 3)
-        return words(Key::exportedValueV3, when, input.options.appVersion, ExportText::site);
+    if (input.edition() >= 3) return words(Key::exportedValueV3, when, input.options.appVersion, ExportText::site);
     return words(Key::exportedValue, when, input.options.appVersion);
 }
 
@@ -81,21 +80,19 @@ BlockRef factsPanel(const RenderInput& input, const Dates& dates, const ExportTe
         rows.push_back(row(words.text(Key::lastMessage), dates.full.string(*thread.lastDate())));
     }
     rows.push_back(row(words.text(Key::contents), contentsValue(input, words)));
-    rows.push_back(row(words.text(input.edition() >= 2 ? Key::sentVia : Key::services),
-                       servicesValue(thread.conversation)));
+    rows.push_back(
+        row(words.text(input.edition() >= 2 ? Key::sentVia : Key::services), servicesValue(thread.conversation)));
     rows.push_back(row(words.text(Key::timesShownIn), zoneValue(input, dates, words)));
     rows.push_back(row(words.text(Key::exported), exportedValue(input, dates, words)));
     return PanelBlock::make(std::move(rows), labelWidth, padding);
 }
 
 std::vector<BlockRef> fingerprintV1(const RenderInput& input, const ExportText& words) {
-    return {text(words.text(Key::fingerprint), Font::system(11, FontWeight::semibold), Ink::text),
-            Gap::make(6),
+    return {text(words.text(Key::fingerprint), Font::system(11, FontWeight::semibold), Ink::text), Gap::make(6),
             PanelBlock::make({{PageText::make("SHA-256", Font::system(9, FontWeight::medium), Ink::secondary),
                                groupedHex(input.fingerprint.hex)}},
                              labelWidth, padding),
-            Gap::make(8),
-            text(words.text(Key::fingerprintExplain), Font::system(8.5), Ink::secondary)};
+            Gap::make(8), text(words.text(Key::fingerprintExplain), Font::system(8.5), Ink::secondary)};
 }
 
 BlockRef leadParagraph(const ExportText& words, Key lead, Key rest) {
@@ -137,9 +134,8 @@ std::vector<BlockRef> cover(const RenderInput& input, const Dates& dates) {
         Gap::make(22),
         factsPanel(input, dates, words),
         Gap::make(18)};
-    const std::vector<BlockRef> section = input.edition() >= 2
-                                              ? fingerprintV2(input, Font::system(9, FontWeight::medium))
-                                              : fingerprintV1(input, words);
+    const std::vector<BlockRef> section =
+        input.edition() >= 2 ? fingerprintV2(input, Font::system(9, FontWeight::medium)) : fingerprintV1(input, words);
     out.insert(out.end(), section.begin(), section.end());
     out.push_back(Gap::make(14));
     out.push_back(text(words.text(Key::attachmentHashesNote), Font::system(8.5), Ink::secondary));

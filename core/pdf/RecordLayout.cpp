@@ -10,7 +10,6 @@
 #include "core/pdf/PageText.h"
 #include "core/pdf/PictureBlock.h"
 #include "core/pdf/TextBlock.h"
-#include "core/platform/Unicode.h"
 #include "core/text/ExportText.h"
 
 namespace quirewell::RecordLayout {
@@ -33,21 +32,6 @@ BlockRef text(std::string_view s, const Font& font, const Color& color, double l
     return TextBlock::make(PageText::make(s, font, color, lineSpacing));
 }
 
-std::string withoutLineBreaks(std::string s) {
-    for (char& c : s)
-        if (c == '\n') c = ' ';
-    return s;
-}
-
-// More than `limit` characters become the first `limit` − 1 and "…".
-std::string shortened(const std::string& s, size_t limit) {
-    const std::vector<std::string> characters = Unicode::graphemes(s);
-    if (characters.size() <= limit) return s;
-    std::string out;
-    for (size_t i = 0; i + 1 < limit; ++i) out += characters[i];
-    return out + "…";
-}
-
 std::string timeText(const Dates& dates, Date date) { return dates.time.string(date); }
 
 std::optional<BlockRef> replyLine(const Message& message, const MessageThread& thread, const Dates& dates,
@@ -56,7 +40,7 @@ std::optional<BlockRef> replyLine(const Message& message, const MessageThread& t
     const auto found = thread.replies.find(*message.replyToGUID);
     if (found == thread.replies.end()) return std::nullopt;
     const MessageThread::ReplyContext& reply = found->second;
-    const std::string quote = shortened(withoutLineBreaks(reply.text(words)), replyQuoteLimit);
+    const std::string quote = PageText::shortened(PageText::withoutLineBreaks(reply.text(words)), replyQuoteLimit);
     return text(words(Key::inReplyTo, reply.sender(words), dates.full.string(reply.date), quote), smallItalic,
                 Ink::secondary);
 }
@@ -68,7 +52,7 @@ std::string editedLine(const Message& message, const Dates& dates, const ExportT
     for (size_t i = 0; i < message.editHistory.size(); ++i) {
         const EditVersion& version = message.editHistory[i];
         if (i > 0) line += ", ";
-        line += "“" + shortened(withoutLineBreaks(version.text), earlierVersionLimit) + "”";
+        line += "“" + PageText::shortened(PageText::withoutLineBreaks(version.text), earlierVersionLimit) + "”";
         if (version.date) line += " (" + timeText(dates, *version.date) + ")";
     }
     return line;
@@ -83,8 +67,8 @@ std::string reactionsLine(const Message& message, const RenderInput& input, cons
         if (i > 0) line += " · ";
         const std::string when = dates.date.string(reaction.date) == messageDay ? timeText(dates, reaction.date)
                                                                                 : dates.full.string(reaction.date);
-        line += reaction.emoji + " " + senderName(reaction.isFromMe, reaction.sender, input.options, words) + " " +
-                when;
+        line +=
+            reaction.emoji + " " + senderName(reaction.isFromMe, reaction.sender, input.options, words) + " " + when;
     }
     return line;
 }
@@ -114,8 +98,7 @@ AttributedText timeColumnText(const Message& message, const Dates& dates) {
     AttributedText out =
         PageText::make(timeText(dates, message.date), Font::system(8.5).withMonospacedDigits(), Ink::secondary);
     if (!message.service.empty() && message.service != "iMessage")
-        out.append("\n" + message.service,
-                   PageText::style(Font::system(7, FontWeight::medium), Ink::tertiary));
+        out.append("\n" + message.service, PageText::style(Font::system(7, FontWeight::medium), Ink::tertiary));
     return out;
 }
 
@@ -129,8 +112,8 @@ std::vector<BlockRef> messageParts(const Message& message, const std::string& na
     }
     if (message.subject) parts.push_back(text(*message.subject, Font::system(9.5, FontWeight::semibold), Ink::text));
     if (message.isUnsent())
-        parts.push_back(text(words(Key::unsentBy, name, timeText(dates, *message.unsentAt)), body.withItalic(),
-                             Ink::secondary));
+        parts.push_back(
+            text(words(Key::unsentBy, name, timeText(dates, *message.unsentAt)), body.withItalic(), Ink::secondary));
     else if (!message.text.empty())
         parts.push_back(TextBlock::make(linked(message.text, message.links, body, Ink::text)));
     if (message.appKind)
@@ -202,7 +185,7 @@ BlockRef attachment(const Attachment& file, int64_t number, const RenderInput& i
     std::string caption = "#" + numberText + " · " + file.name + " · " + words.bytes(file.byteCount);
     if ((file.kind == AttachmentKind::video || file.kind == AttachmentKind::audio) && file.path)
         if (const auto seconds = input.media.duration(*file.path)) {
-            const Key word = file.kind == AttachmentKind::video ? Key::videoLower
+            const Key word = file.kind == AttachmentKind::video       ? Key::videoLower
                              : file.name.starts_with("Audio Message") ? Key::audioMessageLower
                                                                       : Key::audioLower;
             caption += " · " + std::string(words.text(word)) + " " + Formats::duration(*seconds);
@@ -234,26 +217,24 @@ std::vector<BlockRef> blocks(const RenderInput& input, double contentWidth) {
     for (const Message& message : thread.messages) {
         const std::string heading = dates.heading(dates.day.string(message.date));
         if (heading != lastHeading) {
-            out.push_back(
-                DayHeading::make(PageText::make(heading, Font::system(10, FontWeight::semibold), Ink::text)));
+            out.push_back(DayHeading::make(PageText::make(heading, Font::system(10, FontWeight::semibold), Ink::text)));
             lastHeading = heading;
         }
         AttributedText time = timeColumnText(message, dates);
         if (message.conversationEvent) {
-            std::vector<BlockRef> parts{text(message.conversationEvent->text(words),
-                                             Font::system(9).withItalic(), Ink::secondary)};
+            std::vector<BlockRef> parts{
+                text(message.conversationEvent->text(words), Font::system(9).withItalic(), Ink::secondary)};
             out.push_back(ColumnRow::make(
                 std::vector<ColumnRow::Column>{{std::move(time), timeColumn}, {AttributedText(), nameColumn}},
                 std::move(parts), gutter, rowBottom, false, false));
             continue;
         }
         const std::string name = senderName(message.isFromMe, message.sender, input.options, words);
-        std::vector<BlockRef> parts =
-            messageParts(message, name, attachmentCounter, columnWidth, input, dates, words);
-        out.push_back(ColumnRow::make(
-            std::vector<ColumnRow::Column>{{std::move(time), timeColumn},
-                                           {PageText::make(name, nameFont, Ink::text), nameColumn}},
-            std::move(parts), gutter, rowBottom, false, input.edition() >= 2));
+        std::vector<BlockRef> parts = messageParts(message, name, attachmentCounter, columnWidth, input, dates, words);
+        out.push_back(
+            ColumnRow::make(std::vector<ColumnRow::Column>{{std::move(time), timeColumn},
+                                                           {PageText::make(name, nameFont, Ink::text), nameColumn}},
+                            std::move(parts), gutter, rowBottom, false, input.edition() >= 2));
     }
     if (thread.attachmentCount() > 0) {
         std::vector<BlockRef> tail = appendix(input, dates);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/graphics/AttributedText.h"
+#include "core/graphics/Font.h"
 #include "core/pdf/Block.h"
 #include "core/pdf/RenderInput.h"
 

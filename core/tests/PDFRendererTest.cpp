@@ -177,24 +177,32 @@ TEST(PDFRenderer, SampleLibraryExportsDecodeToTheirFingerprints) {
     int exported = 0;
     for (std::string line; std::getline(lines, line);) {
         const auto conversation = nlohmann::json::parse(line);
-        const std::string id = conversation["id"];
-        const std::string pdf = (dir / ("c" + std::to_string(exported) + ".pdf")).string();
-        const std::string common = " --format pdf --lang es --paper a4 --tz Europe/Madrid --locale es_ES "
-                                   "--exported-at 2026-12-01T10:00:00Z --out ";
-        std::string facts, again, fingerprint, info;
-        ASSERT_EQ(test::runCommand(tool + " export " + lib + " " + test::shellQuote(id) + common + test::shellQuote(pdf), &facts), 0);
-        const std::string first = test::readFile(pdf);
-        ASSERT_EQ(test::runCommand(tool + " export " + lib + " " + test::shellQuote(id) + common + test::shellQuote(pdf), &again), 0);
-        EXPECT_EQ(test::readFile(pdf), first) << id;
-        ASSERT_EQ(test::runCommand(tool + " fingerprint " + lib + " " + test::shellQuote(id), &fingerprint), 0);
-        ASSERT_EQ(test::runCommand("pdfinfo " + test::shellQuote(pdf), &info), 0);
-        const auto record = VerificationRecord::decode(info);
-        ASSERT_TRUE(record) << id;
-        const auto printed = nlohmann::json::parse(facts);
-        EXPECT_EQ(record->fingerprint, nlohmann::json::parse(fingerprint)["fingerprint"]) << id;
-        EXPECT_EQ(record->pages, printed["pages"]) << id;
-        EXPECT_EQ(record->messages, printed["messages"]) << id;
-        EXPECT_NE(info.find("Pages:           " + std::to_string(record->pages)), std::string::npos);
+        const std::string id = test::shellQuote(conversation["id"].get<std::string>());
+        std::string fingerprint;
+        ASSERT_EQ(test::runCommand(tool + " fingerprint " + lib + " " + id, &fingerprint), 0);
+        for (const std::string layout : {"record", "book"}) {
+            const std::string pdf = test::shellQuote((dir / (layout + std::to_string(exported) + ".pdf")).string());
+            const std::string command = tool + " export " + lib + " " + id + " --format pdf --layout " + layout +
+                                        " --lang es --paper a4 --tz Europe/Madrid --locale es_ES "
+                                        "--exported-at 2026-12-01T10:00:00Z --out " +
+                                        pdf;
+            std::string facts, info, firstPage;
+            ASSERT_EQ(test::runCommand(command, &facts), 0);
+            const std::string first = test::readFile(dir / (layout + std::to_string(exported) + ".pdf"));
+            ASSERT_EQ(test::runCommand(command), 0);
+            EXPECT_EQ(test::readFile(dir / (layout + std::to_string(exported) + ".pdf")), first) << id << layout;
+            ASSERT_EQ(test::runCommand("pdfinfo " + pdf, &info), 0);
+            const auto record = VerificationRecord::decode(info);
+            ASSERT_TRUE(record) << id;
+            const auto printed = nlohmann::json::parse(facts);
+            EXPECT_EQ(record->fingerprint, nlohmann::json::parse(fingerprint)["fingerprint"]) << id;
+            EXPECT_EQ(record->pages, printed["pages"]) << id;
+            EXPECT_EQ(record->messages, printed["messages"]) << id;
+            EXPECT_NE(info.find("Pages:           " + std::to_string(record->pages)), std::string::npos);
+            ASSERT_EQ(test::runCommand("pdftotext -f 1 -l 1 -layout " + pdf + " -", &firstPage), 0);
+            // The record's cover carries its footer; the book's cover has none.
+            EXPECT_EQ(firstPage.find("Página 1 de") != std::string::npos, layout == "record") << id;
+        }
         ++exported;
     }
     EXPECT_EQ(exported, 8);

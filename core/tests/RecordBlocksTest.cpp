@@ -30,11 +30,8 @@ TEST(PictureBlock, FitsIntoTheBoxAndMeasuresItsCaption) {
         double maxWidth;
         Size expected;
     } cases[] = {
-        {picture(100, 50), 260, {260, 130}},
-        {picture(4000, 3000), 260, {260, 195}},
-        {std::nullopt, 150, {150, 60}},
-        {std::nullopt, 260, {200, 60}},
-        {picture(1, 4000), 260, {0, 230}},  // floors to no width: nothing is drawn
+        {picture(100, 50), 260, {260, 130}}, {picture(4000, 3000), 260, {260, 195}}, {std::nullopt, 150, {150, 60}},
+        {std::nullopt, 260, {200, 60}},      {picture(1, 4000), 260, {0, 230}},  // floors to no width: nothing is drawn
     };
     for (const auto& c : cases) EXPECT_EQ(PictureBlock::fit(c.image, c.maxWidth, 230), c.expected);
 

@@ -57,7 +57,8 @@ MessageThread thread(std::vector<Message> messages) {
 // The texts of a block and its parts, in drawing order.
 void collect(const BlockRef& block, std::vector<std::string>& out) {
     if (const auto* text = dynamic_cast<const TextBlock*>(block.get())) out.push_back(text->text().string());
-    if (const auto* heading = dynamic_cast<const DayHeading*>(block.get())) out.push_back("day " + heading->text().string());
+    if (const auto* heading = dynamic_cast<const DayHeading*>(block.get()))
+        out.push_back("day " + heading->text().string());
     if (const auto* picture = dynamic_cast<const PictureBlock*>(block.get()))
         if (picture->caption()) out.push_back(picture->caption()->string());
     if (const auto* row = dynamic_cast<const ColumnRow*>(block.get())) {
@@ -115,7 +116,8 @@ TEST(RecordLayout, RowsPerMessageKind) {
     edited.editedAt = Date::fromUnixSeconds(1.79e9 + 200);
     edited.editHistory = {{"old\ntext", Date::fromUnixSeconds(1.79e9 + 180)}};
     Message reacted = message(5, 240, "");
-    reacted.reactions = {Reaction{ReactionKind::love, "❤️", true, std::nullopt, Date::fromUnixSeconds(1.79e9 + 250)}};
+    reacted.reactions = {
+        Reaction{ReactionKind::love, "❤️", true, std::nullopt, Date::fromUnixSeconds(1.79e9 + 250)}};
     Message nothing = message(6, day, "");
     Message read = message(7, day + 60, "Seen?", true);
     read.dateRead = Date::fromUnixSeconds(1.79e9 + 2 * day);

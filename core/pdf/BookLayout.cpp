@@ -1,0 +1,262 @@
+#include "core/pdf/BookLayout.h"
+
+#include "core/export/AttachmentMedia.h"
+#include "core/export/Dates.h"
+#include "core/export/Formats.h"
+#include "core/pdf/BookCover.h"
+#include "core/pdf/BubbleBlock.h"
+#include "core/pdf/ChapterHeading.h"
+#include "core/pdf/Gap.h"
+#include "core/pdf/NoteLine.h"
+#include "core/pdf/PageBreak.h"
+#include "core/pdf/PageText.h"
+#include "core/pdf/PhotoBubble.h"
+#include "core/pdf/PictureBlock.h"
+#include "core/pdf/RecordLayout.h"
+#include "core/text/ExportText.h"
+
+namespace quirewell::BookLayout {
+namespace {
+
+using Key = ExportText::Key;
+using Side = NoteLine::Side;
+
+constexpr int pictureMaxPixels = 1400;
+constexpr double pictureQuality = 0.82;
+constexpr size_t replyQuoteLimit = 70;
+
+const Font small = Font::system(8);
+const Font smallSemibold = Font::system(8, FontWeight::semibold);
+
+Color bubbleInk(bool fromMe) { return fromMe ? Ink::white : Ink::text; }
+
+std::vector<Attachment> availableOfKind(const MessageThread& thread, AttachmentKind kind) {
+    std::vector<Attachment> found;
+    for (const Message& message : thread.messages)
+        for (const Attachment& file : message.attachments)
+            if (file.kind == kind && file.isAvailable) found.push_back(file);
+    return found;
+}
+
+std::string firstWord(const std::string& text) {
+    const size_t start = text.find_first_not_of(' ');
+    if (start == std::string::npos) return text;
+    return text.substr(start, text.find(' ', start) - start);
+}
+
+BlockRef note(std::string_view text, const Font& font, const Color& color, Side side, double top, bool keep,
+              bool bar = false) {
+    return NoteLine::make(PageText::make(text, font, color), side, top, keep, bar);
+}
+
+BlockRef timeNote(Date date, const Dates& dates) {
+    AttributedText text = PageText::make(dates.heading(dates.dayShort.string(date)), smallSemibold, Ink::secondary);
+    text.append(" " + dates.shortTime.string(date), PageText::style(small, Ink::tertiary));
+    return NoteLine::make(std::move(text), Side::center, 8.0, true, false);
+}
+
+std::string senderLabel(const Message& message, const ExportText& words) {
+    if (!message.sender) return std::string(words.text(Key::unknown));
+    return message.sender->name ? *message.sender->name : Participant::format(message.sender->address);
+}
+
+std::optional<std::string> describedDuration(const Attachment& file, AttachmentMedia& media) {
+    if (!file.isAvailable || !file.path) return std::nullopt;
+    const auto seconds = media.duration(*file.path);
+    if (!seconds) return std::nullopt;
+    return Formats::duration(*seconds);
+}
+
+std::string description(const Attachment& file, const RenderInput& input, const ExportText& words) {
+    switch (file.kind) {
+        case AttachmentKind::image: return std::string(imageSymbol) + " " + file.name;
+        case AttachmentKind::video: return std::string(videoSymbol) + " " + file.name;
+        case AttachmentKind::audio: {
+            std::string text =
+                "🎙 " +
+                (file.name.starts_with("Audio Message") ? std::string(words.text(Key::kindAudioMessage)) : file.name);
+            if (const auto duration = describedDuration(file, input.media)) text += " · " + *duration;
+            return text;
+        }
+        case AttachmentKind::file: break;
+    }
+    return "📎 " + file.name;
+}
+
+}  // namespace
+
+std::string countLine(const MessageThread& thread, const ExportOptions& options, const ExportText& words) {
+    const auto messages = static_cast<int64_t>(thread.messages.size());
+    const auto photos = static_cast<int64_t>(availableOfKind(thread, AttachmentKind::image).size());
+    const auto videos = static_cast<int64_t>(availableOfKind(thread, AttachmentKind::video).size());
+    if (options.edition.value_or(1) < 2) {
+        std::string line = words.count(messages, Key::bookMessagesOne, Key::bookMessagesOther);
+        if (photos > 0) line += " · " + words.count(photos, Key::bookPhotosOne, Key::bookPhotosOther);
+        return line;
+    }
+    std::string line = words.count(messages, Key::messagesOne, Key::messagesOther);
+    if (photos > 0) line += " · " + words.count(photos, Key::photosOne, Key::photosOther);
+    if (videos > 0) line += " · " + words.count(videos, Key::videosOne, Key::videosOther);
+    return line;
+}
+
+std::string defaultTitle(const MessageThread& thread, const ExportOptions& options, const ExportText& words) {
+    const Conversation& conversation = thread.conversation;
+    if (conversation.groupName && !conversation.groupName->empty()) return *conversation.groupName;
+    const std::string me = UnicodeText::trimmingHorizontalSpace(options.meName);
+    if (conversation.participants.size() == 1 && !me.empty()) {
+        const Participant& other = conversation.participants.front();
+        const std::string first = other.name ? firstWord(*other.name) : Participant::format(other.address);
+        return first + " & " + firstWord(me);
+    }
+    return conversation.title(words);
+}
+
+std::optional<Attachment> coverPhoto(const std::vector<Attachment>& candidates, const ExportOptions& options,
+                                     AttachmentMedia& media) {
+    if (options.coverPhoto == ExportOptions::noCoverPhoto) return std::nullopt;
+    if (options.coverPhoto)
+        for (auto it = candidates.rbegin(); it != candidates.rend(); ++it)
+            if (it->guid == *options.coverPhoto) return *it;
+    if (candidates.empty()) return std::nullopt;
+    if (options.edition.value_or(1) >= 2)
+        for (auto it = candidates.rbegin(); it != candidates.rend(); ++it)
+            if (!media.isScreenshot(*it)) return *it;
+    return candidates.back();
+}
+
+BlockRef attachment(const Attachment& file, bool fromMe, const std::vector<std::string>& reactions,
+                    const RenderInput& input, double width) {
+    const ExportText words(input.options);
+    if (file.isAvailable && (file.kind == AttachmentKind::image || file.kind == AttachmentKind::video)) {
+        std::optional<Picture> picture;
+        if (const auto bitmap = input.media.printablePicture(file, pictureMaxPixels, pictureQuality))
+            picture = PictureBlock::printable(*bitmap);
+        if (picture) {
+            const Size size = PictureBlock::fit(picture, 0.62 * width, 300);
+            std::optional<AttributedText> label;
+            if (file.kind == AttachmentKind::video) {
+                std::string text = "▶︎";
+                if (file.path)
+                    if (const auto seconds = input.media.duration(*file.path))
+                        text += " " + Formats::duration(*seconds);
+                label = PageText::make(text, smallSemibold, Ink::white);
+            }
+            return PhotoBubble::make(std::move(*picture), size, fromMe, reactions, std::move(label));
+        }
+    }
+    AttributedText text = PageText::make(description(file, input, words), body, bubbleInk(fromMe));
+    if (!file.isAvailable)
+        text.append("\n" + std::string(words.text(Key::notOnThisMacCapital)),
+                    PageText::style(small, fromMe ? Color{1, 1, 1, 0.8} : Ink::secondary));
+    return BubbleBlock::make(std::move(text), fromMe, reactions, false, 0.7);
+}
+
+std::vector<BlockRef> colophon(const RenderInput& input) {
+    const ExportText words(input.options);
+    TextAttributes style = PageText::style(Font::serif(8.5), Ink::tertiary);
+    style.link = ExportText::siteLink("book");
+    AttributedText text(std::string(words.text(Key::madeWith)) + " · " + std::string(ExportText::site), style);
+    return {Gap::make(28), NoteLine::make(std::move(text), Side::center, 0.0, false, false)};
+}
+
+std::vector<BlockRef> blocks(const RenderInput& input, double contentWidth, double contentHeight) {
+    const ExportText words(input.options);
+    const Dates dates(input.options);
+    const MessageThread& thread = input.thread;
+    const int64_t edition = input.edition();
+
+    const std::string title = input.options.title ? *input.options.title : defaultTitle(thread, input.options, words);
+    std::optional<Picture> photo;
+    if (const auto chosen = coverPhoto(availableOfKind(thread, AttachmentKind::image), input.options, input.media))
+        if (const auto bitmap = input.media.printablePicture(*chosen, pictureMaxPixels, pictureQuality))
+            photo = PictureBlock::printable(*bitmap);
+    std::vector<BlockRef> out{BookCover::make(title, dates.range(thread.firstDate(), thread.lastDate()),
+                                              countLine(thread, input.options, words), std::move(photo), contentHeight),
+                              PageBreak::make()};
+
+    std::string previousHeading;
+    std::optional<Date> anchor;
+    std::string previousKey;
+    for (const Message& message : thread.messages) {
+        const std::string heading = dates.heading(dates.month.string(message.date));
+        if (heading != previousHeading) {
+            out.push_back(Gap::make(previousHeading.empty() ? 0 : 26));
+            // The serif face has no semibold: bold stands in, always.
+            auto text = std::make_shared<const TextBlock>(
+                PageText::make(heading, Font::serif(22, FontWeight::bold), Ink::text), 0, true, false);
+            if (edition >= 2)
+                out.push_back(ChapterHeading::make(heading, text));
+            else
+                out.push_back(text);
+            out.push_back(Gap::make(10));
+            previousHeading = heading;
+            anchor.reset();
+        }
+        if (!anchor || message.date.seconds - anchor->seconds > pauseSeconds) {
+            out.push_back(timeNote(message.date, dates));
+            out.push_back(Gap::make(4));
+            previousKey.clear();
+        }
+        anchor = message.date;
+
+        if (message.conversationEvent) {
+            out.push_back(note(message.conversationEvent->text(words), small.withItalic(), Ink::secondary, Side::center,
+                               2, false));
+            previousKey.clear();
+            continue;
+        }
+        const bool fromMe = message.isFromMe;
+        const Side side = fromMe ? Side::right : Side::left;
+        const std::string key = fromMe ? "me" : message.sender ? message.sender->address : "";
+        if (thread.conversation.isGroup && !fromMe && key != previousKey)
+            out.push_back(note(senderLabel(message, words), small, Ink::secondary, Side::left, 2, true));
+        previousKey = key;
+
+        if (message.replyToGUID)
+            if (const auto found = thread.replies.find(*message.replyToGUID); found != thread.replies.end()) {
+                const std::string quote =
+                    PageText::shortened(PageText::withoutLineBreaks(found->second.text(words)), replyQuoteLimit);
+                out.push_back(note(found->second.sender(words) + ": " + quote, small.withItalic(), Ink::secondary, side,
+                                   2, true, true));
+            }
+        std::vector<std::string> reactions;
+        for (const Reaction& reaction : message.reactions) reactions.push_back(reaction.emoji);
+
+        if (message.isUnsent()) {
+            out.push_back(
+                BubbleBlock::make(PageText::make(words.text(Key::unsentMessage), body.withItalic(), Ink::secondary),
+                                  fromMe, std::vector<std::string>{}, true, 0.7));
+            continue;
+        }
+        if (!message.text.empty())
+            out.push_back(BubbleBlock::make(RecordLayout::linked(message.text, message.links, body, bubbleInk(fromMe)),
+                                            fromMe, reactions, false, 0.7));
+        if (message.appKind)
+            out.push_back(
+                BubbleBlock::make(PageText::make(words.appKind(*message.appKind), body.withItalic(), bubbleInk(fromMe)),
+                                  fromMe, std::vector<std::string>{}, false, 0.7));
+        for (size_t i = 0; i < message.attachments.size(); ++i) {
+            out.push_back(Gap::make(2));
+            const bool carries = i == 0 && message.text.empty();
+            out.push_back(attachment(message.attachments[i], fromMe, carries ? reactions : std::vector<std::string>{},
+                                     input, contentWidth));
+        }
+        std::vector<std::string> notes;
+        if (message.isEdited()) notes.emplace_back(words.text(Key::edited));
+        if (message.effect) notes.push_back(words(Key::sentWith, words.effect(*message.effect)));
+        if (!notes.empty()) {
+            std::string joined;
+            for (const std::string& n : notes) joined += (joined.empty() ? "" : " · ") + n;
+            out.push_back(note(joined, small, Ink::tertiary, side, 0, false));
+        }
+        out.push_back(Gap::make(3));
+    }
+    if (edition >= 3) {
+        std::vector<BlockRef> end = colophon(input);
+        out.insert(out.end(), end.begin(), end.end());
+    }
+    return out;
+}
+
+}  // namespace quirewell::BookLayout
