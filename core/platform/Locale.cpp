@@ -101,6 +101,17 @@ std::optional<std::string> Locale::regionCode() const {
     return std::string(code);
 }
 
+std::optional<std::string> Locale::regionName(std::string_view regionCode) const {
+    if (regionCode.empty() || regionCode.size() > 3) return std::nullopt;
+    const std::string code(regionCode);
+    const icu::Locale region("", code.c_str());
+    if (region.isBogus() || code != region.getCountry()) return std::nullopt;
+    icu::UnicodeString name;
+    region.getDisplayCountry(impl_->icu, name);
+    if (name.isBogus() || name.isEmpty() || fromIcu(name) == code) return std::nullopt;
+    return fromIcu(name);
+}
+
 std::string Locale::integer(int64_t value) const {
     UErrorCode status = U_ZERO_ERROR;
     auto formatted = impl_->integers().formatInt(value, status);

@@ -28,6 +28,10 @@ public:
     std::optional<std::string> languageCode() const;  // "es"; absent when the locale has none
     std::optional<std::string> regionCode() const;    // "BR"; absent when the locale has none
 
+    // The name of a region ("FR", "419") in this locale; absent for a code ICU
+    // does not know as it stands.
+    std::optional<std::string> regionName(std::string_view regionCode) const;
+
     // A whole number in the locale's default integer format (grouping, no fraction).
     std::string integer(int64_t value) const;
     // An exact decimal ("-1234.5") in the locale's decimal format with at most

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include <unicode/tznames.h>
+#include <unicode/tzrule.h>
 #include <unicode/tztrans.h>
 
 #include "core/platform/IcuText.h"
@@ -39,6 +41,19 @@ bool icuHasNames(const std::string& identifier) {
     UBool isSystemID = false;
     icu::TimeZone::getCanonicalID(icutext::toIcu(identifier), canonical, isSystemID, status);
     return U_SUCCESS(status) && isSystemID;
+}
+
+const icu::TimeZoneNames* zoneNames(const Locale& locale) {
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<icu::TimeZoneNames>> byLocale;
+    std::lock_guard lock(mutex);
+    auto& names = byLocale[locale.identifier()];
+    if (!names) {
+        UErrorCode status = U_ZERO_ERROR;
+        names.reset(icu::TimeZoneNames::createInstance(locale.impl().icu, status));
+        if (U_FAILURE(status)) names.reset();
+    }
+    return names.get();
 }
 
 // Zones built from the system's tz database, once each. A zone whose file is
@@ -133,6 +148,40 @@ std::optional<Date> TimeZone::nextTransition(Date after) const {
     icu::TimeZoneTransition transition;
     if (!impl_->transitions->getNextTransition(icuMilliseconds(after), false, transition)) return std::nullopt;
     return Date::fromUnixSeconds(transition.getTime() / 1000.0);
+}
+
+std::optional<std::string> TimeZone::localizedName(NameStyle style, const Locale& locale, Date at) const {
+    const auto* names = zoneNames(locale);
+    if (!names) return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString canonical;
+    icu::TimeZone::getCanonicalID(icutext::toIcu(impl_->identifier), canonical, status);
+    if (U_FAILURE(status)) return std::nullopt;
+    icu::UnicodeString name;
+    names->getDisplayName(canonical, style == NameStyle::daylight ? UTZNM_LONG_DAYLIGHT : UTZNM_LONG_STANDARD,
+                          icuMilliseconds(at), name);
+    if (name.isBogus() || name.isEmpty()) return std::nullopt;
+    return icutext::fromIcu(name);
+}
+
+std::optional<std::string> TimeZone::abbreviation(Date at) const {
+    if (!impl_->transitions || !dynamic_cast<const RuleBasedZone*>(impl_->transitions)) return std::nullopt;
+    const icu::TimeZoneRule* rule = nullptr;
+    icu::TimeZoneTransition transition;
+    if (impl_->transitions->getPreviousTransition(icuMilliseconds(at), true, transition)) {
+        rule = transition.getTo();
+    } else {
+        const icu::InitialTimeZoneRule* initial = nullptr;
+        int32_t count = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        impl_->transitions->getTimeZoneRules(initial, nullptr, count, status);
+        rule = initial;
+    }
+    if (!rule) return std::nullopt;
+    icu::UnicodeString name;
+    rule->getName(name);
+    if (name.isEmpty()) return std::nullopt;
+    return icutext::fromIcu(name);
 }
 
 std::optional<std::string> TimeZone::genericName(const Locale& locale) const {

@@ -46,6 +46,16 @@ public:
     // names for the zone (a zone newer than ICU's data).
     std::optional<std::string> genericName(const Locale& locale) const;
 
+    // A localized name of the zone in one style, at a date, from ICU's zone and
+    // metazone names alone ("Central European Summer Time"); absent when ICU
+    // has none, never a made-up GMT text.
+    enum class NameStyle { standard, daylight };
+    std::optional<std::string> localizedName(NameStyle style, const Locale& locale, Date at) const;
+
+    // The abbreviation the tz database gives the local time in force ("CEST",
+    // "+0530"); absent when the zone's rules carry none.
+    std::optional<std::string> abbreviation(Date at) const;
+
     bool operator==(const TimeZone& other) const { return identifier() == other.identifier(); }
 
     struct Impl;

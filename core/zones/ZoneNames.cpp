@@ -1,0 +1,28 @@
+#include "core/zones/ZoneNames.h"
+
+#include <algorithm>
+
+namespace quirewell {
+
+ZoneNames ZoneNames::of(const TimeZone& zone, const Locale& locale, const Locale& english, Date now,
+                        const std::string& fallback) {
+    ZoneNames names;
+    names.name = zone.genericName(locale).value_or(fallback);
+    names.englishGeneric = zone.genericName(english);
+    names.all.push_back(names.name);
+    const auto add = [&](const std::optional<std::string>& name) {
+        if (name && std::find(names.all.begin(), names.all.end(), *name) == names.all.end()) {
+            names.all.push_back(*name);
+        }
+    };
+    std::vector<const Locale*> locales{&locale};
+    if (locale.languageCode() != "en") locales.push_back(&english);
+    for (const Locale* in : locales) {
+        add(in == &english ? names.englishGeneric : zone.genericName(*in));
+        add(zone.localizedName(TimeZone::NameStyle::standard, *in, now));
+        add(zone.localizedName(TimeZone::NameStyle::daylight, *in, now));
+    }
+    return names;
+}
+
+}  // namespace quirewell

@@ -1,0 +1,50 @@
+#include "core/zones/ZoneTab.h"
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "core/base/Utf8.h"
+
+namespace quirewell::ZoneTab {
+
+namespace {
+
+constexpr std::streamsize maxBytes = 4 * 1024 * 1024;
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+    std::vector<std::string_view> pieces;
+    size_t start = 0;
+    while (true) {
+        const size_t end = text.find(separator, start);
+        pieces.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) return pieces;
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
+std::map<std::string, std::string> parse(std::string_view text) {
+    std::map<std::string, std::string> countries;
+    for (std::string_view line : split(text, '\n')) {
+        if (line.empty() || line.front() == '#') continue;
+        const auto fields = split(line, '\t');
+        if (fields.size() < 3) continue;
+        countries[std::string(fields[2])] = std::string(fields[0]);
+    }
+    return countries;
+}
+
+std::map<std::string, std::string> read(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return {};
+    std::string text(static_cast<size_t>(maxBytes) + 1, '\0');
+    file.read(text.data(), maxBytes + 1);
+    if (file.bad() || file.gcount() > maxBytes) return {};
+    text.resize(static_cast<size_t>(file.gcount()));
+    if (!Utf8::isValid(text)) return {};
+    return parse(text);
+}
+
+}  // namespace quirewell::ZoneTab
