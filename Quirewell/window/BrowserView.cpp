@@ -1,0 +1,31 @@
+#include "Quirewell/window/BrowserView.h"
+
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include "Quirewell/window/ReloadBanner.h"
+
+namespace quirewell {
+
+BrowserView::BrowserView(AppModel& model, Tour& tour, QWidget* parent) : QWidget(parent) {
+    (void)tour;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new ReloadBanner(model));
+    splitter_ = new QSplitter(Qt::Horizontal);
+    splitter_->setChildrenCollapsible(false);
+    auto* sidebar = new QWidget;
+    sidebar->setObjectName("sidebar");
+    sidebar->setMinimumWidth(240);
+    sidebar->setMaximumWidth(420);
+    auto* detail = new QWidget;
+    detail->setObjectName("detail");
+    splitter_->addWidget(sidebar);
+    splitter_->addWidget(detail);
+    splitter_->setStretchFactor(1, 1);
+    splitter_->setSizes({290, 890});
+    layout->addWidget(splitter_, 1);
+}
+
+}  // namespace quirewell

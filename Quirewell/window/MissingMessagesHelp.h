@@ -1,0 +1,16 @@
+#pragma once
+// The help popover for a history that is incomplete on this computer: where
+// the messages are read from and how to bring the rest.
+
+#include <QWidget>
+
+namespace quirewell {
+
+class MissingMessagesHelp : public QWidget {
+    Q_OBJECT
+public:
+    explicit MissingMessagesHelp(QWidget* parent = nullptr);
+    static constexpr int width = 340;
+};
+
+}  // namespace quirewell
