@@ -33,7 +33,7 @@ void relaunchApp() {
 }
 
 QString versionLine() {
-    const QString version = QCoreApplication::applicationVersion();
+    const QString version = QStringLiteral(QUIREWELL_VERSION);
     return "Quirewell " + (version.isEmpty() ? QStringLiteral("?") : version) + " · " +
            QSysInfo::prettyProductName();
 }

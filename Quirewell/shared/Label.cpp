@@ -1,6 +1,10 @@
 #include "Quirewell/shared/Label.h"
 
 #include <QApplication>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
 
 namespace quirewell {
 
@@ -57,6 +61,26 @@ Label* Label::wrapping(int maximumWidth) {
 Label* Label::centred() {
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     return this;
+}
+
+QSize Label::sizeHint() const {
+    if (!wordWrap()) return QLabel::sizeHint();
+    const int limit = maximumWidth() < QWIDGETSIZE_MAX ? maximumWidth() : 480;
+    QTextDocument document;
+    document.setDefaultFont(QLabel::font());
+    if (textFormat() == Qt::RichText)
+        document.setHtml(text());
+    else
+        document.setPlainText(text());
+    document.setDocumentMargin(0);
+    const int natural = int(std::ceil(document.idealWidth())) + 2 * margin() + 2;
+    const int width = std::max(std::min(limit, natural), std::min(limit, minimumWidth()));
+    return {width, heightForWidth(width)};
+}
+
+QSize Label::minimumSizeHint() const {
+    if (!wordWrap()) return QLabel::minimumSizeHint();
+    return sizeHint();
 }
 
 void Label::refreshColor() {

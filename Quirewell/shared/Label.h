@@ -24,6 +24,11 @@ public:
     Label* wrapping(int maximumWidth = QWIDGETSIZE_MAX);
     Label* centred();
 
+    // A wrapping label asks for its text's width up to its maximum width, and
+    // the height its lines take at that width, so layouts never cut a line.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     static QFont font(Style style, const QFont& base);
     static QString marked(const QString& text);
 

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 
+#include "Quirewell/shared/Centred.h"
 #include "Quirewell/shared/Icons.h"
 
 namespace quirewell {
@@ -28,15 +29,13 @@ UnavailableView::UnavailableView(const QString& symbol, const QString& title, in
     title_->setObjectName("unavailableTitle");
     title_->setAlignment(Qt::AlignHCenter);
     title_->setWordWrap(true);
-    title_->setMaximumWidth(qMax(descriptionWidth, 420));
-    layout->addWidget(title_, 0, Qt::AlignHCenter);
+    layout->addWidget(centred(title_, qMax(descriptionWidth, 420)));
 
     description_ = new QWidget;
     descriptionLayout_ = new QVBoxLayout(description_);
     descriptionLayout_->setContentsMargins(0, 0, 0, 0);
     descriptionLayout_->setSpacing(8);
-    description_->setMaximumWidth(descriptionWidth);
-    layout->addWidget(description_, 0, Qt::AlignHCenter);
+    layout->addWidget(centred(description_, descriptionWidth));
 
     buttons_ = new QWidget;
     auto* row = new QHBoxLayout(buttons_);
@@ -51,7 +50,7 @@ Label* UnavailableView::addDescription(const QString& text, Label::Style style, 
     auto* line = new Label(text, style, tone);
     line->setWordWrap(true);
     line->setAlignment(Qt::AlignHCenter);
-    line->setMinimumWidth(qMin(descriptionWidth_, 300));
+    line->setMaximumWidth(descriptionWidth_);
     descriptionLayout_->addWidget(line);
     return line;
 }

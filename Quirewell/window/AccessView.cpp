@@ -8,7 +8,9 @@
 #include "Quirewell/app/Relaunch.h"
 #include "Quirewell/model/AppModel.h"
 #include "Quirewell/shared/AppIcon.h"
+#include "Quirewell/shared/Centred.h"
 #include "Quirewell/shared/Label.h"
+#include "Quirewell/shared/PlainText.h"
 #include "Quirewell/shared/Spinner.h"
 #include "Quirewell/shared/Workspace.h"
 #include "Quirewell/tour/Tour.h"
@@ -77,7 +79,7 @@ AccessView::AccessView(AppModel& model, Tour& tour, QWidget* parent) : QWidget(p
     title->setObjectName("accessTitle");
     title->setAlignment(Qt::AlignHCenter);
     title->setWordWrap(true);
-    layout->addWidget(title, 0, Qt::AlignHCenter);
+    layout->addWidget(centred(title, 600));
 
     layout->addSpacing(10);
     auto* explanation = new Label(
@@ -89,14 +91,11 @@ AccessView::AccessView(AppModel& model, Tour& tour, QWidget* parent) : QWidget(p
     explanation->setObjectName("accessExplanation");
     explanation->setAlignment(Qt::AlignHCenter);
     explanation->setWordWrap(true);
-    explanation->setMaximumWidth(560);
-    explanation->setMinimumWidth(420);
-    layout->addWidget(explanation, 0, Qt::AlignHCenter);
+    layout->addWidget(centred(explanation, 560));
 
     layout->addSpacing(28);
     auto* box = new StepsBox;
-    box->setMaximumWidth(560);
-    box->setMinimumWidth(460);
+
     auto* steps = new QVBoxLayout(box);
     steps->setContentsMargins(22, 22, 22, 22);
     steps->setSpacing(18);
@@ -139,14 +138,14 @@ AccessView::AccessView(AppModel& model, Tour& tour, QWidget* parent) : QWidget(p
     thirdRow->addWidget(wrapped(tr("Come back here — Quirewell goes on by itself."), Label::Style::body), 1);
     spinner_ = new Spinner(16);
     thirdRow->addWidget(spinner_);
-    reopen_ = new QPushButton(tr("Quit & Reopen"));
+    reopen_ = new QPushButton(PlainText::menuTitle(tr("Quit & Reopen")));
     reopen_->setObjectName("quitAndReopen");
     reopen_->setToolTip(tr("If Quirewell doesn't go on after you made the folder readable"));
     reopen_->hide();
     connect(reopen_, &QPushButton::clicked, this, [] { Relaunch::relaunchApp(); });
     thirdRow->addWidget(reopen_);
     steps->addWidget(step(3, third));
-    layout->addWidget(box, 0, Qt::AlignHCenter);
+    layout->addWidget(centred(box, 560));
 
     layout->addSpacing(16);
     sampleLink_ = new QPushButton(tr("See how it works on a sample first"));

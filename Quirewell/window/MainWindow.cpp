@@ -139,20 +139,25 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
-    AppModel& model = shownModel();
-    if (!PdfDrop::accepts(model.state().kind == AppModel::State::Kind::loading, model.isSample(),
-                          *event->mimeData())) {
+    if (drop(*event->mimeData()))
+        event->acceptProposedAction();
+    else
         event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    if (const auto path = PdfDrop::pdfPath(*event->mimeData())) {
+}
+
+bool MainWindow::drop(const QMimeData& data) {
+    AppModel& model = shownModel();
+    if (!PdfDrop::accepts(model.state().kind == AppModel::State::Kind::loading, model.isSample(), data))
+        return false;
+    // Accepted at once; what it holds is looked at afterwards, silently.
+    if (const auto path = PdfDrop::pdfPath(data)) {
         QPointer<AppModel> target(&model);
         const QString file = *path;
         QTimer::singleShot(0, this, [target, file] {
             if (target) Verification::start(*target, file);
         });
     }
+    return true;
 }
 
 }  // namespace quirewell

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class QMimeData;
 class QStackedWidget;
 
 namespace quirewell {
@@ -27,6 +28,8 @@ public:
     QWidget* screenWidget() const { return screenWidget_; }
 
     static QString screenName(Screen screen);
+    // A drop on the window; false when it is refused.
+    bool drop(const QMimeData& data);
 
 signals:
     void screenChanged();

@@ -26,12 +26,12 @@ ReloadBanner::ReloadBanner(AppModel& model, QWidget* parent) : QWidget(parent), 
     again->setObjectName("reloadAgain");
     connect(again, &QPushButton::clicked, this, [this] { model_.reload(); });
     row->addWidget(again);
-    connect(&model_, &AppModel::reloadFailureChanged, this, &ReloadBanner::refresh);
-    refresh();
+    connect(&model_, &AppModel::reloadFailureChanged, this,
+            [this] { setFailure(PlainText::fromUtf8(model_.reloadFailure())); });
+    setFailure(PlainText::fromUtf8(model_.reloadFailure()));
 }
 
-void ReloadBanner::refresh() {
-    const QString failure = PlainText::fromUtf8(model_.reloadFailure());
+void ReloadBanner::setFailure(const QString& failure) {
     text_->setText(tr("Quirewell couldn't reload the messages; this list is from before. %1").arg(failure));
     setVisible(!failure.isEmpty());
 }

@@ -13,12 +13,13 @@ class ReloadBanner : public QWidget {
     Q_OBJECT
 public:
     ReloadBanner(AppModel& model, QWidget* parent = nullptr);
+    // Shown while the failure is not empty.
+    void setFailure(const QString& failure);
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    void refresh();
     AppModel& model_;
     Label* text_;
 };

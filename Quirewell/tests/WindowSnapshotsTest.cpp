@@ -1,0 +1,61 @@
+// Pictures of the window in each state, light and dark, in the three
+// interface languages, saved under build/snapshots/ for people to look at.
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include "Quirewell/app/AppMenus.h"
+#include "Quirewell/app/Translations.h"
+#include "Quirewell/shared/Appearance.h"
+#include "Quirewell/tests/support/QtTestSupport.h"
+#include "Quirewell/tests/support/WindowTestSupport.h"
+#include "Quirewell/tour/Tour.h"
+#include "Quirewell/window/AccessView.h"
+#include "Quirewell/window/MainWindow.h"
+
+namespace quirewell {
+namespace {
+
+TEST(WindowSnapshots, EveryStateInBothSchemesAndThreeLanguages) {
+    AppModel::Services refused;
+    refused.store = std::make_shared<test::RefusingAccess>(test::RefusingAccess::How::noAccess);
+    AppModel::Services failing;
+    failing.store = std::make_shared<test::RefusingAccess>(test::RefusingAccess::How::unrecognized);
+    struct Case {
+        const char* name;
+        std::filesystem::path folder;
+        AppModel::Services services;
+        bool wait;
+    };
+    const std::vector<Case> cases{
+        {"loading", test::missingLibrary(), {}, false}, {"access", test::sampleLibrary(), refused, true},
+        {"missing", test::missingLibrary(), {}, true},  {"failed", test::sampleLibrary(), failing, true},
+        {"browser", test::sampleLibrary(), {}, true},
+    };
+    for (const char* language : {"en", "es", "pt"}) {
+        Translations::use(language);
+        for (Appearance::Scheme scheme : {Appearance::Scheme::light, Appearance::Scheme::dark}) {
+            Appearance::shared().apply(scheme);
+            for (const Case& c : cases) {
+                Tour tour;
+                auto model = test::mainModel(c.folder, c.services, c.wait);
+                MainWindow window(*model, tour);
+                AppMenus menus(window, *model, tour, {});
+                window.show();
+                if (auto* access = window.findChild<AccessView*>()) access->finishWaiting();
+                test::spin(c.wait ? 300 : 0);
+                const QString name = QString("window/%1-%2-%3")
+                                         .arg(c.name, language,
+                                              scheme == Appearance::Scheme::dark ? "dark" : "light");
+                test::snapshot(window, name);
+                EXPECT_FALSE(window.grab().isNull());
+            }
+        }
+    }
+    Translations::use("en");
+    Appearance::shared().apply(Appearance::Scheme::light);
+}
+
+}  // namespace
+}  // namespace quirewell
