@@ -75,6 +75,9 @@ constexpr Entry entries[] = {
      "Un PDF impreso o guardado de nuevo por otra app lo pierde: comprueba el archivo original que hizo Quirewell.",
      "Um PDF impresso ou salvo de novo por outro app o perde: confira o arquivo original que o Quirewell criou."},
     {"%@ and %lld more", "%@ y %lld más", "%@ e mais %lld"},
+    // Export file names.
+    {"Messages with %@", "Mensajes con %@", "Mensagens com %@"},
+    {"%@ (%@ to %@)", "%@ (%@ a %@)", "%@ (%@ a %@)"},
 };
 
 }  // namespace
