@@ -1,5 +1,7 @@
 #include "Quirewell/model/SerialQueue.h"
 
+#include <QCoreApplication>
+
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -56,6 +58,13 @@ struct Workers {
             std::atexit([] { Workers::shared().joinAll(); });
             return made;
         }();
+        // Before statics are destroyed: a job still running must not outlive
+        // what it uses. The application's end comes first, where there is one.
+        static const bool routine = [] {
+            if (QCoreApplication::instance()) qAddPostRoutine([] { Workers::shared().joinAll(); });
+            return true;
+        }();
+        (void)routine;
         return *workers;
     }
 
@@ -125,6 +134,8 @@ void SerialQueue::send(Job job) {
     }
     state_->wake.notify_one();
 }
+
+void SerialQueue::joinAll() { Workers::shared().joinAll(); }
 
 bool SerialQueue::isCurrent() const { return std::this_thread::get_id() == state_->worker; }
 

@@ -27,6 +27,10 @@ public:
     // Thread-safe; never blocks on a running job.
     void send(Job job);
 
+    // Drops the jobs not started and waits for the running ones, on every
+    // queue; called when the application ends (and at exit).
+    static void joinAll();
+
     // True on this queue's worker thread.
     bool isCurrent() const;
 
