@@ -43,6 +43,8 @@ std::shared_ptr<CrashSettings> defaults() {
 }
 
 void startSoon() {
+    // Qt has loaded its plugins by now; crash logs should name them.
+    CrashCapture::refreshImages();
     const std::string bundle = BuildEnvironment::current().bundleIdentifier();
     const bool syntheticData = AppModel::dataFolder().has_value();
     std::optional<CrashReporter> reporter =

@@ -22,7 +22,8 @@ std::shared_ptr<CrashSettings> defaults();
 // What `defaults` opens, in the given settings folder; a new object each call.
 std::shared_ptr<CrashSettings> openDefaults(bool syntheticData, const QString& folder);
 
-// Starts the reporter's delayed run when this build may report; returns at once.
+// Takes the capture's image table again, then starts the reporter's delayed
+// run when this build may report; returns at once.
 void startSoon();
 void stop();
 // Whether a run was started and has not been stopped.

@@ -138,7 +138,7 @@ TEST_F(CrashCaptureTest, EachCrashLeavesOnePrivateLogThatReadsBack) {
 }
 
 TEST_F(CrashCaptureTest, TheFaultingInstructionIsTheFirstFrame) {
-    EXPECT_EQ(crashChild([] { writeTo(0); }), SIGSEGV);
+    EXPECT_EQ(crashChild([] { writeTo(16); }), SIGSEGV);
     const std::vector<fs::path> written = logs();
     ASSERT_EQ(written.size(), 1u);
     const auto report = SystemCrashLog::report(readAll(written[0]), "quirewell");
