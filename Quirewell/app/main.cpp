@@ -3,13 +3,16 @@
 
 #include <QApplication>
 
+#include "Quirewell/app/AppDelegate.h"
 #include "Quirewell/app/LaunchLog.h"
 #include "Quirewell/app/QuirewellApp.h"
 #include "Quirewell/app/Translations.h"
+#include "Quirewell/crash/CrashReporting.h"
 #include "Quirewell/window/MainWindow.h"
 #include "Quirewell/shared/Appearance.h"
 
 int main(int argc, char** argv) {
+    quirewell::CrashReporting::installCapture();
     quirewell::LaunchLog::start();
     QApplication application(argc, argv);
     QApplication::setApplicationName("Quirewell");
@@ -20,6 +23,9 @@ int main(int argc, char** argv) {
     quirewell::Translations::installForSystem();
 
     quirewell::QuirewellApp app;
+    app.delegate().hooks.startCrashReporting = [] { quirewell::CrashReporting::startSoon(); };
+    // The reporter's run reads the settings store; it never outlives the app.
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, [] { quirewell::CrashReporting::stop(); });
     app.launch(QApplication::arguments());
     quirewell::LaunchLog::watch(app.model(), app.window());
     return application.exec();
