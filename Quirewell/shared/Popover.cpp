@@ -1,6 +1,7 @@
 #include "Quirewell/shared/Popover.h"
 
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QScreen>
 
 namespace quirewell {
@@ -28,6 +29,14 @@ void Popover::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         close();
         return;
+    }
+    // Return presses the default button, as in a dialog.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        for (QPushButton* button : findChildren<QPushButton*>())
+            if (button->isDefault() && button->isEnabled()) {
+                button->click();
+                return;
+            }
     }
     QFrame::keyPressEvent(event);
 }

@@ -3,6 +3,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "Quirewell/detail/DetailPane.h"
+#include "Quirewell/sidebar/SidebarView.h"
 #include "Quirewell/window/ReloadBanner.h"
 
 namespace quirewell {
@@ -15,12 +17,10 @@ BrowserView::BrowserView(AppModel& model, Tour& tour, QWidget* parent) : QWidget
     layout->addWidget(new ReloadBanner(model));
     splitter_ = new QSplitter(Qt::Horizontal);
     splitter_->setChildrenCollapsible(false);
-    auto* sidebar = new QWidget;
-    sidebar->setObjectName("sidebar");
+    auto* sidebar = new SidebarView(model);
     sidebar->setMinimumWidth(240);
     sidebar->setMaximumWidth(420);
-    auto* detail = new QWidget;
-    detail->setObjectName("detail");
+    auto* detail = new DetailPane(model);
     splitter_->addWidget(sidebar);
     splitter_->addWidget(detail);
     splitter_->setStretchFactor(1, 1);

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "Quirewell/shared/Label.h"
+#include "Quirewell/shared/Popover.h"
 
 namespace quirewell {
 
@@ -29,6 +30,15 @@ MissingMessagesHelp::MissingMessagesHelp(QWidget* parent) : QWidget(parent) {
                            Label::Style::callout, Label::Tone::secondary);
     back->setWordWrap(true);
     layout->addWidget(back);
+}
+
+void MissingMessagesHelp::popUp(QWidget* anchor, bool above) {
+    auto* popover = new Popover(anchor);
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(popover);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new MissingMessagesHelp);
+    popover->showAt(anchor, above ? Popover::Edge::above : Popover::Edge::below);
 }
 
 }  // namespace quirewell

@@ -11,6 +11,8 @@ class MissingMessagesHelp : public QWidget {
 public:
     explicit MissingMessagesHelp(QWidget* parent = nullptr);
     static constexpr int width = 340;
+    // Opens the help in a popover next to the anchor: above or below it.
+    static void popUp(QWidget* anchor, bool above);
 };
 
 }  // namespace quirewell

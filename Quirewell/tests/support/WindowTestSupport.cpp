@@ -1,5 +1,6 @@
 #include "Quirewell/tests/support/WindowTestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 
 #include "Quirewell/shared/Workspace.h"
@@ -34,6 +35,29 @@ const std::filesystem::path& emptyLibrary() {
     static const std::filesystem::path root = [] {
         std::filesystem::create_directories(folder / "Messages");
         Writer writer(folder / "Messages", "UTC");
+        writer.finish();
+        return folder.path();
+    }();
+    return root;
+}
+
+const std::filesystem::path& youngLibrary() {
+    static TempDir folder("quirewell-qt-young");
+    static const std::filesystem::path root = [] {
+        std::filesystem::create_directories(folder / "Messages");
+        Writer writer(folder / "Messages", "UTC");
+        const int64_t handle = writer.handle("+15555550100", "iMessage");
+        const int64_t chat = writer.chat("+15555550100", "iMessage", false, std::nullopt, {handle});
+        const Date now = Date::fromUnixSeconds(double(QDateTime::currentSecsSinceEpoch()));
+        for (int day : {30, 10}) {
+            Writer::NewMessage message;
+            message.chat = chat;
+            message.handle = handle;
+            message.date = now.adding(-86400.0 * day);
+            message.text = "hello " + std::to_string(day);
+            message.service = "iMessage";
+            writer.message(message);
+        }
         writer.finish();
         return folder.path();
     }();

@@ -36,6 +36,8 @@ std::shared_ptr<AppModel> mainModel(const std::filesystem::path& folder, AppMode
                                     bool wait = true);
 // A data folder holding a store with no chats.
 const std::filesystem::path& emptyLibrary();
+// A data folder whose one conversation began 30 days ago.
+const std::filesystem::path& youngLibrary();
 // A data folder holding nothing.
 const std::filesystem::path& missingLibrary();
 

@@ -1,0 +1,134 @@
+#include "Quirewell/detail/RangeMenu.h"
+
+#include <QActionGroup>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimeZone>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "Quirewell/model/AppModel.h"
+#include "Quirewell/model/RangeChoice.h"
+#include "Quirewell/shared/Icons.h"
+#include "Quirewell/shared/Label.h"
+#include "Quirewell/shared/Popover.h"
+#include "Quirewell/sidebar/ScreenFormats.h"
+
+namespace quirewell {
+
+namespace {
+
+QDate localDay(Date date) {
+    return QDateTime::fromSecsSinceEpoch(qint64(std::floor(date.unixSeconds())), QTimeZone::systemTimeZone()).date();
+}
+
+// Noon of the day: the range takes whole days, whatever the time of day.
+Date dateOf(const QDate& day) {
+    return Date::fromUnixSeconds(double(QDateTime(day, QTime(12, 0), QTimeZone::systemTimeZone()).toSecsSinceEpoch()));
+}
+
+}  // namespace
+
+RangeMenu::RangeMenu(AppModel& model, QWidget* parent) : QToolButton(parent), model_(model) {
+    setObjectName("rangeMenu");
+    setPopupMode(QToolButton::InstantPopup);
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setIcon(Icons::symbol("calendar"));
+    setToolTip(tr("Which dates to show and export"));
+    // The arrow goes after the title, where the style's indicator would cover it.
+    setStyleSheet("QToolButton::menu-indicator { image: none; width: 0; }");
+    auto* menu = new QMenu(this);
+    menu->setObjectName("rangeChoices");
+    choices_ = new QActionGroup(this);
+    for (RangeChoice choice : RangeChoices::allCases) {
+        QAction* item = menu->addAction(RangeChoices::title(choice));
+        item->setObjectName("rangeChoice." + QString::fromStdString(RangeChoices::rawValue(choice)));
+        item->setCheckable(true);
+        item->setData(int(choice));
+        choices_->addAction(item);
+        connect(item, &QAction::triggered, this, [this, choice] {
+            if (choice == RangeChoice::custom) {
+                refresh();  // the mark stays on the range until Show
+                openCustom();
+            } else {
+                model_.setRange(choice);
+            }
+        });
+    }
+    setMenu(menu);
+    connect(&model_, &AppModel::rangeChanged, this, &RangeMenu::refresh);
+    connect(&model_, &AppModel::customStartChanged, this, &RangeMenu::refresh);
+    connect(&model_, &AppModel::customEndChanged, this, &RangeMenu::refresh);
+    refresh();
+}
+
+QString RangeMenu::customTitle() const {
+    const ScreenFormats& formats = ScreenFormats::current();
+    const QString from = formats.mediumDate(model_.customStart()), to = formats.mediumDate(model_.customEnd());
+    return from == to ? from : from + QStringLiteral(" – ") + to;
+}
+
+QString RangeMenu::title() const {
+    const RangeChoice range = model_.range();
+    return tr("Dates: %1").arg(range == RangeChoice::custom ? customTitle() : RangeChoices::title(range));
+}
+
+void RangeMenu::refresh() {
+    setText(title() + QStringLiteral("  ▾"));
+    for (QAction* item : choices_->actions()) item->setChecked(item->data().toInt() == int(model_.range()));
+}
+
+void RangeMenu::openCustom() {
+    if (!custom_) {
+        custom_ = new Popover(this);
+        custom_->setObjectName("customRange");
+        custom_->setFixedWidth(280);
+        auto* column = new QVBoxLayout(custom_);
+        column->setContentsMargins(16, 16, 16, 16);
+        column->setSpacing(12);
+        column->addWidget(new Label(tr("Show messages"), Label::Style::headline));
+        auto* form = new QFormLayout;
+        from_ = new QDateEdit;
+        from_->setObjectName("customFrom");
+        from_->setCalendarPopup(true);
+        to_ = new QDateEdit;
+        to_->setObjectName("customTo");
+        to_->setCalendarPopup(true);
+        form->addRow(tr("From"), from_);
+        form->addRow(tr("To"), to_);
+        column->addLayout(form);
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        auto* cancel = new QPushButton(tr("Cancel"));
+        cancel->setObjectName("customCancel");
+        cancel->setAutoDefault(false);
+        auto* show = new QPushButton(tr("Show"));
+        show->setObjectName("customShow");
+        show->setDefault(true);
+        buttons->addWidget(cancel);
+        buttons->addWidget(show);
+        column->addLayout(buttons);
+        connect(cancel, &QPushButton::clicked, custom_, &QWidget::close);
+        connect(show, &QPushButton::clicked, this, &RangeMenu::showCustom);
+    }
+    // The pickers start from the model's dates; their edits stay copies until Show.
+    from_->setDate(localDay(model_.customStart()));
+    to_->setDate(localDay(model_.customEnd()));
+    custom_->showAt(this, Popover::Edge::below);
+    from_->setFocus();
+}
+
+void RangeMenu::showCustom() {
+    const Date start = dateOf(from_->date()), end = dateOf(to_->date());
+    if (custom_) custom_->close();
+    model_.setCustomStart(start);
+    model_.setCustomEnd(end);
+    model_.setRange(RangeChoice::custom);
+    model_.loadThread();
+}
+
+}  // namespace quirewell

@@ -1,0 +1,43 @@
+#include "Quirewell/detail/TitleBlock.h"
+
+#include <QCoreApplication>
+
+#include "Quirewell/shared/PlainText.h"
+#include "Quirewell/sidebar/ScreenFormats.h"
+#include "core/library/MessageThread.h"
+#include "core/text/ExportText.h"
+
+namespace quirewell::TitleBlock {
+
+namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("TitleBlock", text); }
+
+// "With" and up to four names, then how many more.
+QString people(const Conversation& conversation) {
+    std::vector<std::string> names;
+    const auto& participants = conversation.participants;
+    for (size_t i = 0; i < participants.size() && i < 4; ++i)
+        names.push_back(participants[i].name ? *participants[i].name : Participant::format(participants[i].address));
+    if (participants.size() >= 5)
+        names.push_back(PlainText::toUtf8(tr("%1 more").arg(ScreenFormats::current().integer(
+            int64_t(participants.size() - 4)))));
+    return tr("With %1").arg(PlainText::fromUtf8(ExportText::interface().list(names)));
+}
+
+}  // namespace
+
+QString subtitle(const MessageThread& thread) {
+    const ScreenFormats& formats = ScreenFormats::current();
+    QStringList parts;
+    if (thread.conversation.isGroup) parts << people(thread.conversation);
+    const auto messages = int64_t(thread.messages.size());
+    parts << (messages == 1 ? tr("%1 message") : tr("%1 messages")).arg(formats.integer(messages));
+    if (const int64_t attachments = thread.attachmentCount(); attachments > 0)
+        parts << (attachments == 1 ? tr("%1 attachment") : tr("%1 attachments")).arg(formats.integer(attachments));
+    const auto first = thread.firstDate(), last = thread.lastDate();
+    if (first && last) parts << formats.mediumSpan(*first, *last);
+    return parts.join(QStringLiteral(" · "));
+}
+
+}  // namespace quirewell::TitleBlock

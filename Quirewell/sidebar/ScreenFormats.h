@@ -1,0 +1,42 @@
+#pragma once
+// The date and number texts of the screen, in the interface's locale and the
+// system's time zone (never the export zone). Formatters are made once per
+// language and reused: nothing is created while painting.
+
+#include <QString>
+#include <optional>
+
+#include "core/base/Date.h"
+#include "core/platform/DateFormatter.h"
+#include "core/platform/Locale.h"
+
+namespace quirewell {
+
+class ScreenFormats {
+public:
+    // The formats for the installed interface language.
+    static const ScreenFormats& current();
+
+    // A row's date: the time today, "Yesterday", the weekday within a week,
+    // else the numeric date; `now` is the reference.
+    QString shortDate(Date date, Date now) const;
+    QString longDateShortTime(Date date) const;  // tooltips
+    QString abbreviatedDate(Date date) const;    // the history footer and banner
+    QString mediumDate(Date date) const;
+    // Two medium dates joined by an en dash.
+    QString mediumSpan(Date from, Date to) const;
+    QString integer(int64_t value) const;
+
+    explicit ScreenFormats(const Locale& locale);
+
+private:
+    Locale locale_;
+    DateFormatter time_;
+    DateFormatter weekday_;
+    DateFormatter numeric_;
+    DateFormatter longDateTime_;
+    DateFormatter abbreviated_;
+    DateFormatter medium_;
+};
+
+}  // namespace quirewell
