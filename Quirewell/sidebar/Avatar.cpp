@@ -1,6 +1,7 @@
 #include "Quirewell/sidebar/Avatar.h"
 
 #include <QIcon>
+#include <algorithm>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -15,7 +16,9 @@ namespace {
 
 // A theme symbol drawn in white.
 void paintSymbol(QPainter& painter, const QRectF& frame, const QString& symbol, double scale) {
-    const int side = int(frame.width() * scale);
+    // The theme's small symbol sizes are line drawings; its large ones are
+    // coloured pictures that a white tint would fill in.
+    const int side = std::min(22, int(frame.width() * scale));
     QPixmap picture = Icons::symbol(symbol).pixmap(side, side);
     if (picture.isNull()) return;
     QPainter tint(&picture);

@@ -2,6 +2,7 @@
 // interface languages, saved under build/snapshots/ for people to look at.
 
 #include <QApplication>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,53 @@ TEST(WindowSnapshots, EveryStateInBothSchemesAndThreeLanguages) {
                                               scheme == Appearance::Scheme::dark ? "dark" : "light");
                 test::snapshot(window, name);
                 EXPECT_FALSE(window.grab().isNull());
+            }
+        }
+    }
+    Translations::use("en");
+    Appearance::shared().apply(Appearance::Scheme::light);
+}
+
+TEST(WindowSnapshots, BrowserScenesInBothSchemesAndThreeLanguages) {
+    struct Scene {
+        const char* name;
+        std::function<std::filesystem::path()> folder;
+        std::function<void(AppModel&)> set;
+    };
+    auto select = [](AppModel& model, std::vector<std::string> titles) {
+        std::set<std::string> ids;
+        for (const Conversation& c : model.conversations())
+            for (const std::string& title : titles)
+                if (c.title() == title) ids.insert(c.id);
+        model.setSelection(ids);
+    };
+    const std::vector<Scene> scenes{
+        {"search-hits", test::sampleLibrary, [](AppModel& m) { m.setSearch("deposit"); }},
+        {"search-names", test::sampleLibrary, [](AppModel& m) { m.setSearch("Orla"); }},
+        {"search-none", test::sampleLibrary, [](AppModel& m) { m.setSearch("zzqxv"); }},
+        {"group", test::sampleLibrary, [&](AppModel& m) { select(m, {"Weekend Hiking"}); }},
+        {"batch", test::sampleLibrary,
+         [&](AppModel& m) { select(m, {"Orla Venn", "Mom", "Weekend Hiking", "Bram Calloway", "55501", "Wyn Okafor"}); }},
+        {"none", test::sampleLibrary, [](AppModel& m) { m.setSelection({}); }},
+        {"banner", test::youngLibrary, [](AppModel&) {}},
+    };
+    for (const char* language : {"en", "es", "pt"}) {
+        Translations::use(language);
+        for (Appearance::Scheme scheme : {Appearance::Scheme::light, Appearance::Scheme::dark}) {
+            Appearance::shared().apply(scheme);
+            for (const Scene& scene : scenes) {
+                Tour tour;
+                auto model = test::mainModel(scene.folder());
+                MainWindow window(*model, tour);
+                AppMenus menus(window, *model, tour, {});
+                window.show();
+                test::waitUntil([&] { return model->thread() && !model->threadLoading(); });
+                scene.set(*model);
+                test::waitUntil([&] { return !model->indexingMessages() && !model->threadLoading(); });
+                test::spin(300);
+                test::snapshot(window, QString("browser/%1-%2-%3")
+                                           .arg(scene.name, language,
+                                                scheme == Appearance::Scheme::dark ? "dark" : "light"));
             }
         }
     }
