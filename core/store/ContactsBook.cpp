@@ -6,6 +6,7 @@
 
 #include "core/base/Utf8.h"
 #include "core/platform/Unicode.h"
+#include "core/store/StoreFile.h"
 
 namespace quirewell {
 namespace fs = std::filesystem;
@@ -117,7 +118,7 @@ int ContactsBook::load(const std::vector<fs::path>& databases) {
         std::unique_ptr<SQLiteDatabase> db;
         std::set<std::string> tables;
         try {
-            db = SQLiteDatabase::openReadOnly(location.string());
+            db = StoreFile::openReadOnly(location);
             tables = db->tables();
         } catch (const SQLiteDatabase::Failure&) {
             continue;

@@ -1,5 +1,7 @@
 #include "core/store/MessagesDatabase.h"
 
+#include "core/store/StoreFile.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -56,8 +58,11 @@ MessagesDatabase::MessagesDatabase(fs::path url) : url_(std::move(url)) {
         throw fs::exists(folder, ec) ? Failure::noAccess() : Failure::missing();
     }
 
+    // A FIFO in the store's place would block the open.
+    if (const auto status = fs::status(url_, ec); !ec && !fs::is_regular_file(status))
+        throw Failure::unrecognized("not a regular file");
     try {
-        db_ = SQLiteDatabase::openReadOnly(url_.string());
+        db_ = StoreFile::openReadOnly(url_);
     } catch (const SQLiteDatabase::Failure& failure) {
         if (failure.isPermission()) throw Failure::noAccess();
         if (::access(url_.c_str(), R_OK) == 0) throw Failure::unrecognized(failure.description());

@@ -14,8 +14,9 @@ namespace {
 
 // Connections close with close_v2: it never refuses, and defers the close
 // until the last statement is finalized (statements also hold the pointer).
-std::shared_ptr<sqlite3> adopt(sqlite3* raw) {
-    return std::shared_ptr<sqlite3>(raw, [](sqlite3* db) { sqlite3_close_v2(db); });
+// `owner` is released only after the connection is closed.
+std::shared_ptr<sqlite3> adopt(sqlite3* raw, std::shared_ptr<void> owner = nullptr) {
+    return std::shared_ptr<sqlite3>(raw, [owner = std::move(owner)](sqlite3* db) { sqlite3_close_v2(db); });
 }
 
 std::string connectionMessage(sqlite3* db) {
@@ -97,7 +98,7 @@ bool SQLiteDatabase::Failure::operator==(const Failure& other) const {
 SQLiteDatabase::SQLiteDatabase(std::shared_ptr<sqlite3> handle, std::string path)
     : handle_(std::move(handle)), path_(std::move(path)) {}
 
-std::string SQLiteDatabase::readOnlyURI(const std::string& path) {
+std::string SQLiteDatabase::readOnlyURI(const std::string& path, bool immutable) {
     static constexpr std::string_view allowed = "-._~!$&'()*+,;=:@/";
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string uri = "file:";
@@ -112,23 +113,34 @@ std::string SQLiteDatabase::readOnlyURI(const std::string& path) {
             uri.push_back(hex[c & 0xF]);
         }
     }
-    return uri + "?mode=ro";
+    return uri + (immutable ? "?mode=ro&immutable=1" : "?mode=ro");
 }
 
-std::unique_ptr<SQLiteDatabase> SQLiteDatabase::openReadOnly(const std::string& path) {
+std::unique_ptr<SQLiteDatabase> SQLiteDatabase::openReadOnly(const std::string& path, bool immutable) {
     sqlite3* raw = nullptr;
     const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
-    const int result = sqlite3_open_v2(readOnlyURI(path).c_str(), &raw, flags, nullptr);
-    if (result != SQLITE_OK) {
+    const int result = sqlite3_open_v2(readOnlyURI(path, immutable).c_str(), &raw, flags, nullptr);
+    return proven(raw, result, path, nullptr);
+}
+
+std::unique_ptr<SQLiteDatabase> SQLiteDatabase::openPrivateCopy(const std::string& path, std::shared_ptr<void> owner) {
+    sqlite3* raw = nullptr;
+    const int result = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    return proven(raw, result, path, std::move(owner));
+}
+
+std::unique_ptr<SQLiteDatabase> SQLiteDatabase::proven(sqlite3* raw, int openResult, const std::string& path,
+                                                       std::shared_ptr<void> owner) {
+    if (openResult != SQLITE_OK) {
         std::string message = "unknown";
         if (raw) {
             message = withPermissionNote(raw, connectionMessage(raw));
             sqlite3_close_v2(raw);
         }
-        throw Failure::open(path, result, message);
+        throw Failure::open(path, openResult, message);
     }
     if (!raw) throw Failure::open(path, 0, "unknown");
-    auto handle = adopt(raw);
+    auto handle = adopt(raw, std::move(owner));
     sqlite3_busy_timeout(raw, 2000);
 
     // Opening is lazy: a file that is not a database, or one the system refuses

@@ -51,8 +51,12 @@ public:
     };
 
     // Opens an existing file read-only through a "file:…?mode=ro" URI and proves
-    // that it is a readable database before returning.
-    static std::unique_ptr<SQLiteDatabase> openReadOnly(const std::string& path);
+    // that it is a readable database before returning. An immutable open reads
+    // the file alone: no lock, no log, nothing created beside it.
+    static std::unique_ptr<SQLiteDatabase> openReadOnly(const std::string& path, bool immutable = false);
+    // Opens a private copy of a store read-write (so that its log can be
+    // applied) and keeps `owner` (its folder) until the connection closes.
+    static std::unique_ptr<SQLiteDatabase> openPrivateCopy(const std::string& path, std::shared_ptr<void> owner);
     // Opens the file read-write, creating it when missing.
     static std::unique_ptr<SQLiteDatabase> openCreating(const std::string& path);
 
@@ -68,10 +72,12 @@ public:
     int64_t lastInsertRowID() const;
 
     // The URI a read-only open uses for `path` (exposed for tests).
-    static std::string readOnlyURI(const std::string& path);
+    static std::string readOnlyURI(const std::string& path, bool immutable = false);
 
 private:
     SQLiteDatabase(std::shared_ptr<sqlite3> handle, std::string path);
+    static std::unique_ptr<SQLiteDatabase> proven(sqlite3* raw, int openResult, const std::string& path,
+                                                  std::shared_ptr<void> owner);
     std::string errorMessage() const;
 
     std::shared_ptr<sqlite3> handle_;

@@ -1,6 +1,7 @@
 #include "core/store/ContactsBook.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "core/tests/support/TestSupport.h"
 
@@ -85,9 +86,12 @@ TEST(ContactsBook, LoadsRecordsFromStores) {
                                                  "INSERT INTO ZABCDEMAILADDRESS VALUES (0, 'x@example.com');",
                                                  false);
     test::writeFile(dir / "d.abcddb", "not a database");
+    ASSERT_EQ(mkfifo((dir / "fifo.abcddb").c_str(), 0600), 0);  // would block an open
 
     ContactsBook book;
-    EXPECT_EQ(book.load({first, noRecords, brokenRecords, dir / "d.abcddb", dir / "missing.abcddb"}), 2);
+    EXPECT_EQ(book.load({first, noRecords, brokenRecords, dir / "d.abcddb", dir / "missing.abcddb",
+                         dir / "fifo.abcddb"}),
+              2);
     std::vector<std::string> names;
     for (const auto& card : book.cards()) names.push_back(card.name);
     // Record 3's first name of spaces wins over its organization, then trims to nothing.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/store/AppleTime.h"
@@ -57,6 +58,11 @@ TEST(MessagesDatabase, OpeningOutcomes) {
     EXPECT_FALSE(database.messageColumns().count("date_read"));
     EXPECT_EQ(database.attachmentColumns(), (std::set<std::string>{"ROWID", "guid"}));
     EXPECT_EQ(database.folder(), dir / "good");
+
+    fs::create_directories(dir / "fifo");
+    ASSERT_EQ(mkfifo((dir / "fifo" / "chat.db").c_str(), 0600), 0);  // would block the open
+    EXPECT_EQ(openKind(dir / "fifo" / "chat.db", &detail), Kind::unrecognized);
+    EXPECT_EQ(detail, "not a regular file");
 
     MessagesDatabase noAttachments(writeStore(dir / "noatt"));
     EXPECT_TRUE(noAttachments.attachmentColumns().empty());
@@ -120,6 +126,27 @@ TEST(MessagesDatabase, RefusedFolderAndFileGiveNoAccess) {
     // The same store made readable opens.
     fs::permissions(store, fs::perms::all);
     EXPECT_EQ(asNobody(dir / "file").rfind("ready\n", 0), 0u);
+
+    // A store with a log but no -shm in a folder that may not be written is
+    // read from a private copy, and nothing is left beside it.
+    const fs::path logged = writeStore(dir / "log" / "Messages", "PRAGMA journal_mode=WAL;");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto db = SQLiteDatabase::openCreating(logged.string());
+        db->execute("INSERT INTO chat (ROWID, guid) VALUES (1, 'g');");
+        _exit(0);  // the connection stays open: its log stays behind
+    }
+    waitpid(child, nullptr, 0);
+    ASSERT_TRUE(fs::exists(dir / "log" / "Messages" / "chat.db-wal"));
+    fs::remove(dir / "log" / "Messages" / "chat.db-shm");
+    fs::permissions(dir / "log", fs::perms::all);
+    fs::permissions(dir / "log" / "Messages", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                                  fs::perms::others_read | fs::perms::others_exec);
+    for (const char* name : {"chat.db", "chat.db-wal"})
+        fs::permissions(dir / "log" / "Messages" / name, fs::perms::owner_all | fs::perms::others_read);
+    EXPECT_EQ(asNobody(dir / "log").rfind("ready\n", 0), 0u);
+    EXPECT_FALSE(fs::exists(dir / "log" / "Messages" / "chat.db-shm"));
 }
 
 TEST(MessagesDatabase, DevToolReportsOutcomes) {
