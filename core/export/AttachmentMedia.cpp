@@ -124,8 +124,8 @@ std::optional<double> AttachmentMedia::duration(const std::string& path) {
 }
 
 std::optional<Bitmap> AttachmentMedia::picture(const Attachment& attachment, int maxPixels) const {
-    if (!attachment.isAvailable || !attachment.path || maxPixels < 1) return std::nullopt;
-    const std::string& path = *attachment.path;
+    if (!attachment.readablePath() || maxPixels < 1) return std::nullopt;
+    const std::string& path = *attachment.readablePath();
     if (!isRegularFile(path)) return std::nullopt;
     switch (attachment.kind) {
         case AttachmentKind::image:
@@ -154,9 +154,10 @@ std::optional<Bitmap> AttachmentMedia::printablePicture(const Attachment& attach
 }
 
 bool AttachmentMedia::isScreenshot(const Attachment& attachment) const {
-    if (attachment.kind != AttachmentKind::image || !attachment.path) return false;
-    if (!isRegularFile(*attachment.path)) return false;
-    const auto description = Pictures::describe(*attachment.path);
+    const auto& path = attachment.readablePath();
+    if (attachment.kind != AttachmentKind::image || !path) return false;
+    if (!isRegularFile(*path)) return false;
+    const auto description = Pictures::describe(*path);
     if (!description) return false;
     if (description->userComment && mentionsScreenshot(*description->userComment)) return true;
     return description->isPng && !description->cameraMake;

@@ -28,8 +28,8 @@ Value reactionEntry(const Reaction& reaction) {
 }
 
 std::string hashOf(const Attachment& attachment, AttachmentMedia& media) {
-    if (!attachment.isAvailable || !attachment.path) return "";
-    return media.sha256(*attachment.path).value_or("");
+    if (!attachment.readablePath()) return "";
+    return media.sha256(*attachment.readablePath()).value_or("");
 }
 
 }  // namespace

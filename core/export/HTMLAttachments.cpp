@@ -89,14 +89,15 @@ bool HTMLAttachments::clearTarget(const fs::path& target) const {
 }
 
 std::optional<std::string> HTMLAttachments::place(const Attachment& attachment) {
-    if (!attachment.isAvailable || !attachment.path || !includeAttachments_) return std::nullopt;
+    const auto& source = attachment.readablePath();
+    if (!source || !includeAttachments_) return std::nullopt;
     const std::string name = claim(safeName(attachment.name));
     const fs::path target = files_ / name;
     if (!clearTarget(target)) return std::nullopt;
     std::error_code error;
     // Without overwriting, the target is created exclusively and a link
     // planted there meanwhile is not followed.
-    if (!fs::is_regular_file(*attachment.path, error) || !fs::copy_file(*attachment.path, target, error) || error)
+    if (!fs::is_regular_file(*source, error) || !fs::copy_file(*source, target, error) || error)
         return std::nullopt;
     ++copied_;
     if (attachment.kind == AttachmentKind::image && needsRendition(name)) {

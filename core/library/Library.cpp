@@ -238,10 +238,7 @@ MessageThread Library::thread(const Conversation& conversation, const DateRange&
     const ThreadBuilder::PathResolver resolve = [&](const std::optional<std::string>& filename) {
         return database_->resolve(filename);
     };
-    const ThreadBuilder::FileTest exists = [](const std::string& path) {
-        std::error_code ec;
-        return std::filesystem::exists(path, ec);
-    };
+    const ThreadBuilder::FileTest exists = [&](const std::string& path) { return database_->mayRead(path); };
     // Rows become messages as they are read, so that a long thread never
     // holds its rows and its messages at once.
     ThreadBuilder::Builder builder(attachments, lookup, resolve, exists);

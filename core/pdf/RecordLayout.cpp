@@ -183,8 +183,8 @@ BlockRef attachment(const Attachment& file, int64_t number, const RenderInput& i
                     small.withItalic(), Ink::secondary);
 
     std::string caption = "#" + numberText + " · " + file.name + " · " + words.bytes(file.byteCount);
-    if ((file.kind == AttachmentKind::video || file.kind == AttachmentKind::audio) && file.path)
-        if (const auto seconds = input.media.duration(*file.path)) {
+    if ((file.kind == AttachmentKind::video || file.kind == AttachmentKind::audio) && file.readablePath())
+        if (const auto seconds = input.media.duration(*file.readablePath())) {
             const Key word = file.kind == AttachmentKind::video       ? Key::videoLower
                              : file.name.starts_with("Audio Message") ? Key::audioMessageLower
                                                                       : Key::audioLower;

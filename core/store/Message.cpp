@@ -48,6 +48,11 @@ std::optional<AttachmentKind> attachmentKindFromRaw(std::string_view raw) {
 
 // MARK: Attachment
 
+const std::optional<std::string>& Attachment::readablePath() const {
+    static const std::optional<std::string> none;
+    return isAvailable ? path : none;
+}
+
 Attachment Attachment::make(std::string guid, std::optional<std::string> path, std::string name,
                             std::optional<std::string> mimeType, std::optional<std::string> uti, int64_t byteCount,
                             bool isSticker, bool isAvailable) {

@@ -38,6 +38,10 @@ struct Attachment {
     static AttachmentKind kindFor(const std::optional<std::string>& mime, const std::optional<std::string>& uti,
                                   const std::string& name);
 
+    // The path to read the file at: only for an available attachment, one whose
+    // real path lies inside the store's folder.
+    const std::optional<std::string>& readablePath() const;
+
     bool operator==(const Attachment& other) const;
 };
 

@@ -39,6 +39,8 @@ const char* MessagesDatabase::Failure::what() const noexcept {
     return what_.c_str();
 }
 
+bool MessagesDatabase::mayRead(const std::string& path) const { return StoreFile::realPathInside(path, folder()); }
+
 const std::vector<std::string>& MessagesDatabase::requiredTables() {
     static const std::vector<std::string> tables = {"message", "chat", "handle", "chat_message_join",
                                                     "chat_handle_join"};

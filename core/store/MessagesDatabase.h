@@ -130,6 +130,10 @@ public:
     const std::filesystem::path& url() const { return url_; }
     // The folder that holds the store; attachment paths are resolved against it.
     std::filesystem::path folder() const { return url_.parent_path(); }
+    // Whether a file named by the store may be read: its real path (links
+    // resolved) lies inside the store's folder. Any other file counts as not
+    // on this computer, wherever the store's rows point.
+    bool mayRead(const std::string& path) const;
 
     const std::set<std::string>& messageColumns() const { return messageColumns_; }
     const std::set<std::string>& chatColumns() const { return chatColumns_; }

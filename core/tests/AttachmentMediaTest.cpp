@@ -274,7 +274,7 @@ TEST_F(AttachmentMediaTest, ScreenshotsAreMarkedByCommentOrArePngsWithoutCamera)
     };
     const Case cases[] = {
         {"plain.png", {}, true, true},
-        {"away.png", {}, false, true},  // availability plays no part
+        {"away.png", {}, false, false},  // a file that may not be read is not looked at
         {"camera.png", {.make = "Apple"}, true, false},
         {"camera-capture.png", {.make = "Apple", .userComment = "my screenShot"}, true, true},
         {"photo.jpg", {.make = "Apple"}, true, false},

@@ -56,6 +56,14 @@ public:
         return id;
     }
 
+    void attachment(int64_t message, const std::string& filename) {
+        db_->prepare("INSERT INTO attachment (guid, original_guid, filename, transfer_name, mime_type, total_bytes) "
+                     "VALUES (?1,?1,?2,?3,?4,1)")
+            .run({"A" + std::to_string(++attachments_), filename, filename, std::string("text/plain")});
+        db_->prepare("INSERT INTO message_attachment_join (message_id, attachment_id) VALUES (?, ?)")
+            .run({message, db_->lastInsertRowID()});
+    }
+
     Library open(std::shared_ptr<ContactsBook> contacts = std::make_shared<ContactsBook>()) {
         db_.reset();
         return Library(std::make_shared<MessagesDatabase>(path_), std::move(contacts));
@@ -66,6 +74,7 @@ private:
     std::unique_ptr<SQLiteDatabase> db_;
     int chats_ = 0;
     int messages_ = 0;
+    int attachments_ = 0;
 };
 
 const Conversation* byID(const Library& library, const std::string& id) {
@@ -167,6 +176,44 @@ TEST(Library, RepliesOutsideTheRangeGetContexts) {
     EXPECT_FALSE(named.conversation.participants[0].name);
     EXPECT_EQ(named.messages.size(), 5u);
     EXPECT_TRUE(named.messages[0].reactions.size() == 1);
+}
+
+// Rows may name any file: only those whose real path lies inside the store's
+// folder are read (hashed, shown, copied); the rest count as not available.
+TEST(Library, OnlyFilesInsideTheStoreFolderAreAvailable) {
+    TempDir dir, outside;
+    test::writeFile(dir / "Attachments" / "in.txt", "in");
+    test::writeFile(outside / "secret.txt", "secret");
+    fs::create_symlink(outside / "secret.txt", dir / "Attachments" / "link.txt");
+    SmallStore store(dir);
+    const int64_t chat = store.chat("+15555550100", {store.handle("+15555550100")});
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {(dir / "Attachments" / "in.txt").string(), true},
+        {"~/Library/Messages/Attachments/in.txt", true},
+        {(dir / "Attachments" / "link.txt").string(), false},
+        {"/etc/passwd", false},
+        {"~/secret.txt", false},
+        {"secret.txt", false},
+        {(dir / "Attachments" / ".." / ".." / fs::path(outside.path()).filename() / "secret.txt").string(), false},
+    };
+    for (size_t i = 0; i < cases.size(); ++i)
+        store.attachment(store.message(chat, "file " + std::to_string(i), double(i)), cases[i].first);
+    const char* savedHome = std::getenv("HOME");
+    const std::string home = savedHome ? savedHome : "";
+    setenv("HOME", outside.path().c_str(), 1);
+    const fs::path savedDirectory = fs::current_path();
+    fs::current_path(outside.path());
+    Library library = store.open();
+    const MessageThread thread = library.thread(library.conversations().front(), DateRange{});
+    fs::current_path(savedDirectory);
+    setenv("HOME", home.c_str(), 1);
+    ASSERT_EQ(thread.messages.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        ASSERT_EQ(thread.messages[i].attachments.size(), 1u) << cases[i].first;
+        const Attachment& a = thread.messages[i].attachments[0];
+        EXPECT_EQ(a.isAvailable, cases[i].second) << cases[i].first;
+        EXPECT_EQ(a.readablePath().has_value(), cases[i].second) << cases[i].first;
+    }
 }
 
 TEST(Library, ConversationByChatGUIDs) {
