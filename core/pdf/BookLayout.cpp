@@ -61,8 +61,8 @@ std::string senderLabel(const Message& message, const ExportText& words) {
 }
 
 std::optional<std::string> describedDuration(const Attachment& file, AttachmentMedia& media) {
-    if (!file.isAvailable || !file.path) return std::nullopt;
-    const auto seconds = media.duration(*file.path);
+    if (!file.readablePath()) return std::nullopt;
+    const auto seconds = media.duration(*file.readablePath());
     if (!seconds) return std::nullopt;
     return Formats::duration(*seconds);
 }
@@ -137,8 +137,8 @@ BlockRef attachment(const Attachment& file, bool fromMe, const std::vector<std::
             std::optional<AttributedText> label;
             if (file.kind == AttachmentKind::video) {
                 std::string text = "▶︎";
-                if (file.path)
-                    if (const auto seconds = input.media.duration(*file.path))
+                if (file.readablePath())
+                    if (const auto seconds = input.media.duration(*file.readablePath()))
                         text += " " + Formats::duration(*seconds);
                 label = PageText::make(text, smallSemibold, Ink::white);
             }
