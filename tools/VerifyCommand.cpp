@@ -1,12 +1,12 @@
 // quirewell-dev verify DIR FILE.pdf: checks an exported PDF against the data
-// folder's store and prints the outcome, its payload and its English summary.
+// folder's store and prints the outcome, its payload, its English summary and
+// the file's SHA-256.
 
 #include <iostream>
 #include <nlohmann/json.hpp>
 
-#include "core/base/FileBytes.h"
 #include "core/export/AttachmentMedia.h"
-#include "core/pdf/Verifier.h"
+#include "core/pdf/ExportJob.h"
 #include "core/pdf/VerifierSummary.h"
 #include "tools/DataFolder.h"
 #include "tools/DevCommand.h"
@@ -33,25 +33,18 @@ struct Payload {
     }
 };
 
-// A store that cannot be opened leaves nothing to compare with.
-Check checkAgainst(const std::string& folder, std::shared_ptr<const std::string> bytes) {
-    std::unique_ptr<Library> library;
-    try {
-        library = openLibrary(folder);
-    } catch (const std::exception&) {
-        const auto document = PdfPages::Document::fromBytes(bytes);
-        if (document && record(*document)) return {MessagesUnreadable{}};
-        return {NotAnExport{}};
-    }
-    return check(std::move(bytes), *library, AttachmentMedia::shared());
-}
-
 int verifyCommand(const std::vector<std::string>& raw) {
     Arguments args(raw);
     if (args.positional().size() != 2 || !args.errors().empty()) return usageError("usage: verify DIR FILE.pdf");
-    auto bytes = FileBytes::read(args.positional()[1], maxFileBytes);
-    Check result;
-    if (bytes) result = checkAgainst(args.positional()[0], std::make_shared<const std::string>(std::move(*bytes)));
+    // A store that cannot be opened leaves nothing to compare with.
+    std::unique_ptr<Library> library;
+    try {
+        library = openLibrary(args.positional()[0]);
+    } catch (const std::exception&) {
+    }
+    const ExportJob::Verification verification =
+        ExportJob::verify(args.positional()[1], library.get(), AttachmentMedia::shared());
+    const Check& result = verification.check;
     const Summary words = summary(result.outcome, "en", Locale("en_US"));
     const Json line{{"case", caseName(result.outcome)},
                     {"payload", std::visit(Payload{}, result.outcome)},
@@ -59,7 +52,8 @@ int verifyCommand(const std::vector<std::string>& raw) {
                     {"detail", words.detail},
                     {"ok", words.ok},
                     {"sameBytes", result.sameBytes},
-                    {"picturesDrawn", result.picturesDrawn}};
+                    {"picturesDrawn", result.picturesDrawn},
+                    {"sha256", verification.sha256 ? Json(*verification.sha256) : Json()}};
     std::cout << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     return 0;
 }

@@ -1,0 +1,183 @@
+#include "core/export/ExportFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+namespace quirewell::ExportFiles {
+namespace {
+
+namespace fs = std::filesystem;
+
+[[noreturn]] void fail(int error, const std::string& what, const fs::path& path) {
+    const auto kind = error == ENOSPC || error == EDQUOT ? Failure::Kind::noSpace : Failure::Kind::cannotWrite;
+    throw Failure(kind, "cannot " + what + " " + path.string() + ": " + std::strerror(error));
+}
+
+fs::path temporaryName(const fs::path& destination) {
+    static thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<int> letter(0, 25);
+    std::string name = ".quirewell-";
+    for (int i = 0; i < 6; ++i) name += static_cast<char>('a' + letter(random));
+    return destination.parent_path() / name;
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    // Closing reports write-back errors that a later close would lose.
+    int close() {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+
+private:
+    int fd_;
+};
+
+void syncPath(const fs::path& path, bool directory) {
+    Descriptor fd(::open(path.c_str(), (directory ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC));
+    if (fd.get() < 0 || ::fsync(fd.get()) != 0) fail(errno, "flush", path);
+}
+
+void writeAll(int fd, std::string_view bytes, const fs::path& path) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) fail(written < 0 ? errno : EIO, "write", path);
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+}
+
+// Every file and folder of the tree, then the tree itself.
+void syncTree(const fs::path& folder) {
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_symlink()) continue;
+        syncPath(entry.path(), entry.is_directory());
+    }
+    syncPath(folder, true);
+}
+
+bool isEmptyFolder(const fs::path& path) {
+    std::error_code error;
+    return fs::is_directory(fs::symlink_status(path, error)) && fs::is_empty(path, error) && !error;
+}
+
+}  // namespace
+
+void writeFile(const fs::path& destination, std::string_view bytes, Durability durability) {
+    std::error_code error;
+    const auto status = fs::symlink_status(destination, error);
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        throw Failure(Failure::Kind::destinationRefused, destination.string() + " is not a file");
+    fs::path temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = temporaryName(destination);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) fail(errno, "create a file beside", destination);
+    }
+    if (fd < 0) fail(EEXIST, "create a file beside", destination);
+    Descriptor file(fd);
+    try {
+        writeAll(file.get(), bytes, destination);
+        if (durability == Durability::synced && ::fsync(file.get()) != 0) fail(errno, "flush", destination);
+        if (file.close() != 0) fail(errno, "write", destination);
+        if (::rename(temporary.c_str(), destination.c_str()) != 0) fail(errno, "replace", destination);
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    if (durability == Durability::synced) syncPath(destination.parent_path(), true);
+}
+
+fs::path temporaryFolder(const fs::path& destination) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path folder = temporaryName(destination);
+        if (::mkdir(folder.c_str(), 0755) == 0) return folder;
+        if (errno != EEXIST) fail(errno, "create a folder beside", destination);
+    }
+    fail(EEXIST, "create a folder beside", destination);
+}
+
+bool isEarlierExport(const fs::path& folder) {
+    std::error_code error;
+    if (!fs::is_directory(fs::symlink_status(folder, error))) return false;
+    bool index = false, files = false;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        const auto status = entry.symlink_status(error);
+        if (name == "index.html" && fs::is_regular_file(status))
+            index = true;
+        else if (name == "files" && fs::is_directory(status))
+            files = true;
+        else
+            return false;
+    }
+    return !error && index && files;
+}
+
+void placeFolder(const fs::path& temporary, const fs::path& destination, Durability durability) {
+    std::error_code ignored;
+    try {
+        if (durability == Durability::synced) syncTree(temporary);
+        std::error_code error;
+        const bool taken = fs::exists(fs::symlink_status(destination, error));
+        if (!taken || isEmptyFolder(destination)) {
+            // rename(2) replaces an empty folder in one step.
+            if (::rename(temporary.c_str(), destination.c_str()) != 0) fail(errno, "move the export to", destination);
+        } else if (isEarlierExport(destination)) {
+            const fs::path aside = temporaryName(destination);
+            if (::rename(destination.c_str(), aside.c_str()) != 0) fail(errno, "set aside", destination);
+            if (::rename(temporary.c_str(), destination.c_str()) != 0) {
+                const int error2 = errno;
+                ::rename(aside.c_str(), destination.c_str());
+                fail(error2, "move the export to", destination);
+            }
+            fs::remove_all(aside, ignored);
+        } else {
+            throw Failure(Failure::Kind::destinationRefused,
+                          destination.string() + " holds something other than an earlier export");
+        }
+        if (durability == Durability::synced) syncPath(destination.parent_path(), true);
+    } catch (...) {
+        fs::remove_all(temporary, ignored);
+        throw;
+    }
+}
+
+bool claim(const fs::path& path, bool folder) {
+    if (folder) {
+        if (::mkdir(path.c_str(), 0755) == 0) return true;
+    } else {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            return true;
+        }
+    }
+    if (errno == EEXIST) return false;
+    fail(errno, "create", path);
+}
+
+void releaseClaim(const fs::path& path) noexcept {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return;
+    if (S_ISREG(info.st_mode) && info.st_size == 0)
+        ::unlink(path.c_str());
+    else if (S_ISDIR(info.st_mode))
+        ::rmdir(path.c_str());  // only when empty
+}
+
+}  // namespace quirewell::ExportFiles

@@ -1,0 +1,54 @@
+#pragma once
+// Putting finished exports in place without ever leaving half a file: a file
+// is written to a temporary beside its destination, flushed to disk and
+// renamed over it; an HTML folder is written as a temporary sibling and moved
+// in. A batch claims each free name first, atomically, so nothing already
+// there (or written there meanwhile) is overwritten.
+//
+// Temporary names are short and fixed in length (".quirewell-" and six
+// letters), so they fit wherever the destination's name fits.
+
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace quirewell::ExportFiles {
+
+struct Failure : std::exception {
+    enum class Kind {
+        cannotWrite,         // the file system refused or failed
+        noSpace,             // the disk or the quota is full
+        destinationRefused,  // something that is not ours to replace is in the way
+    };
+    Kind kind;
+    std::string message;
+    Failure(Kind k, std::string text) : kind(k), message(std::move(text)) {}
+    const char* what() const noexcept override { return message.c_str(); }
+};
+
+enum class Durability { synced, unsynced };
+
+// The bytes at the destination, replacing a file there; the folder must exist.
+void writeFile(const std::filesystem::path& destination, std::string_view bytes,
+               Durability durability = Durability::synced);
+
+// A new, empty folder beside the destination for an export to be written into.
+std::filesystem::path temporaryFolder(const std::filesystem::path& destination);
+// A folder holding exactly "index.html" and a "files" folder.
+bool isEarlierExport(const std::filesystem::path& folder);
+// Moves the finished temporary folder to the destination. Nothing there, an
+// empty folder (a claim) or an earlier export is replaced (the earlier export
+// is set aside and put back if the move fails); anything else is refused and
+// left alone. The temporary is removed whatever happens.
+void placeFolder(const std::filesystem::path& temporary, const std::filesystem::path& destination,
+                 Durability durability = Durability::synced);
+
+// Claims a free name with a new empty file, or a new empty folder; false when
+// the name is taken. Throws Failure for any other problem.
+bool claim(const std::filesystem::path& path, bool folder);
+// Removes a claim that was never filled (an empty file or an empty folder);
+// anything else at the path is left alone.
+void releaseClaim(const std::filesystem::path& path) noexcept;
+
+}  // namespace quirewell::ExportFiles

@@ -1,0 +1,177 @@
+#include "core/pdf/ExportJob.h"
+
+#include <system_error>
+
+#include "core/base/FileBytes.h"
+#include "core/base/Sha256.h"
+#include "core/export/CSVExporter.h"
+#include "core/export/ExportNames.h"
+#include "core/export/HTMLExporter.h"
+#include "core/export/Paper.h"
+#include "core/library/Library.h"
+#include "core/pdf/PDFRenderer.h"
+
+namespace quirewell::ExportJob {
+
+namespace fs = std::filesystem;
+
+ExportOptions options(ExportLayout layout, std::optional<std::string> title, std::optional<std::string> coverPhoto,
+                      std::string meName, std::string_view paper, const TimeZone& zone, const Locale& locale,
+                      Date now) {
+    const Paper chosen = paper == "letter" ? Paper(Paper::letter)
+                         : paper == "a4"   ? Paper(Paper::a4)
+                                           : Paper::forCurrentRegion();
+    const bool book = layout == ExportLayout::book;
+    return ExportOptions(layout, chosen, zone, locale, std::nullopt, std::move(meName), true, std::nullopt, now,
+                         ExportOptions::currentAppVersion(), ExportOptions::currentEdition,
+                         book ? std::move(title) : std::nullopt, book ? std::move(coverPhoto) : std::nullopt);
+}
+
+int64_t pictures(const MessageThread& thread) {
+    int64_t count = 0;
+    for (const Message& message : thread.messages)
+        for (const Attachment& attachment : message.attachments)
+            if (attachment.isAvailable &&
+                (attachment.kind == AttachmentKind::image || attachment.kind == AttachmentKind::video))
+                ++count;
+    return count;
+}
+
+int64_t folderSize(const fs::path& folder) {
+    std::error_code error;
+    fs::recursive_directory_iterator walk(folder, error);
+    if (error) return 0;
+    int64_t total = 0;
+    for (const fs::recursive_directory_iterator end; walk != end; walk.increment(error)) {
+        if (error) break;
+        std::error_code sizeError;
+        if (!walk->is_regular_file(sizeError)) continue;
+        const uintmax_t size = walk->file_size(sizeError);
+        if (!sizeError) total += static_cast<int64_t>(size);
+    }
+    return total;
+}
+
+namespace {
+
+// The digest of what is on disk now, never a cached one.
+std::optional<std::string> writtenDigest(const fs::path& file) { return Sha256::fileHex(file); }
+
+Exported writePDF(const MessageThread& thread, const ExportOptions& options, const fs::path& to,
+                  AttachmentMedia& media, const Run& run) {
+    const auto total = static_cast<int64_t>(thread.messages.size());
+    const PDFRenderer::Output output = PDFRenderer::render(thread, options, total, media, run.progress, run.stop);
+    if (output.stopped) throw Stopped{};
+    if (output.failed || output.data.empty() || output.pages < 1)
+        throw ExportFiles::Failure(ExportFiles::Failure::Kind::cannotWrite,
+                                   "cannot write " + to.string() + ": no PDF could be made" +
+                                       (output.failure.empty() ? "" : " (" + output.failure + ")"));
+    ExportFiles::writeFile(to, output.data, run.durability);
+    Exported exported;
+    exported.url = to;
+    exported.pages = output.pages;
+    exported.fileSHA256 = writtenDigest(to);
+    exported.fingerprint = output.fingerprint;
+    exported.bytes = static_cast<int64_t>(output.data.size());
+    return exported;
+}
+
+Exported writeHTML(const MessageThread& thread, const ExportOptions& options, const fs::path& to,
+                   AttachmentMedia& media, const Run& run) {
+    const fs::path temporary = ExportFiles::temporaryFolder(to);
+    try {
+        HTMLExporter::exportThread(thread, options, temporary, media);
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove_all(temporary, ignored);
+        throw;
+    }
+    ExportFiles::placeFolder(temporary, to, run.durability);
+    Exported exported;
+    exported.url = to / "index.html";
+    exported.bytes = folderSize(to);
+    return exported;
+}
+
+Exported writeCSV(const MessageThread& thread, const ExportOptions& options, const fs::path& to,
+                  AttachmentMedia& media, const Run& run) {
+    const std::string data = CSVExporter::exportThread(thread, options, media);
+    ExportFiles::writeFile(to, data, run.durability);
+    Exported exported;
+    exported.url = to;
+    exported.fileSHA256 = writtenDigest(to);
+    exported.bytes = static_cast<int64_t>(data.size());
+    return exported;
+}
+
+// The first free name of the batch's numbering, claimed.
+fs::path claimName(const fs::path& folder, const std::string& name, ExportFormat format) {
+    constexpr int64_t tries = 100000;
+    for (int64_t k = 1; k <= tries; ++k) {
+        const fs::path candidate = folder / ExportNames::numbered(name, format, k);
+        if (ExportFiles::claim(candidate, format == ExportFormat::html)) return candidate;
+    }
+    throw ExportFiles::Failure(ExportFiles::Failure::Kind::destinationRefused,
+                               "no free name for " + name + " in " + folder.string());
+}
+
+}  // namespace
+
+Exported write(const MessageThread& thread, ExportFormat format, const ExportOptions& options, const fs::path& to,
+               AttachmentMedia& media, const Run& run) {
+    Exported exported;
+    switch (format) {
+        case ExportFormat::pdf: exported = writePDF(thread, options, to, media, run); break;
+        case ExportFormat::html: exported = writeHTML(thread, options, to, media, run); break;
+        case ExportFormat::csv: exported = writeCSV(thread, options, to, media, run); break;
+    }
+    exported.messages = static_cast<int64_t>(thread.messages.size());
+    exported.count = 1;
+    exported.pictures = format == ExportFormat::csv ? 0 : pictures(thread);
+    return exported;
+}
+
+Exported exportBatch(Library& library, const std::vector<Conversation>& conversations, const Batch& batch,
+                     AttachmentMedia& media, const Run& run) {
+    Exported result;
+    result.url = batch.folder;
+    const double n = static_cast<double>(conversations.size());
+    for (size_t i = 0; i < conversations.size(); ++i) {
+        if (run.stop && run.stop()) throw Stopped{};
+        const MessageThread thread = library.thread(conversations[i], batch.range);
+        if (thread.messages.empty()) {
+            ++result.skipped;
+            continue;
+        }
+        const fs::path target =
+            claimName(batch.folder, ExportNames::fileName(thread, batch.zone, batch.words), batch.format);
+        Run file{run.stop, nullptr, run.durability};
+        if (run.progress)
+            file.progress = [&, i](double p) { run.progress((static_cast<double>(i) + p) / n); };
+        try {
+            result.messages += write(thread, batch.format, batch.options, target, media, file).messages;
+        } catch (...) {
+            ExportFiles::releaseClaim(target);
+            throw;
+        }
+    }
+    result.count = static_cast<int64_t>(conversations.size()) - result.skipped;
+    return result;
+}
+
+Verification verify(const fs::path& file, Library* library, AttachmentMedia& media) {
+    auto read = FileBytes::read(file, Verifier::maxFileBytes);
+    // Too large to be an export (or unreadable, and then it has no digest either).
+    if (!read) return {{Verifier::NotAnExport{}}, Sha256::fileHex(file)};
+    const auto bytes = std::make_shared<const std::string>(std::move(*read));
+    Verification result{{Verifier::NotAnExport{}}, Sha256::hex(*bytes)};
+    if (library) {
+        result.check = Verifier::check(bytes, *library, media);
+    } else {
+        const auto document = PdfPages::Document::fromBytes(bytes);
+        if (document && Verifier::record(*document)) result.check.outcome = Verifier::MessagesUnreadable{};
+    }
+    return result;
+}
+
+}  // namespace quirewell::ExportJob

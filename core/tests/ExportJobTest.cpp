@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "core/base/Sha256.h"
+#include "core/export/AttachmentMedia.h"
+#include "core/export/ExportNames.h"
+#include "core/export/Fingerprint.h"
+#include "core/library/Library.h"
+#include "core/pdf/ExportJob.h"
+#include "core/platform/PdfPages.h"
+#include "core/tests/support/TestSupport.h"
+#include "fixtures/Fixture.h"
+
+namespace quirewell {
+namespace {
+
+namespace fs = std::filesystem;
+using ExportJob::Exported;
+
+class ExportJobs : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = std::make_unique<test::TempDir>("quirewell-jobs");
+        Fixture::make(*dir_ / "library", Fixture::Options{Fixture::defaultEnd(), "America/Los_Angeles", 0, true});
+    }
+    static void TearDownTestSuite() { dir_.reset(); }
+
+    // The sample library, or a copy of it whose store was changed by the SQL.
+    static std::unique_ptr<Library> open(const std::string& sql = "") {
+        fs::path folder = *dir_ / "library";
+        if (!sql.empty()) {
+            folder = *dir_ / ("copy" + std::to_string(++copies_));
+            fs::copy(*dir_ / "library", folder, fs::copy_options::recursive);
+            EXPECT_EQ(test::runCommand("sqlite3 " + test::shellQuote((folder / "Messages" / "chat.db").string()) + " " +
+                                       test::shellQuote(sql)),
+                      0);
+        }
+        auto contacts = std::make_shared<ContactsBook>();
+        contacts->load({folder / "AddressBook" / "AddressBook-v22.abcddb"});
+        return std::make_unique<Library>(std::make_shared<MessagesDatabase>(folder / "Messages" / "chat.db"), contacts);
+    }
+
+    static Conversation conversation(const Library& library, const std::string& id) {
+        for (const Conversation& c : library.conversations())
+            if (c.id == id) return c;
+        ADD_FAILURE() << "no conversation " << id;
+        return {};
+    }
+
+    static ExportOptions options(ExportLayout layout = ExportLayout::record) {
+        return ExportJob::options(layout, std::nullopt, std::nullopt, "Sam", "letter", zone(), Locale("en_US"),
+                                  Date::fromUnixSeconds(1.79e9));
+    }
+    static TimeZone zone() { return *TimeZone::named("America/Los_Angeles"); }
+    static ExportJob::Batch batch(ExportFormat format, const fs::path& folder) {
+        return {format, options(), DateRange::all(), zone(), ExportText(ExportLanguage::en, Locale("en_US")), folder};
+    }
+
+    static std::set<std::string> names(const fs::path& folder) {
+        std::set<std::string> all;
+        for (const auto& entry : fs::directory_iterator(folder)) all.insert(entry.path().filename().string());
+        return all;
+    }
+
+    static fs::path fresh(const std::string& name) {
+        const fs::path folder = *dir_ / name;
+        fs::create_directories(folder);
+        return folder;
+    }
+
+    static inline std::unique_ptr<test::TempDir> dir_;
+    static inline int copies_ = 0;
+};
+
+TEST_F(ExportJobs, EachFormatReportsItsFacts) {
+    const auto library = open();
+    const MessageThread thread = library->thread(conversation(*library, "person:card:1"), DateRange::all());
+    const fs::path folder = fresh("single");
+    const auto messages = static_cast<int64_t>(thread.messages.size());
+    const int64_t pictures = ExportJob::pictures(thread);
+    EXPECT_GT(pictures, 0);
+
+    const Exported pdf = ExportJob::write(thread, ExportFormat::pdf, options(), folder / "a.pdf", AttachmentMedia::shared());
+    const auto document = PdfPages::Document::open((folder / "a.pdf").string());
+    ASSERT_TRUE(document);
+    EXPECT_EQ(pdf, (Exported{folder / "a.pdf", document->pageCount(), messages, Sha256::fileHex(folder / "a.pdf"),
+                             Fingerprint::compute(thread, AttachmentMedia::shared()).hex, 1,
+                             static_cast<int64_t>(fs::file_size(folder / "a.pdf")), pictures, std::nullopt, 0}));
+
+    const Exported html = ExportJob::write(thread, ExportFormat::html, options(), folder / "page", AttachmentMedia::shared());
+    EXPECT_EQ(html, (Exported{folder / "page" / "index.html", std::nullopt, messages, std::nullopt, std::nullopt, 1,
+                              ExportJob::folderSize(folder / "page"), pictures, std::nullopt, 0}));
+    EXPECT_GT(*html.bytes, static_cast<int64_t>(fs::file_size(folder / "page" / "index.html")));
+
+    const Exported csv = ExportJob::write(thread, ExportFormat::csv, options(), folder / "a.csv", AttachmentMedia::shared());
+    EXPECT_EQ(csv, (Exported{folder / "a.csv", std::nullopt, messages, Sha256::fileHex(folder / "a.csv"), std::nullopt,
+                             1, static_cast<int64_t>(fs::file_size(folder / "a.csv")), 0, std::nullopt, 0}));
+
+    // Exported again to the same path, the digest is the new file's.
+    ExportOptions later = options();
+    later.exportedAt = later.exportedAt.adding(60);
+    const Exported again = ExportJob::write(thread, ExportFormat::pdf, later, folder / "a.pdf", AttachmentMedia::shared());
+    EXPECT_NE(again.fileSHA256, pdf.fileSHA256);
+    EXPECT_EQ(again.fileSHA256, Sha256::fileHex(folder / "a.pdf"));
+    EXPECT_EQ(names(folder), (std::set<std::string>{"a.csv", "a.pdf", "page"}));  // no temporaries left
+
+    Exported withoutDigest = csv;
+    withoutDigest.fileSHA256.reset();
+    EXPECT_NE(withoutDigest, csv);
+}
+
+TEST_F(ExportJobs, ForeignDestinationsAreLeftAlone) {
+    const auto library = open();
+    const MessageThread thread = library->thread(conversation(*library, "person:card:0"), DateRange::all());
+    const fs::path folder = fresh("refused");
+
+    // Only an earlier export is replaced; anything else stays as it is.
+    fs::create_directories(folder / "mine");
+    test::writeFile(folder / "mine" / "notes.txt", "keep");
+    try {
+        ExportJob::write(thread, ExportFormat::html, options(), folder / "mine", AttachmentMedia::shared());
+        ADD_FAILURE() << "replaced a folder that is not an export";
+    } catch (const ExportFiles::Failure& failure) {
+        EXPECT_EQ(failure.kind, ExportFiles::Failure::Kind::destinationRefused);
+    }
+    EXPECT_EQ(test::readFile(folder / "mine" / "notes.txt"), "keep");
+    EXPECT_THROW(ExportJob::write(thread, ExportFormat::csv, options(), folder / "mine", AttachmentMedia::shared()),
+                 ExportFiles::Failure);
+
+    ExportJob::write(thread, ExportFormat::html, options(), folder / "page", AttachmentMedia::shared());
+    test::writeFile(folder / "page" / "files" / "stale.jpg", "old");
+    ExportJob::write(thread, ExportFormat::html, options(), folder / "page", AttachmentMedia::shared());
+    EXPECT_FALSE(fs::exists(folder / "page" / "files" / "stale.jpg"));
+    EXPECT_EQ(names(folder), (std::set<std::string>{"mine", "page"}));
+}
+
+TEST_F(ExportJobs, BatchesNumberTakenNames) {
+    const auto library = open("UPDATE chat SET display_name = 'Trip v1.2' WHERE style = 43");
+    const Conversation orla = conversation(*library, "person:card:1");
+    const Conversation group = conversation(*library, "group:iMessage;+;chat5698597823");
+    Conversation nobody = orla;
+    nobody.chatIDs = {999999};  // no messages
+    const MessageThread orlaThread = library->thread(orla, DateRange::all());
+    const std::string orlaName = ExportNames::fileName(orlaThread, zone(), ExportText(ExportLanguage::en, Locale("en_US")));
+
+    const fs::path pdfs = fresh("batch-pdf");
+    test::writeFile(pdfs / (orlaName + " 2.pdf"), "someone else's");
+    const Exported pdf =
+        ExportJob::exportBatch(*library, {orla, nobody, orla, group, orla}, batch(ExportFormat::pdf, pdfs),
+                               AttachmentMedia::shared());
+    EXPECT_EQ(pdf.count, 4);
+    EXPECT_EQ(pdf.skipped, 1);
+    EXPECT_EQ(pdf.url, pdfs);
+    EXPECT_EQ(pdf.pictures, 0);
+    EXPECT_FALSE(pdf.pages || pdf.fileSHA256 || pdf.fingerprint || pdf.bytes);
+    const auto groupThread = library->thread(group, DateRange::all());
+    EXPECT_EQ(pdf.messages, 3 * static_cast<int64_t>(orlaThread.messages.size()) +
+                                static_cast<int64_t>(groupThread.messages.size()));
+    const std::string groupName =
+        ExportNames::fileName(groupThread, zone(), ExportText(ExportLanguage::en, Locale("en_US")));
+    EXPECT_EQ(groupName.rfind("Messages with Trip v1.2 (", 0), 0u);
+    EXPECT_EQ(names(pdfs), (std::set<std::string>{orlaName + ".pdf", orlaName + " 2.pdf", orlaName + " 3.pdf",
+                                                  orlaName + " 4.pdf", groupName + ".pdf"}));
+    EXPECT_EQ(test::readFile(pdfs / (orlaName + " 2.pdf")), "someone else's");
+
+    const fs::path pages = fresh("batch-html");
+    ExportJob::exportBatch(*library, {group, group}, batch(ExportFormat::html, pages), AttachmentMedia::shared());
+    EXPECT_EQ(names(pages), (std::set<std::string>{groupName, groupName + " 2"}));
+    EXPECT_TRUE(fs::exists(pages / (groupName + " 2") / "index.html"));
+
+    const Exported none = ExportJob::exportBatch(*library, {nobody, nobody}, batch(ExportFormat::csv, fresh("empty")),
+                                                 AttachmentMedia::shared());
+    EXPECT_EQ(none.count, 0);
+    EXPECT_EQ(none.skipped, 2);
+    EXPECT_TRUE(names(*dir_ / "empty").empty());
+}
+
+TEST_F(ExportJobs, BatchNamesHoldNoControlsAndFitTheFileSystem) {
+    const struct {
+        std::string displayName;  // SQL
+        std::string begins;
+    } cases[] = {
+        {"'a' || char(0) || 'b/c'", "Messages with a-b-c ("},
+        {"printf('%.300c', 'x')", "Messages with xxxx"},
+    };
+    for (const auto& c : cases) {
+        const auto library = open("UPDATE chat SET display_name = " + c.displayName + " WHERE style = 43");
+        const Conversation group = conversation(*library, "group:iMessage;+;chat5698597823");
+        const fs::path folder = fresh("titles" + std::to_string(copies_));
+        ExportJob::exportBatch(*library, {group, group}, batch(ExportFormat::csv, folder), AttachmentMedia::shared());
+        const auto written = names(folder);
+        ASSERT_EQ(written.size(), 2u);
+        for (const std::string& name : written) {
+            EXPECT_EQ(name.rfind(c.begins, 0), 0u) << name;
+            EXPECT_LE(name.size(), ExportNames::maxNameBytes);
+        }
+    }
+}
+
+TEST_F(ExportJobs, AStoppedBatchKeepsOnlyWholeFiles) {
+    const auto library = open();
+    const Conversation orla = conversation(*library, "person:card:1");
+    const fs::path folder = fresh("stopped");
+    std::vector<double> seen;
+    ExportJob::Run run;
+    run.progress = [&](double p) { seen.push_back(p); };
+    run.stop = [&] { return !seen.empty() && seen.back() > 0.5; };  // during the second file
+    EXPECT_THROW(ExportJob::exportBatch(*library, {orla, orla}, batch(ExportFormat::pdf, folder), AttachmentMedia::shared(),
+                                        run),
+                 ExportJob::Stopped);
+    const auto written = names(folder);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_NE(written.begin()->find(".pdf"), std::string::npos);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_NE(std::find(seen.begin(), seen.end(), 0.5), seen.end());  // the first file's end: (0 + 1) / 2
+    EXPECT_LE(seen.back(), 1.0);
+
+    run.stop = [] { return true; };
+    EXPECT_THROW(ExportJob::exportBatch(*library, {orla}, batch(ExportFormat::csv, folder), AttachmentMedia::shared(), run),
+                 ExportJob::Stopped);
+    EXPECT_EQ(names(folder), written);
+}
+
+TEST_F(ExportJobs, VerificationHashesTheBytesItChecked) {
+    const auto library = open();
+    const MessageThread thread = library->thread(conversation(*library, "person:card:2"), DateRange::all());
+    const fs::path folder = fresh("verify");
+    ExportJob::write(thread, ExportFormat::pdf, options(), folder / "a.pdf", AttachmentMedia::shared());
+    test::writeFile(folder / "note.txt", "words");
+    const auto digest = Sha256::fileHex(folder / "a.pdf");
+
+    const auto checked = ExportJob::verify(folder / "a.pdf", library.get(), AttachmentMedia::shared());
+    EXPECT_TRUE(std::holds_alternative<Verifier::Matches>(checked.check.outcome));
+    EXPECT_EQ(checked.sha256, digest);
+
+    const struct {
+        fs::path file;
+        Verifier::Outcome outcome;
+        std::optional<std::string> sha256;
+    } withoutLibrary[] = {
+        {folder / "a.pdf", Verifier::MessagesUnreadable{}, digest},
+        {folder / "note.txt", Verifier::NotAnExport{}, Sha256::hex("words")},
+        {folder / "absent.pdf", Verifier::NotAnExport{}, std::nullopt},
+    };
+    for (const auto& c : withoutLibrary) {
+        const auto result = ExportJob::verify(c.file, nullptr, AttachmentMedia::shared());
+        EXPECT_EQ(result.check.outcome, c.outcome) << c.file;
+        EXPECT_EQ(result.sha256, c.sha256) << c.file;
+    }
+}
+
+TEST_F(ExportJobs, OptionsComeFromTheSettings) {
+    const ExportOptions record =
+        ExportJob::options(ExportLayout::record, "Title", "guid", "Sam", "a4", zone(), Locale("es_MX"), Date{100.5});
+    EXPECT_EQ(record.paper, Paper::a4);
+    EXPECT_EQ(record.meName, "Sam");
+    EXPECT_EQ(record.timeZoneID, "America/Los_Angeles");
+    EXPECT_EQ(record.language, ExportLanguage::es);
+    EXPECT_EQ(record.edition, ExportOptions::currentEdition);
+    EXPECT_TRUE(record.includeAttachments);
+    EXPECT_FALSE(record.messageLimit || record.title || record.coverPhoto);
+    const ExportOptions book =
+        ExportJob::options(ExportLayout::book, "Title", "guid", "", "other", zone(), Locale("en_US"), Date{0});
+    EXPECT_EQ(book.title, "Title");
+    EXPECT_EQ(book.coverPhoto, "guid");
+    EXPECT_EQ(book.paper, Paper::forCurrentRegion());
+}
+
+}  // namespace
+}  // namespace quirewell
