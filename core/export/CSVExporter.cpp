@@ -61,8 +61,8 @@ class Table {
 public:
     Table(const MessageThread& thread, const ExportOptions& options, AttachmentMedia& media)
         : thread_(thread),
-          words_(options),
-          me_(words_.me(options)),
+          words_(options.words()),
+          me_(words_.me(options.meName)),
           separator_(CSVExporter::separator(words_.locale)),
           zone_(options.timeZone()),
           hashes_(Fingerprint::compute(thread, media).attachmentHashes),

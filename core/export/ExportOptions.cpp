@@ -23,7 +23,6 @@ std::optional<Enum> caseNamed(const std::array<std::string_view, N>& raws, std::
 
 constexpr std::array<std::string_view, 2> layoutRaws{"record", "book"};
 constexpr std::array<std::string_view, 3> formatRaws{"pdf", "html", "csv"};
-constexpr std::array<std::string_view, 3> languageRaws{"en", "es", "pt"};
 
 }  // namespace
 
@@ -32,18 +31,6 @@ std::string_view ExportLayout::raw() const { return layoutRaws[value_]; }
 
 std::optional<ExportFormat> ExportFormat::fromRaw(std::string_view raw) { return caseNamed<ExportFormat>(formatRaws, raw); }
 std::string_view ExportFormat::raw() const { return formatRaws[value_]; }
-
-std::optional<ExportLanguage> ExportLanguage::fromRaw(std::string_view raw) {
-    return caseNamed<ExportLanguage>(languageRaws, raw);
-}
-std::string_view ExportLanguage::raw() const { return languageRaws[value_]; }
-std::string_view ExportLanguage::htmlCode() const { return value_ == pt ? "pt-BR" : raw(); }
-
-ExportLanguage::ExportLanguage(const Locale& locale) : value_(en) {
-    const auto code = locale.languageCode();
-    if (code == "es") value_ = es;
-    if (code == "pt") value_ = pt;
-}
 
 namespace {
 
@@ -85,7 +72,9 @@ TimeZone ExportOptions::timeZone() const { return TimeZone::namedOrCurrent(timeZ
 
 Locale ExportOptions::locale() const { return Locale(localeID); }
 
-std::string ExportOptions::me() const { return ExportText(wordsLanguage(), locale()).me(*this); }
+ExportText ExportOptions::words() const { return ExportText(wordsLanguage(), Locale(localeID)); }
+
+std::string ExportOptions::me() const { return ExportText(wordsLanguage(), locale()).me(meName); }
 
 namespace {
 

@@ -16,6 +16,8 @@
 #include "core/export/Paper.h"
 #include "core/platform/Locale.h"
 #include "core/platform/TimeZone.h"
+#include "core/text/ExportLanguage.h"
+#include "core/text/ExportText.h"
 
 namespace quirewell {
 
@@ -43,23 +45,6 @@ public:
     static std::optional<ExportFormat> fromRaw(std::string_view raw);
     std::string_view raw() const;
     std::string_view fileExtension() const { return raw(); }
-
-private:
-    Value value_;
-};
-
-class ExportLanguage {
-public:
-    enum Value : uint8_t { en, es, pt };
-    static constexpr std::array<Value, 3> allCases{en, es, pt};
-
-    constexpr ExportLanguage(Value value) : value_(value) {}
-    constexpr operator Value() const { return value_; }
-    // The language for a locale: its language code "es" or "pt", else English.
-    explicit ExportLanguage(const Locale& locale);
-    static std::optional<ExportLanguage> fromRaw(std::string_view raw);
-    std::string_view raw() const;
-    std::string_view htmlCode() const;  // the HTML page's lang attribute
 
 private:
     Value value_;
@@ -96,6 +81,8 @@ struct ExportOptions {
     TimeZone timeZone() const;  // the current zone when timeZoneID names none
     Locale locale() const;
     ExportLanguage wordsLanguage() const { return language.value_or(ExportLanguage::en); }
+    // The export's words: its language (English when it carries none) in its locale.
+    ExportText words() const;
     std::string me() const;
     bool plainPages() const { return edition && *edition >= 2; }
     bool namesSite() const { return edition && *edition >= 3; }
@@ -133,8 +120,4 @@ struct std::hash<quirewell::ExportLayout> {
 template <>
 struct std::hash<quirewell::ExportFormat> {
     size_t operator()(quirewell::ExportFormat format) const { return static_cast<size_t>(format); }
-};
-template <>
-struct std::hash<quirewell::ExportLanguage> {
-    size_t operator()(quirewell::ExportLanguage language) const { return static_cast<size_t>(language); }
 };

@@ -8,7 +8,7 @@
 
 namespace quirewell::Formats {
 
-std::string bytes(int64_t byteCount) { return ExportText::interface().bytes(byteCount); }
+std::string bytes(int64_t byteCount, const ExportText& words) { return words.bytes(byteCount); }
 
 std::string duration(double seconds) {
     const int64_t total = Numeric::roundToInt64(seconds).value_or(0);

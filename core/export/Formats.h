@@ -6,10 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "core/text/ExportText.h"
+
 namespace quirewell::Formats {
 
-// A file size in the user's language and locale ("12 KB", "1.2 MB").
-std::string bytes(int64_t byteCount);
+// A file size in the words' language and locale ("12 KB", "1.2 MB").
+std::string bytes(int64_t byteCount, const ExportText& words);
 
 // Whole seconds (halves away from zero) as "m:ss" below an hour, "h:mm:ss" from
 // an hour on. Takes finite values from 0 within the 64-bit integer range.

@@ -73,9 +73,9 @@ public:
     Page(const MessageThread& thread, const ExportOptions& options, const fs::path& files, AttachmentMedia& media)
         : thread_(thread),
           options_(options),
-          words_(options),
+          words_(options.words()),
           dates_(options),
-          me_(words_.me(options)),
+          me_(words_.me(options.meName)),
           attachments_(files, options.includeAttachments, media),
           fingerprint_(Fingerprint::compute(thread, media).hex) {}
 

@@ -29,12 +29,12 @@ std::string lowercasedASCII(std::string text) {
 }
 
 // The preview of a chat's newest message.
-std::string snippet(const std::optional<MessagesDatabase::LastMessageRow>& last) {
+std::string snippet(const std::optional<MessagesDatabase::LastMessageRow>& last, ExportLanguage language) {
     if (!last) return {};
     std::optional<AttributedBody> body;
     if (last->body) body = AttributedBody::fromData(asView(*last->body));
     std::string text = MessageText::text(body, last->text);
-    if (text.empty() && last->hasAttachments) return InterfaceStrings::text("Attachment");
+    if (text.empty() && last->hasAttachments) return InterfaceStrings::text("Attachment", language.raw());
     return text;
 }
 
@@ -61,8 +61,9 @@ std::vector<std::string> services(const std::vector<const ChatRow*>& group) {
 
 }  // namespace
 
-Library::Library(std::shared_ptr<MessagesDatabase> database, std::shared_ptr<ContactsBook> contacts)
-    : database_(std::move(database)), contacts_(std::move(contacts)) {
+Library::Library(std::shared_ptr<MessagesDatabase> database, std::shared_ptr<ContactsBook> contacts,
+                 ExportLanguage language)
+    : database_(std::move(database)), contacts_(std::move(contacts)), language_(language) {
     reload();
 }
 
@@ -147,7 +148,8 @@ Conversation Library::merge(const std::string& key, const std::vector<const Chat
     c.lastDate = AppleTime::date(primary->lastRaw);
     const auto last = lastMessages.find(primary->id);
     c.lastSnippet = snippet(last == lastMessages.end() ? std::nullopt
-                                                       : std::optional<MessagesDatabase::LastMessageRow>(last->second));
+                                                       : std::optional<MessagesDatabase::LastMessageRow>(last->second),
+                            language_);
     c.services = services(group);
     return c;
 }

@@ -14,6 +14,7 @@
 #include "core/library/MessageThread.h"
 #include "core/store/ContactsBook.h"
 #include "core/store/MessagesDatabase.h"
+#include "core/text/ExportLanguage.h"
 
 namespace quirewell {
 
@@ -22,8 +23,10 @@ public:
     // Address (as stored in the handle table) to the name to show.
     using Names = std::map<std::string, std::string>;
 
-    // Runs reload(); its failure is the construction's failure.
-    Library(std::shared_ptr<MessagesDatabase> database, std::shared_ptr<ContactsBook> contacts);
+    // Runs reload(); its failure is the construction's failure. The language
+    // is that of the interface, for the few words of the conversation list.
+    Library(std::shared_ptr<MessagesDatabase> database, std::shared_ptr<ContactsBook> contacts,
+            ExportLanguage language = ExportLanguage::en);
 
     // Rebuilds the handle table and the conversation list. On failure the
     // previous list stays.
@@ -63,6 +66,7 @@ private:
 
     std::shared_ptr<MessagesDatabase> database_;
     std::shared_ptr<ContactsBook> contacts_;
+    ExportLanguage language_;
     std::vector<Conversation> conversations_;
     std::unordered_map<int64_t, MessagesDatabase::HandleRow> handles_;
 };

@@ -17,9 +17,7 @@ std::string MessageThread::ReplyContext::text(const ExportText& words) const {
     return words(hasAttachments ? ExportText::Key::replyAttachment : ExportText::Key::replyMessage);
 }
 
-std::string MessageThread::ReplyContext::sender() const { return sender(ExportText::interface()); }
 
-std::string MessageThread::ReplyContext::text() const { return text(ExportText::interface()); }
 
 bool MessageThread::ReplyContext::operator==(const ReplyContext& other) const {
     return isFromMe == other.isFromMe && canonicallyEqual(senderName, other.senderName) &&

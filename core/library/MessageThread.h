@@ -27,9 +27,6 @@ struct MessageThread {
         // The sender label and the quoted text in the given words.
         std::string sender(const ExportText& words) const;
         std::string text(const ExportText& words) const;
-        // The same in the interface language.
-        std::string sender() const;
-        std::string text() const;
 
         bool operator==(const ReplyContext& other) const;
     };

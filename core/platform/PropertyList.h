@@ -1,6 +1,6 @@
 #pragma once
-// Property lists in the binary format: read through libplist, written by our
-// own deterministic writer.
+// Property lists in the binary format, read through libplist (the sample
+// writers' own writer is fixtures/PropertyListWriter).
 // Values are plain: text, bytes, integers, reals, booleans, dates, arrays and
 // dictionaries (kept in the file's order); anything else reads as `Other`.
 
@@ -44,9 +44,5 @@ inline constexpr int maxDepth = 64;
 
 // None when the bytes are not a binary property list.
 std::optional<Value> parseBinary(std::string_view bytes);
-
-// The same values always give the same bytes; none for nesting deeper than
-// maxDepth, a non-finite date or an `Other` value.
-std::optional<std::string> writeBinary(const Value& value);
 
 }  // namespace quirewell::PropertyList

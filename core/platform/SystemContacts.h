@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/store/SQLiteDatabase.h"
+#include "core/base/Bytes.h"
 
 namespace quirewell::SystemContacts {
 

@@ -87,7 +87,6 @@ std::string Conversation::title(const ExportText& words) const {
                       {names[0], names[1], words.number(static_cast<int64_t>(participants.size()) - 2)});
 }
 
-std::string Conversation::title() const { return title(ExportText::interface()); }
 
 bool Conversation::operator==(const Conversation& other) const {
     const auto textsEqual = [](const std::vector<std::string>& a, const std::vector<std::string>& b) {

@@ -39,9 +39,8 @@ struct Conversation {
     std::string lastSnippet;
     std::vector<std::string> services;
 
-    // The title in the given words; `title()` uses the interface language.
+    // The title in the given words.
     std::string title(const ExportText& words) const;
-    std::string title() const;
 
     bool operator==(const Conversation& other) const;
 };

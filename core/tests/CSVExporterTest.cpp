@@ -22,7 +22,7 @@ ExportOptions options(const std::string& locale, std::optional<ExportLanguage> l
 }
 
 std::string header(const ExportOptions& o, const std::string& separator) {
-    const ExportText words(o);
+    const ExportText words = o.words();
     std::string row;
     for (const Key key : CSVExporter::columns) {
         if (!row.empty()) row += separator;
@@ -171,7 +171,7 @@ TEST(CSVExporter, RowsHoldTheMessageFacts) {
     GroupThread group;
     AttachmentMedia media;
     const ExportOptions o = options("en_US");
-    const ExportText words(o);
+    const ExportText words = o.words();
     const auto rows = parse(CSVExporter::exportThread(group.thread, o, media), ',');
     ASSERT_EQ(rows.size(), 5u);
     for (const auto& row : rows) ASSERT_EQ(row.size(), 16u);

@@ -1,4 +1,5 @@
 #include "core/text/ExportText.h"
+#include "core/export/ExportOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -118,15 +119,15 @@ TEST(ExportText, Lists) {
 TEST(ExportText, MeIsTheNameUnlessItIsBlank) {
     ExportOptions options;
     options.meName = "   ";
-    EXPECT_EQ(english.me(options), "You");
-    EXPECT_EQ(spanish.me(options), "Tú");
-    EXPECT_EQ(portuguese.me(options), "Você");
+    EXPECT_EQ(english.me(options.meName), "You");
+    EXPECT_EQ(spanish.me(options.meName), "Tú");
+    EXPECT_EQ(portuguese.me(options.meName), "Você");
     options.meName = "\t\u00A0";
-    EXPECT_EQ(english.me(options), "You");
+    EXPECT_EQ(english.me(options.meName), "You");
     options.meName = "\n";
-    EXPECT_EQ(english.me(options), "\n");
+    EXPECT_EQ(english.me(options.meName), "\n");
     options.meName = " Odile ";
-    EXPECT_EQ(english.me(options), " Odile ");
+    EXPECT_EQ(english.me(options.meName), " Odile ");
 }
 
 TEST(ExportText, EffectsAndAppKinds) {
@@ -141,10 +142,10 @@ TEST(ExportText, EffectsAndAppKinds) {
 TEST(ExportText, FromOptionsTakesTheirLanguageOrEnglish) {
     ExportOptions options;
     options.localeID = "es_ES";
-    EXPECT_EQ(ExportText(options).language, ExportLanguage::en);
-    EXPECT_EQ(ExportText(options).locale.identifier(), "es_ES");
+    EXPECT_EQ(options.words().language, ExportLanguage::en);
+    EXPECT_EQ(options.words().locale.identifier(), "es_ES");
     options.language = ExportLanguage::pt;
-    EXPECT_EQ(ExportText(options).language, ExportLanguage::pt);
+    EXPECT_EQ(options.words().language, ExportLanguage::pt);
 }
 
 TEST(ExportText, InterfaceLocale) {

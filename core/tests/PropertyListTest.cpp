@@ -1,4 +1,5 @@
 #include "core/platform/PropertyList.h"
+#include "fixtures/PropertyListWriter.h"
 
 #include <gtest/gtest.h>
 

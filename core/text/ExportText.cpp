@@ -153,9 +153,6 @@ std::optional<ExportText::Key> ExportText::keyNamed(std::string_view rawName) {
 
 ExportText::ExportText(ExportLanguage language_, Locale locale_) : language(language_), locale(std::move(locale_)) {}
 
-ExportText::ExportText(const ExportOptions& options)
-    : language(options.language.value_or(ExportLanguage::en)), locale(options.localeID) {}
-
 std::string_view ExportText::text(Key key) const { return tableFor(language)[static_cast<size_t>(key)]; }
 
 std::string ExportText::fill(Key key, const std::vector<std::string>& arguments) const {
@@ -208,9 +205,9 @@ std::string ExportText::list(const std::vector<std::string>& items) const {
     return out;
 }
 
-std::string ExportText::me(const ExportOptions& options) const {
-    if (UnicodeText::trimmingHorizontalSpace(options.meName).empty()) return std::string(text(Key::you));
-    return options.meName;
+std::string ExportText::me(const std::string& meName) const {
+    if (UnicodeText::trimmingHorizontalSpace(meName).empty()) return std::string(text(Key::you));
+    return meName;
 }
 
 std::string ExportText::effect(std::string_view englishName) const {

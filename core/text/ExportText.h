@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/export/ExportOptions.h"
+#include "core/text/ExportLanguage.h"
 #include "core/platform/Locale.h"
 
 namespace quirewell {
@@ -145,8 +145,6 @@ public:
     Locale locale{"en_US"};
 
     ExportText(ExportLanguage language, Locale locale);
-    // The options' language (English when they carry none) and their locale.
-    explicit ExportText(const ExportOptions& options);
 
     // The key's text in this language with its placeholders "{1}", "{2}", ...
     // filled by the arguments; see fillText.
@@ -170,7 +168,7 @@ public:
     static std::string fileSize(int64_t byteCount, const Locale& locale);
     std::string list(const std::vector<std::string>& items) const;
     // The user's name as exports print it: meName unless it is blank, else "You".
-    std::string me(const ExportOptions& options) const;
+    std::string me(const std::string& meName) const;
     std::string effect(std::string_view englishName) const;
     std::string appKind(std::string_view englishName) const;
 
