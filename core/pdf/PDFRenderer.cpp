@@ -128,7 +128,7 @@ Output renderPages(const MessageThread& thread, const ExportOptions& options, st
     out.pages = pageCount;
     if (!out.record.json()) return failedOutput(std::move(out), "the verification record cannot be written");
 
-    const ExportText words(options);
+    const ExportText words = options.words();
     const Dates dates(options);
     const std::string range = dates.range(thread.firstDate(), thread.lastDate());
     const std::string title = documentTitle(thread, options, words);

@@ -38,7 +38,7 @@ BlockRef entry(const Message& message, const Attachment& file, int64_t number, c
 }  // namespace
 
 std::vector<BlockRef> appendix(const RenderInput& input, const Dates& dates) {
-    const ExportText words(input.options);
+    const ExportText words = input.options.words();
     std::vector<BlockRef> out{
         PageBreak::make(),
         TextBlock::make(

@@ -38,7 +38,7 @@ std::string participantsValue(const RenderInput& input, const ExportText& words)
         value += participant.name ? *participant.name + " — " + address : address;
         value += "\n";
     }
-    return value + words(Key::ownerOfThisMac, words.me(input.options));
+    return value + words(Key::ownerOfThisMac, words.me(input.options.meName));
 }
 
 std::string contentsValue(const RenderInput& input, const ExportText& words) {
@@ -105,7 +105,7 @@ BlockRef leadParagraph(const ExportText& words, Key lead, Key rest) {
 }  // namespace
 
 std::vector<BlockRef> fingerprintV2(const RenderInput& input, const Font& label) {
-    const ExportText words(input.options);
+    const ExportText words = input.options.words();
     return {text(words.text(Key::fingerprintV2), Font::system(11, FontWeight::semibold), Ink::text),
             Gap::make(6),
             PanelBlock::make({{PageText::make(words.text(Key::fingerprintOf), label, Ink::secondary),
@@ -125,7 +125,7 @@ std::vector<BlockRef> fingerprintV2(const RenderInput& input, const Font& label)
 }
 
 std::vector<BlockRef> cover(const RenderInput& input, const Dates& dates) {
-    const ExportText words(input.options);
+    const ExportText words = input.options.words();
     const MessageThread& thread = input.thread;
     std::vector<BlockRef> out{
         text(words(Key::messagesWith, thread.conversation.title(words)), Font::system(22, FontWeight::bold), Ink::text),

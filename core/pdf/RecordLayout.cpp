@@ -138,7 +138,7 @@ std::vector<BlockRef> messageParts(const Message& message, const std::string& na
 
 std::string senderName(bool isFromMe, const std::optional<Participant>& sender, const ExportOptions& options,
                        const ExportText& words) {
-    if (isFromMe) return words.me(options);
+    if (isFromMe) return words.me(options.meName);
     if (sender) return sender->displayName();
     return std::string(words.text(Key::unknown));
 }
@@ -176,7 +176,7 @@ AttributedText linked(const std::string& text, const std::vector<std::string>& l
 }
 
 BlockRef attachment(const Attachment& file, int64_t number, const RenderInput& input, double width) {
-    const ExportText words(input.options);
+    const ExportText words = input.options.words();
     const std::string numberText = std::to_string(number);
     if (!file.isAvailable)
         return text(words(Key::notOnThisMacAttachment, numberText, file.name, words.bytes(file.byteCount)),
@@ -204,7 +204,7 @@ BlockRef attachment(const Attachment& file, int64_t number, const RenderInput& i
 }
 
 std::vector<BlockRef> blocks(const RenderInput& input, double contentWidth) {
-    const ExportText words(input.options);
+    const ExportText words = input.options.words();
     const Dates dates(input.options);
     std::vector<BlockRef> out = cover(input, dates);
     out.push_back(PageBreak::make());
