@@ -7,6 +7,7 @@
 #include "core/base/Utf8.h"
 #include "core/platform/Locale.h"
 #include "core/platform/Unicode.h"
+#include "core/text/ExportText.h"
 
 namespace quirewell {
 
@@ -25,7 +26,7 @@ std::string numericCharacters(std::string_view text) {
 }
 
 std::string nameText(const Conversation& conversation) {
-    std::string text = conversation.title();
+    std::string text = conversation.title(ExportText::interface());
     for (const Participant& participant : conversation.participants) {
         text += ' ';
         text += participant.address;
