@@ -131,7 +131,7 @@ TEST(RecordLayout, RowsPerMessageKind) {
     EXPECT_TRUE(contains(texts, "a1.jpg"));  // an unsent message still shows its attachments
     EXPECT_TRUE(contains(texts, "“old text”"));
     EXPECT_TRUE(contains(texts, "Reactions: ❤️ You"));
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), ExportText(options())(ExportText::Key::empty)), 1);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), options().words()(ExportText::Key::empty)), 1);
     EXPECT_TRUE(contains(texts, "Read by Ana Ruiz"));
     const auto edition1 = layOut(thread({read}), options(1)).transcript();
     EXPECT_FALSE(contains(edition1, "Read by"));
@@ -167,8 +167,8 @@ TEST(RecordLayout, AttachmentNumbersSkipEventMessagesButTheAppendixCountsThem) {
     withFile.attachments = {file("f1")};
     const auto texts = layOut(thread({event, withFile})).transcript();
     // The transcript names f1 as #1 (not on this Mac), the appendix lists e1 as #1 and f1 as #2.
-    const std::string notHere = ExportText(options())(ExportText::Key::notOnThisMacAttachment, "1", "f1.jpg",
-                                                      ExportText(options()).bytes(2048));
+    const std::string notHere = options().words()(ExportText::Key::notOnThisMacAttachment, "1", "f1.jpg",
+                                                      options().words().bytes(2048));
     EXPECT_TRUE(contains(texts, notHere));
     EXPECT_TRUE(contains(texts, "col #1") && contains(texts, "col #2"));
     EXPECT_TRUE(contains(texts, "e1.jpg"));
