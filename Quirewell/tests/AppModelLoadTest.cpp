@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/text/ExportText.h"
+
 #include <atomic>
 
 #include "Quirewell/model/AppModel.h"
@@ -168,7 +170,7 @@ TEST(AppModelLoad, MainModelAsksTheContactsServiceWhenNoCardsWereFound) {
     EXPECT_FALSE(model->isSample());
     auto titled = [&](const std::string& title) {
         for (const Conversation& c : model->conversations())
-            if (c.title() == title) return true;
+            if (c.title(ExportText::english()) == title) return true;
         return false;
     };
     ASSERT_TRUE(waitUntil([&] { return titled("Dana Pike"); }));

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/text/ExportText.h"
+
 #include "Quirewell/model/AppModel.h"
 #include "Quirewell/tests/support/QtTestSupport.h"
 #include "Quirewell/tests/support/ReadyModel.h"
@@ -24,7 +26,7 @@ std::vector<std::string> hitConversations(const AppModel& model) {
 
 std::vector<std::string> titles(const std::vector<Conversation>& conversations) {
     std::vector<std::string> result;
-    for (const Conversation& c : conversations) result.push_back(c.title());
+    for (const Conversation& c : conversations) result.push_back(c.title(ExportText::english()));
     return result;
 }
 
@@ -76,7 +78,7 @@ TEST_F(AppModelSearch, MessageMatchesLeaveOutNameMatches) {
     ASSERT_TRUE(searchSettled(*model));
     EXPECT_FALSE(model->messageHits().empty());
     for (const AppModel::MessageMatch& match : model->messageMatches())
-        EXPECT_NE(match.conversation.title(), "Wyn Okafor");
+        EXPECT_NE(match.conversation.title(ExportText::english()), "Wyn Okafor");
     model->setSearch("tonight");
     ASSERT_TRUE(searchSettled(*model));
     ASSERT_EQ(model->messageMatches().size(), 2u);

@@ -127,7 +127,7 @@ std::optional<Attachment> coverPhoto(const std::vector<Attachment>& candidates, 
 
 BlockRef attachment(const Attachment& file, bool fromMe, const std::vector<std::string>& reactions,
                     const RenderInput& input, double width) {
-    const ExportText words(input.options);
+    const ExportText words = input.options.words();
     if (file.isAvailable && (file.kind == AttachmentKind::image || file.kind == AttachmentKind::video)) {
         std::optional<Picture> picture;
         if (const auto bitmap = input.media.printablePicture(file, pictureMaxPixels, pictureQuality))
@@ -153,7 +153,7 @@ BlockRef attachment(const Attachment& file, bool fromMe, const std::vector<std::
 }
 
 std::vector<BlockRef> colophon(const RenderInput& input) {
-    const ExportText words(input.options);
+    const ExportText words = input.options.words();
     TextAttributes style = PageText::style(Font::serif(8.5), Ink::tertiary);
     style.link = ExportText::siteLink("book");
     AttributedText text(std::string(words.text(Key::madeWith)) + " · " + std::string(ExportText::site), style);
@@ -161,7 +161,7 @@ std::vector<BlockRef> colophon(const RenderInput& input) {
 }
 
 std::vector<BlockRef> blocks(const RenderInput& input, double contentWidth, double contentHeight) {
-    const ExportText words(input.options);
+    const ExportText words = input.options.words();
     const Dates dates(input.options);
     const MessageThread& thread = input.thread;
     const int64_t edition = input.edition();

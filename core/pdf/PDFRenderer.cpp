@@ -195,7 +195,7 @@ std::map<std::string, std::string> names(const MessageThread& thread) {
 }
 
 std::string bookTitle(const MessageThread& thread, const ExportOptions& options) {
-    return BookLayout::defaultTitle(thread, options, ExportText(options));
+    return BookLayout::defaultTitle(thread, options, options.words());
 }
 
 std::vector<Attachment> coverChoices(const MessageThread& thread) {

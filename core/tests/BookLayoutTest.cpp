@@ -114,8 +114,8 @@ TEST(BookLayout, CountLineAndColophonPerEdition) {
     EXPECT_EQ(
         describe(t, options(1)).front(),
         "cover " +
-            ExportText(options(1)).count(1, ExportText::Key::bookMessagesOne, ExportText::Key::bookMessagesOther) +
-            " · " + ExportText(options(1)).count(1, ExportText::Key::bookPhotosOne, ExportText::Key::bookPhotosOther));
+            options(1).words().count(1, ExportText::Key::bookMessagesOne, ExportText::Key::bookMessagesOther) +
+            " · " + options(1).words().count(1, ExportText::Key::bookPhotosOne, ExportText::Key::bookPhotosOther));
     EXPECT_EQ(describe(t, options(2)).front(), "cover 1 message · 1 photo");
     EXPECT_EQ(countPrefix(describe(t, options(2)), "chapter"), 1u);
     EXPECT_EQ(countPrefix(describe(t, options(1)), "chapter"), 0u);  // a plain kept text
@@ -151,7 +151,7 @@ TEST(BookLayout, CoverPhotoPerEditionAndDefaultTitle) {
     a.attachments = {older, newer};
     EXPECT_EQ(PDFRenderer::coverChoices(thread({a})).front().guid, "g2");
 
-    const ExportText words(options());
+    const ExportText words = options().words();
     ExportOptions named = options();
     named.meName = "  Sam Lee ";
     EXPECT_EQ(BookLayout::defaultTitle(thread({}), named, words), "Ana & Sam");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/text/ExportText.h"
+
 #include "Quirewell/tests/support/QtTestSupport.h"
 
 namespace quirewell::test {
@@ -26,7 +28,7 @@ bool searchSettled(AppModel& model) {
 
 const Conversation& conversationTitled(const AppModel& model, const std::string& title) {
     for (const Conversation& c : model.conversations())
-        if (c.title() == title) return c;
+        if (c.title(ExportText::english()) == title) return c;
     ADD_FAILURE() << "no conversation " << title;
     static const Conversation none;
     return none;
