@@ -58,7 +58,7 @@ quirewell_layer(QuirewellStore store BELOW QuirewellText)
 quirewell_layer(QuirewellLibrary library BELOW QuirewellStore)
 quirewell_layer(QuirewellExport export BELOW QuirewellLibrary)
 quirewell_layer(QuirewellPdf pdf BELOW QuirewellExport)
-quirewell_layer(QuirewellZones zones BELOW QuirewellLibrary)
+quirewell_layer(QuirewellZones zones BELOW QuirewellExport)
 quirewell_layer(QuirewellSettings settings BELOW QuirewellPdf QuirewellZones)
 
 # Everything above the core links the whole of it through one name.
