@@ -88,7 +88,7 @@ BatchView::BatchView(AppModel& model, QWidget* parent) : QWidget(parent), model_
 
 QString BatchView::titles(const std::vector<Conversation>& conversations) {
     std::vector<std::string> items;
-    for (size_t i = 0; i < conversations.size() && i < 8; ++i) items.push_back(conversations[i].title());
+    for (size_t i = 0; i < conversations.size() && i < 8; ++i) items.push_back(conversations[i].title(ExportText::interface()));
     if (conversations.size() >= 9)
         items.push_back(PlainText::toUtf8(
             tr("%1 more").arg(ScreenFormats::current().integer(int64_t(conversations.size() - 8)))));

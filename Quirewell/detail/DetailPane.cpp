@@ -1,3 +1,4 @@
+#include "core/text/ExportText.h"
 #include "Quirewell/detail/DetailPane.h"
 
 #include <QHBoxLayout>
@@ -110,7 +111,7 @@ DetailPane::Content DetailPane::contentFor() const {
 QString DetailPane::title() const {
     const auto& selection = model_.selection();
     if (selection.empty()) return QStringLiteral("Quirewell");
-    if (selection.size() == 1) return model_.thread() ? PlainText::fromUtf8(model_.thread()->conversation.title()) : QString();
+    if (selection.size() == 1) return model_.thread() ? PlainText::fromUtf8(model_.thread()->conversation.title(ExportText::interface())) : QString();
     return tr("%1 Conversations").arg(selection.size());
 }
 

@@ -1,3 +1,4 @@
+#include "core/text/ExportText.h"
 #include "Quirewell/sidebar/ConversationList.h"
 
 #include "Quirewell/model/AppModel.h"
@@ -46,7 +47,7 @@ QVariant ConversationList::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         if (r.kind == Kind::header) return r.header;
         if (r.kind == Kind::searching) return tr("Searching all messages…");
-        return PlainText::fromUtf8(r.conversation.title());
+        return PlainText::fromUtf8(r.conversation.title(ExportText::interface()));
     }
     return {};
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/text/ExportText.h"
 #include "Quirewell/detail/BatchView.h"
 #include "Quirewell/detail/DetailPane.h"
 #include "Quirewell/detail/RangeMenu.h"
@@ -46,7 +47,7 @@ struct Browser {
     }
     const Conversation& named(const std::string& title) const {
         for (const Conversation& c : model->conversations())
-            if (c.title() == title) return c;
+            if (c.title(ExportText::interface()) == title) return c;
         ADD_FAILURE() << "no conversation " << title;
         return model->conversations().front();
     }
@@ -82,7 +83,7 @@ TEST(Sidebar, RowsForPeopleGroupsAndAddressesWithoutCards) {
     ASSERT_EQ(browser.sidebar->rows()->rowCount(), int(conversations.size())) << "no headers without a search";
     for (int i = 0; i < int(conversations.size()); ++i)
         EXPECT_EQ(browser.sidebar->rows()->data(browser.sidebar->rows()->index(i), Qt::DisplayRole).toString().toStdString(),
-                  conversations[size_t(i)].title());
+                  conversations[size_t(i)].title(ExportText::interface()));
 
     EXPECT_EQ(Avatar::kind(browser.named("Orla Venn")), Avatar::Kind::initials);
     EXPECT_EQ(Avatar::initials(browser.named("Orla Venn")), "OV");
@@ -93,11 +94,11 @@ TEST(Sidebar, RowsForPeopleGroupsAndAddressesWithoutCards) {
     EXPECT_EQ(Avatar::kind(unnamed), Avatar::Kind::group);
     EXPECT_EQ(Avatar::kind(conversation({{"+14155550147", "Orla Venn"}}, true)), Avatar::Kind::group)
         << "a group of one is still a group";
-    EXPECT_FALSE(unnamed.title().empty());
+    EXPECT_FALSE(unnamed.title(ExportText::interface()).empty());
 
     const int orla = [&] {
         for (int i = 0; i < browser.sidebar->rows()->rowCount(); ++i)
-            if (browser.sidebar->rows()->row(i).conversation.title() == "Orla Venn") return i;
+            if (browser.sidebar->rows()->row(i).conversation.title(ExportText::interface()) == "Orla Venn") return i;
         return -1;
     }();
     ASSERT_GE(orla, 0);
@@ -185,8 +186,8 @@ TEST(Detail, ContentTitleAndExportForNoneOneAndSeveral) {
     Browser browser;
     const auto& all = browser.model->conversations();
     EXPECT_EQ(browser.detail->content(), DetailPane::Content::transcript);
-    EXPECT_EQ(browser.detail->title().toStdString(), all[0].title());
-    EXPECT_EQ(browser.window.windowTitle().toStdString(), all[0].title());
+    EXPECT_EQ(browser.detail->title().toStdString(), all[0].title(ExportText::interface()));
+    EXPECT_EQ(browser.window.windowTitle().toStdString(), all[0].title(ExportText::interface()));
     EXPECT_TRUE(browser.detail->subtitle().contains("14 messages"));
     EXPECT_TRUE(browser.detail->exportButton()->isEnabled());
 

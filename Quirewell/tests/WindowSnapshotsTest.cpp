@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/text/ExportText.h"
 #include "Quirewell/app/AppMenus.h"
 #include "Quirewell/app/Translations.h"
 #include "Quirewell/shared/Appearance.h"
@@ -68,7 +69,7 @@ TEST(WindowSnapshots, BrowserScenesInBothSchemesAndThreeLanguages) {
         std::set<std::string> ids;
         for (const Conversation& c : model.conversations())
             for (const std::string& title : titles)
-                if (c.title() == title) ids.insert(c.id);
+                if (c.title(ExportText::interface()) == title) ids.insert(c.id);
         model.setSelection(ids);
     };
     const std::vector<Scene> scenes{
