@@ -10,6 +10,9 @@
 #include "Quirewell/model/AppDefaults.h"
 #include "Quirewell/model/Prefs.h"
 #include "Quirewell/model/SettingsReaders.h"
+#include "Quirewell/model/StoreSettingsAccess.h"
+#include "core/settings/FirstCheck.h"
+#include "core/settings/FirstRun.h"
 #include "core/tests/support/TestSupport.h"
 
 namespace quirewell {
@@ -129,6 +132,27 @@ TEST_F(SettingsReadersTest, ExportLocaleFollowsTheChosenLanguage) {
     EXPECT_FALSE(SettingsReaders::otherExportLanguage(Locale("es_ES"), Locale("es_MX")));
     EXPECT_EQ(SettingsReaders::otherExportLanguage(Locale("en_US"), Locale("es_ES")), "English");
     EXPECT_EQ(SettingsReaders::otherExportLanguage(Locale("pt_US"), Locale("en_US")), "Português (Brasil)");
+}
+
+TEST_F(SettingsReadersTest, FirstRunRulesReadTheFileAsWritten) {
+    const QString file = folder() + "/first.ini";
+    {
+        SettingsStore store(file);
+        StoreSettingsAccess access(store);
+        EXPECT_TRUE(FirstRun::shouldShowTour(access));
+        FirstCheck::settle(access);
+        EXPECT_EQ(FirstCheck::parameters(access).size(), 1u) << "a new installation";
+        store.setValue("paper", "");
+        EXPECT_FALSE(FirstRun::shouldShowTour(access)) << "an empty text counts as earlier use";
+        store.sync();
+    }
+    SettingsStore reopened(file);
+    StoreSettingsAccess access(reopened);
+    EXPECT_EQ(access.boolean(std::string(FirstCheck::sentKey)), false) << "the Boolean survives the file";
+    FirstCheck::markSent(access);
+    EXPECT_TRUE(FirstCheck::parameters(access).empty());
+    reopened.setValue("tourSeen", "yes");
+    EXPECT_FALSE(access.boolean("tourSeen")) << "not a Boolean";
 }
 
 }  // namespace
