@@ -17,12 +17,14 @@ constexpr double below = 3;
 }  // namespace
 
 double BubbleBlock::bubbleWidth(double width) const {
-    const double natural = text_.empty() ? 23 : TextMeasure::naturalWidth(text_) + 1 + sidePadding;
+    const double natural =
+        text_.empty() ? 23 : naturalWidth_.at(0, [&] { return TextMeasure::naturalWidth(text_); }) + 1 + sidePadding;
     return std::min(natural, maxFraction_ * width);
 }
 
 double BubbleBlock::textHeight(double width) const {
-    return text_.empty() ? 0 : TextMeasure::height(text_, bubbleWidth(width) - sidePadding);
+    if (text_.empty()) return 0;
+    return textHeight_.at(width, [&] { return TextMeasure::height(text_, bubbleWidth(width) - sidePadding); });
 }
 
 double BubbleBlock::height(double width) const { return allowance() + textHeight(width) + verticalPadding + below; }

@@ -8,6 +8,7 @@
 
 #include "core/graphics/AttributedText.h"
 #include "core/pdf/Block.h"
+#include "core/pdf/WidthMemo.h"
 
 namespace quirewell {
 
@@ -46,6 +47,8 @@ private:
     std::vector<std::string> reactions_;
     bool dashed_;
     double maxFraction_;
+    WidthMemo naturalWidth_;  // the same at every width
+    WidthMemo textHeight_;
 };
 
 }  // namespace quirewell

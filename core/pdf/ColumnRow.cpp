@@ -22,9 +22,11 @@ double ColumnRow::leftWidth() const {
 }
 
 double ColumnRow::leftHeight() const {
-    double tallest = 0;
-    for (const Column& column : left_) tallest = std::max(tallest, TextMeasure::height(column.text, column.width));
-    return tallest;
+    return leftHeight_.at(0, [&] {
+        double tallest = 0;
+        for (const Column& column : left_) tallest = std::max(tallest, TextMeasure::height(column.text, column.width));
+        return tallest;
+    });
 }
 
 double ColumnRow::partsHeight(const std::vector<BlockRef>& parts, double width) const {
@@ -34,7 +36,7 @@ double ColumnRow::partsHeight(const std::vector<BlockRef>& parts, double width) 
 }
 
 double ColumnRow::height(double width) const {
-    return std::max(leftHeight(), partsHeight(parts_, width - leftWidth())) + bottom_;
+    return height_.at(width, [&] { return std::max(leftHeight(), partsHeight(parts_, width - leftWidth())) + bottom_; });
 }
 
 double ColumnRow::minHead(double width) const {

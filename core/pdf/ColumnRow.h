@@ -7,6 +7,7 @@
 
 #include "core/graphics/AttributedText.h"
 #include "core/pdf/Block.h"
+#include "core/pdf/WidthMemo.h"
 
 namespace quirewell {
 
@@ -55,6 +56,8 @@ private:
     double bottom_;
     bool rule_;
     bool wholeHead_;
+    WidthMemo leftHeight_;  // the same at every width
+    WidthMemo height_;
 };
 
 }  // namespace quirewell

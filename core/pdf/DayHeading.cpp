@@ -11,10 +11,14 @@ constexpr double below = 8;
 
 }  // namespace
 
-double DayHeading::height(double width) const { return TextMeasure::height(text_, width) + above + below; }
+double DayHeading::textHeight(double width) const {
+    return textHeight_.at(width, [&] { return TextMeasure::height(text_, width); });
+}
+
+double DayHeading::height(double width) const { return textHeight(width) + above + below; }
 
 void DayHeading::draw(Canvas& canvas, Point at, double width) const {
-    const double th = TextMeasure::height(text_, width);
+    const double th = textHeight(width);
     canvas.text(text_, Rect{at.x, at.y + above, width, th});
     const double ly = at.y + above + th + 3;
     canvas.line(Point{at.x, ly}, Point{at.x + width, ly}, Ink::rule, 0.6);

@@ -3,6 +3,7 @@
 
 #include "core/graphics/AttributedText.h"
 #include "core/pdf/Block.h"
+#include "core/pdf/WidthMemo.h"
 
 namespace quirewell {
 
@@ -18,7 +19,10 @@ public:
     bool keepWithNext() const override { return true; }
 
 private:
+    double textHeight(double width) const;
+
     AttributedText text_;
+    WidthMemo textHeight_;
 };
 
 }  // namespace quirewell

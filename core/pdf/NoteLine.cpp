@@ -8,11 +8,13 @@
 namespace quirewell {
 
 double NoteLine::lineWidth(double width) const {
-    return std::min((text_.empty() ? 0 : TextMeasure::naturalWidth(text_)) + 2, 0.7 * width);
+    const double natural = text_.empty() ? 0 : naturalWidth_.at(0, [&] { return TextMeasure::naturalWidth(text_); });
+    return std::min(natural + 2, 0.7 * width);
 }
 
 double NoteLine::height(double width) const {
-    return top_ + (text_.empty() ? 0 : TextMeasure::height(text_, 0.7 * width)) + 2;
+    if (text_.empty()) return top_ + 2;
+    return top_ + textHeight_.at(width, [&] { return TextMeasure::height(text_, 0.7 * width); }) + 2;
 }
 
 void NoteLine::draw(Canvas& canvas, Point at, double width) const {

@@ -4,6 +4,7 @@
 
 #include "core/graphics/AttributedText.h"
 #include "core/pdf/Block.h"
+#include "core/pdf/WidthMemo.h"
 
 namespace quirewell {
 
@@ -33,6 +34,8 @@ private:
     double top_;
     bool keep_;
     bool bar_;
+    WidthMemo naturalWidth_;  // the same at every width
+    WidthMemo textHeight_;
 };
 
 }  // namespace quirewell

@@ -1,7 +1,9 @@
 #include "core/pdf/PDFRenderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
+#include <thread>
 
 #include "core/export/AttachmentMedia.h"
 #include "core/export/Dates.h"
@@ -13,6 +15,7 @@
 #include "core/pdf/Paginator.h"
 #include "core/pdf/RecordLayout.h"
 #include "core/pdf/RenderInput.h"
+#include "core/pdf/TextMeasure.h"
 #include "core/platform/PdfSurface.h"
 #include "core/text/ExportText.h"
 
@@ -104,9 +107,14 @@ void report(const Progress& progress, double fraction) {
 
 bool stopped(const Stop& stop) { return stop && stop(); }
 
+int measuringThreads(int requested) {
+    if (requested > 0) return requested;
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+}
+
 Output renderPages(const MessageThread& thread, const ExportOptions& options, std::optional<int64_t> totalInRange,
                    AttachmentMedia& media, const Progress& progress, const Stop& stop,
-                   const Fingerprint::Result& fingerprint) {
+                   const Fingerprint::Result& fingerprint, int threads) {
     const std::string& hex = fingerprint.hex;
     const Geometry frame = geometry(options.paper, options.layout);
     const RenderInput input{thread, options, fingerprint, media,
@@ -117,6 +125,7 @@ Output renderPages(const MessageThread& thread, const ExportOptions& options, st
 
     // A book keeps its headings and time notes with what follows even across the gaps after them.
     const Paginator paginator{frame.page, frame.content, options.layout == ExportLayout::book};
+    measureAhead(blocks, frame.content.width, measuringThreads(threads));
     const std::vector<Paginator::Page> pages = paginator.paginate(blocks);
     const auto pageCount = static_cast<int64_t>(pages.size());
 
@@ -175,6 +184,25 @@ Output renderPages(const MessageThread& thread, const ExportOptions& options, st
 
 }  // namespace
 
+void measureAhead(const std::vector<BlockRef>& blocks, double width, int threads) {
+    // Below this many blocks a helper costs more than it saves.
+    constexpr size_t blocksPerHelper = 256;
+    const size_t helpers =
+        std::min<size_t>(threads > 1 ? static_cast<size_t>(threads) : 0, blocks.size() / blocksPerHelper);
+    if (helpers < 2) return;
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        const TextMeasure::MeasuringOnly scope;
+        constexpr size_t batch = 32;
+        for (size_t start = next.fetch_add(batch); start < blocks.size(); start = next.fetch_add(batch))
+            for (size_t i = start; i < std::min(start + batch, blocks.size()); ++i) blocks[i]->height(width);
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(helpers);
+    for (size_t i = 0; i < helpers; ++i) pool.emplace_back(work);
+    for (std::thread& helper : pool) helper.join();
+}
+
 Geometry geometry(Paper paper, ExportLayout layout) {
     const Paper::Size size = paper.size();
     const double r = layout == ExportLayout::record ? 28 : 0;
@@ -215,7 +243,7 @@ std::optional<Attachment> coverPhoto(const MessageThread& thread, const ExportOp
 }
 
 Output render(const MessageThread& thread, const ExportOptions& options, std::optional<int64_t> totalInRange,
-              AttachmentMedia& media, const Progress& progress, const Stop& stop) {
+              AttachmentMedia& media, const Progress& progress, const Stop& stop, int threads) {
     Fingerprint::Result fingerprint;
     try {
         // Runs to its end: the stop is first asked after it.
@@ -228,7 +256,7 @@ Output render(const MessageThread& thread, const ExportOptions& options, std::op
     report(progress, 0.1);
     if (stopped(stop)) return stoppedOutput(thread, options, fingerprint.hex);
     try {
-        return renderPages(thread, options, totalInRange, media, progress, stop, fingerprint);
+        return renderPages(thread, options, totalInRange, media, progress, stop, fingerprint, threads);
     } catch (const std::exception& error) {
         Output out;
         out.fingerprint = fingerprint.hex;

@@ -18,6 +18,7 @@
 #include "core/export/ExportOptions.h"
 #include "core/graphics/Geometry.h"
 #include "core/library/MessageThread.h"
+#include "core/pdf/Block.h"
 #include "core/pdf/VerificationRecord.h"
 
 namespace quirewell {
@@ -44,8 +45,14 @@ using Progress = std::function<void(double fraction)>;
 using Stop = std::function<bool()>;
 
 // `totalInRange`: the messages in the date range; absent means the thread's count.
+// `threads`: how many threads measure the blocks (the call's own included);
+// 0 means as many as help. The PDF is the same byte for byte whatever it is.
 Output render(const MessageThread& thread, const ExportOptions& options, std::optional<int64_t> totalInRange,
-              AttachmentMedia& media, const Progress& progress = {}, const Stop& stop = {});
+              AttachmentMedia& media, const Progress& progress = {}, const Stop& stop = {}, int threads = 0);
+
+// Measures every block at the width ahead of the pagination, on `threads`
+// threads started and joined here; sizes are kept by the blocks themselves.
+void measureAhead(const std::vector<BlockRef>& blocks, double width, int threads);
 
 // The title a book prints when the options carry none.
 std::string bookTitle(const MessageThread& thread, const ExportOptions& options);

@@ -32,7 +32,7 @@ std::optional<Picture> PictureBlock::printable(const Bitmap& bitmap) {
 
 double PictureBlock::height(double width) const {
     double h = size_.height + 6;
-    if (caption_) h += 4 + TextMeasure::height(*caption_, width);
+    if (caption_) h += 4 + captionHeight_.at(width, [&] { return TextMeasure::height(*caption_, width); });
     return h;
 }
 
@@ -54,7 +54,7 @@ void PictureBlock::draw(Canvas& canvas, Point at, double width) const {
         }
     }
     if (caption_ && !caption_->empty())
-        canvas.text(*caption_, Rect{at.x, at.y + size_.height + 4, width, TextMeasure::height(*caption_, width)});
+        canvas.text(*caption_, Rect{at.x, at.y + size_.height + 4, width, height(width) - size_.height - 10});
 }
 
 }  // namespace quirewell

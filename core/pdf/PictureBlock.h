@@ -7,6 +7,7 @@
 #include "core/graphics/AttributedText.h"
 #include "core/graphics/Picture.h"
 #include "core/pdf/Block.h"
+#include "core/pdf/WidthMemo.h"
 
 namespace quirewell {
 
@@ -48,6 +49,7 @@ private:
     double radius_;
     bool alignRight_;
     std::optional<AttributedText> placeholder_;
+    WidthMemo captionHeight_;
 };
 
 }  // namespace quirewell

@@ -4,6 +4,7 @@
 
 #include "core/pdf/Canvas.h"
 #include "core/pdf/TextBox.h"
+#include "core/pdf/TextMeasure.h"
 #include "core/platform/TextLayout.h"
 
 namespace quirewell {
@@ -19,6 +20,9 @@ std::shared_ptr<const platform::TextLayout> TextBlock::layout(double width) cons
 
 double TextBlock::height(double width) const {
     if (text_.empty()) return 0;
+    if (TextMeasure::measuringOnly())
+        return measured_.at(width, [&] { return TextMeasure::height(text_, width - inset_); });
+    if (const auto known = measured_.known(width)) return *known;
     return std::ceil(layout(width - inset_)->height());
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/graphics/AttributedText.h"
 #include "core/pdf/Block.h"
+#include "core/pdf/WidthMemo.h"
 
 namespace quirewell {
 
@@ -38,6 +39,7 @@ private:
     mutable std::mutex memoLock_;
     mutable std::shared_ptr<const platform::TextLayout> memoLayout_;
     mutable double memoWidth_ = -1;
+    WidthMemo measured_;  // heights measured ahead on another thread
 
     AttributedText text_;
     double inset_;

@@ -16,4 +16,12 @@ double height(const AttributedText& text, double width) { return suggestedSize(t
 
 double naturalWidth(const AttributedText& text) { return suggestedSize(text, 0).width; }
 
+namespace {
+thread_local int measuringOnlyDepth = 0;
+}
+
+MeasuringOnly::MeasuringOnly() { ++measuringOnlyDepth; }
+MeasuringOnly::~MeasuringOnly() { --measuringOnlyDepth; }
+bool measuringOnly() { return measuringOnlyDepth > 0; }
+
 }  // namespace quirewell::TextMeasure

@@ -18,4 +18,16 @@ double height(const AttributedText& text, double width);
 // The width the text takes on unbounded lines (rounded up).
 double naturalWidth(const AttributedText& text);
 
+// While one lives on a thread, blocks measured there keep only their sizes,
+// no layouts to draw from: a helper thread measuring ahead of the drawing
+// thread, whose own font map must shape what it draws.
+class MeasuringOnly {
+public:
+    MeasuringOnly();
+    ~MeasuringOnly();
+    MeasuringOnly(const MeasuringOnly&) = delete;
+    MeasuringOnly& operator=(const MeasuringOnly&) = delete;
+};
+bool measuringOnly();
+
 }  // namespace quirewell::TextMeasure

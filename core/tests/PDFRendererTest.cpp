@@ -128,6 +128,16 @@ TEST(PDFRenderer, RecordAndDocumentInformationPerEdition) {
     }
 }
 
+TEST(PDFRenderer, MeasuringThreadsLeaveThePdfAsASerialRenderMakesIt) {
+    AttachmentMedia media;
+    const MessageThread t = thread(1500, 9);
+    const auto serial = PDFRenderer::render(t, options(), std::nullopt, media, {}, {}, 1);
+    const auto parallel = PDFRenderer::render(t, options(), std::nullopt, media, {}, {}, 8);
+    ASSERT_FALSE(serial.failed);
+    EXPECT_GT(serial.pages, 20);
+    EXPECT_EQ(parallel.data, serial.data);
+}
+
 TEST(PDFRenderer, NamesMapKeepsTheLastNameSeen) {
     MessageThread t = thread(2);
     t.conversation.participants = {ana, Participant{"+15555550100", "Ana R."}, Participant{"b@x.org", std::nullopt}};
