@@ -91,8 +91,9 @@ void ColumnRow::draw(Canvas& canvas, Point at, double width) const {
     const double partWidth = width - leftWidth();
     double y = at.y;
     for (const BlockRef& part : parts_) {
+        const double h = part->height(partWidth);
         part->draw(canvas, Point{at.x + leftWidth(), y}, partWidth);
-        y += part->height(partWidth);
+        y += h;
     }
     if (rule_) {
         const double ry = at.y + height(width) - bottom_ / 2;

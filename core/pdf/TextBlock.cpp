@@ -37,7 +37,13 @@ void TextBlock::draw(Canvas& canvas, Point at, double width) const {
     if (text_.empty()) return;
     const double w = width - inset_;
     const auto laidOut = layout(w);
-    canvas.text(text_, *laidOut, Rect{at.x + inset_, at.y, w, std::ceil(laidOut->height())});
+    const double h = std::ceil(laidOut->height());
+    canvas.text(text_, *laidOut, Rect{at.x + inset_, at.y, w, h});
+    // A drawn block is not drawn again: its layout goes, its height stays.
+    measured_.at(width, [h] { return h; });
+    std::lock_guard lock(memoLock_);
+    memoLayout_.reset();
+    memoWidth_ = -1;
 }
 
 }  // namespace quirewell

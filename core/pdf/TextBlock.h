@@ -39,7 +39,7 @@ private:
     mutable std::mutex memoLock_;
     mutable std::shared_ptr<const platform::TextLayout> memoLayout_;
     mutable double memoWidth_ = -1;
-    WidthMemo measured_;  // heights measured ahead on another thread
+    WidthMemo measured_;  // heights measured ahead on another thread, or kept once drawn
 
     AttributedText text_;
     double inset_;
