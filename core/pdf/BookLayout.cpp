@@ -21,8 +21,6 @@ namespace {
 using Key = ExportText::Key;
 using Side = NoteLine::Side;
 
-constexpr int pictureMaxPixels = 1400;
-constexpr double pictureQuality = 0.82;
 constexpr size_t replyQuoteLimit = 70;
 
 const Font small = Font::system(8);
@@ -129,9 +127,7 @@ BlockRef attachment(const Attachment& file, bool fromMe, const std::vector<std::
                     const RenderInput& input, double width) {
     const ExportText words = input.options.words();
     if (file.isAvailable && (file.kind == AttachmentKind::image || file.kind == AttachmentKind::video)) {
-        std::optional<Picture> picture;
-        if (const auto bitmap = input.media.printablePicture(file, pictureMaxPixels, pictureQuality))
-            picture = PictureBlock::printable(*bitmap);
+        std::optional<Picture> picture = input.picture(file, pictureMaxPixels, pictureQuality);
         if (picture) {
             const Size size = PictureBlock::fit(picture, 0.62 * width, 300);
             std::optional<AttributedText> label;
@@ -169,8 +165,7 @@ std::vector<BlockRef> blocks(const RenderInput& input, double contentWidth, doub
     const std::string title = input.options.title ? *input.options.title : defaultTitle(thread, input.options, words);
     std::optional<Picture> photo;
     if (const auto chosen = coverPhoto(availableOfKind(thread, AttachmentKind::image), input.options, input.media))
-        if (const auto bitmap = input.media.printablePicture(*chosen, pictureMaxPixels, pictureQuality))
-            photo = PictureBlock::printable(*bitmap);
+        photo = input.picture(*chosen, pictureMaxPixels, pictureQuality);
     std::vector<BlockRef> out{BookCover::make(title, dates.range(thread.firstDate(), thread.lastDate()),
                                               countLine(thread, input.options, words), std::move(photo), contentHeight),
                               PageBreak::make()};

@@ -27,6 +27,10 @@ inline constexpr std::string_view videoSymbol = "🎬";
 // A time note is shown after a pause longer than this.
 inline constexpr double pauseSeconds = 3600;
 
+// Photos and the cover print at most this many pixels on their long side.
+inline constexpr int pictureMaxPixels = 1400;
+inline constexpr double pictureQuality = 0.82;
+
 std::vector<BlockRef> blocks(const RenderInput& input, double contentWidth, double contentHeight);
 
 // A photo bubble for a picture that can be printed, else a bubble describing the file.

@@ -13,6 +13,7 @@
 #include "core/pdf/ChapterHeading.h"
 #include "core/pdf/PageText.h"
 #include "core/pdf/Paginator.h"
+#include "core/pdf/PrintedPictures.h"
 #include "core/pdf/RecordLayout.h"
 #include "core/pdf/RenderInput.h"
 #include "core/pdf/TextMeasure.h"
@@ -112,13 +113,32 @@ int measuringThreads(int requested) {
     return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
 }
 
+// The pictures the layout will print, decoded on at most two threads: each
+// decoder holds a full-size picture while it works.
+PrintedPictures picturesAhead(const MessageThread& thread, ExportLayout layout, AttachmentMedia& media, int requested) {
+    const bool book = layout == ExportLayout::book;
+    PrintedPictures printed(book ? BookLayout::pictureMaxPixels : RecordLayout::pictureMaxPixels,
+                            book ? BookLayout::pictureQuality : RecordLayout::pictureQuality);
+    std::vector<Attachment> wanted;
+    for (const Message& message : thread.messages) {
+        if (message.conversationEvent) continue;
+        for (const Attachment& file : message.attachments)
+            if (!book || file.kind == AttachmentKind::image || file.kind == AttachmentKind::video)
+                wanted.push_back(file);
+    }
+    printed.prepare(wanted, media, std::min(2, measuringThreads(requested)));
+    return printed;
+}
+
 Output renderPages(const MessageThread& thread, const ExportOptions& options, std::optional<int64_t> totalInRange,
                    AttachmentMedia& media, const Progress& progress, const Stop& stop,
                    const Fingerprint::Result& fingerprint, int threads) {
     const std::string& hex = fingerprint.hex;
     const Geometry frame = geometry(options.paper, options.layout);
-    const RenderInput input{thread, options, fingerprint, media,
-                            totalInRange.value_or(static_cast<int64_t>(thread.messages.size()))};
+    const PrintedPictures printed = picturesAhead(thread, options.layout, media, threads);
+    const RenderInput input{
+        thread,  options, fingerprint, media, totalInRange.value_or(static_cast<int64_t>(thread.messages.size())),
+        &printed};
     const std::vector<BlockRef> blocks = layoutBlocks(input, frame);
     report(progress, 0.5);
     if (stopped(stop)) return stoppedOutput(thread, options, hex);

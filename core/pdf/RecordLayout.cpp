@@ -25,8 +25,6 @@ constexpr size_t replyQuoteLimit = 90;
 constexpr size_t earlierVersionLimit = 120;
 constexpr double pictureMaxWidth = 260;
 constexpr double pictureMaxHeight = 230;
-constexpr int pictureMaxPixels = 1100;
-constexpr double pictureQuality = 0.82;
 
 BlockRef text(std::string_view s, const Font& font, const Color& color, double lineSpacing = 1.5) {
     return TextBlock::make(PageText::make(s, font, color, lineSpacing));
@@ -195,9 +193,7 @@ BlockRef attachment(const Attachment& file, int64_t number, const RenderInput& i
     if (hash != input.fingerprint.attachmentHashes.end() && !hash->second.empty())
         captionText.append("\nSHA-256 " + hash->second, PageText::style(Font::monospaced(6.5), Ink::tertiary, 1.0));
 
-    std::optional<Picture> picture;
-    if (const auto bitmap = input.media.printablePicture(file, pictureMaxPixels, pictureQuality))
-        picture = PictureBlock::printable(*bitmap);
+    std::optional<Picture> picture = input.picture(file, pictureMaxPixels, pictureQuality);
     if (!picture) return TextBlock::make(std::move(captionText));
     const Size size = PictureBlock::fit(picture, std::min(pictureMaxWidth, width), pictureMaxHeight);
     return PictureBlock::make(std::move(picture), size, std::move(captionText), 4.0);

@@ -24,6 +24,10 @@ inline const Font body = Font::system(9.5);
 inline const Font small = Font::system(8);
 inline const Font smallItalic = small.withItalic();
 
+// Attachment pictures print at most this many pixels on their long side.
+inline constexpr int pictureMaxPixels = 1100;
+inline constexpr double pictureQuality = 0.82;
+
 std::vector<BlockRef> blocks(const RenderInput& input, double contentWidth);
 
 // The transcript's entry for one attachment: its picture with a caption, or
