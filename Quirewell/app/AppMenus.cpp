@@ -184,7 +184,7 @@ void AppMenus::refresh() {
     if (selected < 2 || tour_.activeSample())
         export_->setText(tr("Export…"));
     else
-        export_->setText(tr("Export %n Conversations…", nullptr, int(selected)));
+        export_->setText(tr("Export %1 Conversations…").arg(selected));
     verify_->setEnabled(main_.state().kind != AppModel::State::Kind::loading && !tour_.activeSample());
     reload_->setEnabled(isReady(main_));
     const RangeChoice range = main_.range();

@@ -11,8 +11,6 @@ namespace quirewell::TitleBlock {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("TitleBlock", text); }
-
 // "With" and up to four names, then how many more.
 QString people(const Conversation& conversation) {
     std::vector<std::string> names;
@@ -20,9 +18,9 @@ QString people(const Conversation& conversation) {
     for (size_t i = 0; i < participants.size() && i < 4; ++i)
         names.push_back(participants[i].name ? *participants[i].name : Participant::format(participants[i].address));
     if (participants.size() >= 5)
-        names.push_back(PlainText::toUtf8(tr("%1 more").arg(ScreenFormats::current().integer(
+        names.push_back(PlainText::toUtf8(QCoreApplication::translate("TitleBlock", "%1 more").arg(ScreenFormats::current().integer(
             int64_t(participants.size() - 4)))));
-    return tr("With %1").arg(PlainText::fromUtf8(ExportText::interface().list(names)));
+    return QCoreApplication::translate("TitleBlock", "With %1").arg(PlainText::fromUtf8(ExportText::interface().list(names)));
 }
 
 }  // namespace
@@ -32,9 +30,9 @@ QString subtitle(const MessageThread& thread) {
     QStringList parts;
     if (thread.conversation.isGroup) parts << people(thread.conversation);
     const auto messages = int64_t(thread.messages.size());
-    parts << (messages == 1 ? tr("%1 message") : tr("%1 messages")).arg(formats.integer(messages));
+    parts << (messages == 1 ? QCoreApplication::translate("TitleBlock", "%1 message") : QCoreApplication::translate("TitleBlock", "%1 messages")).arg(formats.integer(messages));
     if (const int64_t attachments = thread.attachmentCount(); attachments > 0)
-        parts << (attachments == 1 ? tr("%1 attachment") : tr("%1 attachments")).arg(formats.integer(attachments));
+        parts << (attachments == 1 ? QCoreApplication::translate("TitleBlock", "%1 attachment") : QCoreApplication::translate("TitleBlock", "%1 attachments")).arg(formats.integer(attachments));
     const auto first = thread.firstDate(), last = thread.lastDate();
     if (first && last) parts << formats.mediumSpan(*first, *last);
     return parts.join(QStringLiteral(" · "));

@@ -17,7 +17,7 @@ const QHash<QString, QString>& names() {
         {"xmark", "window-close"},
         {"clock.badge.questionmark", "clock"},
         {"person.fill", "user-identity"},
-        {"person.2.fill", "system-users"},
+        {"person.2.fill", "group"},
         {"externaldrive.badge.exclamationmark", "drive-harddisk"},
         {"magnifyingglass", "edit-find"},
         {"folder", "folder-open"},

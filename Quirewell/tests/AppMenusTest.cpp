@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "Quirewell/app/AppMenus.h"
+#include "Quirewell/app/Translations.h"
+#include "Quirewell/shared/Site.h"
 #include "Quirewell/app/WindowServicesForApp.h"
 #include "Quirewell/tests/support/QtTestSupport.h"
 #include "Quirewell/tests/support/WindowTestSupport.h"
@@ -175,6 +177,20 @@ TEST(AppMenus, HelpOpensTheSitesPages) {
     EXPECT_TRUE(desktop.opened[2].toString().endsWith("/support"));
     shell.item("tour")->trigger();
     EXPECT_EQ(shell.tour.startRequests(), 1);
+}
+
+TEST(AppMenus, VerifyItemCarriesTheTitlesExportsPointTo) {
+    for (const auto& [language, title, file] : std::vector<std::tuple<const char*, const char*, const char*>>{
+             {"es", "Verificar una exportación…", "Archivo"}, {"pt", "Verificar uma Exportação…", "Arquivo"},
+             {"en", "Verify an Export…", "File"}}) {
+        Translations::use(language);
+        Shell shell(test::sampleLibrary());
+        EXPECT_EQ(shell.item("verify")->text(), QString::fromUtf8(title));
+        EXPECT_EQ(shell.window.menuBar()->actions()[1]->text(), file);
+        EXPECT_EQ(Site::page("help").toString(), QString(language) == "en" ? "https://quirewell.app/help"
+                                                 : QString(language) == "es" ? "https://quirewell.app/es/support"
+                                                                             : "https://quirewell.app/pt-br/support");
+    }
 }
 
 }  // namespace

@@ -2,6 +2,342 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es">
 <context>
+    <name>ConversationRow</name>
+    <message>
+        <source>Yesterday</source>
+        <translation>Ayer</translation>
+    </message>
+</context>
+<context>
+    <name>RangeChoice</name>
+    <message>
+        <source>All Time</source>
+        <translation>Todo</translation>
+    </message>
+    <message>
+        <source>Last 30 Days</source>
+        <translation>Últimos 30 días</translation>
+    </message>
+    <message>
+        <source>Last 3 Months</source>
+        <translation>Últimos 3 meses</translation>
+    </message>
+    <message>
+        <source>This Year</source>
+        <translation>Este año</translation>
+    </message>
+    <message>
+        <source>Last Year</source>
+        <translation>El año pasado</translation>
+    </message>
+    <message>
+        <source>Custom Dates…</source>
+        <translation>Fechas personalizadas…</translation>
+    </message>
+</context>
+<context>
+    <name>Relaunch</name>
+    <message>
+        <source>Quirewell</source>
+        <translation>Quirewell</translation>
+    </message>
+    <message>
+        <source>Quirewell couldn&apos;t reopen itself. Quit it and open it again.</source>
+        <translation>Quirewell no ha podido volver a abrirse. Ciérralo y ábrelo de nuevo.</translation>
+    </message>
+</context>
+<context>
+    <name>ThreadFind</name>
+    <message>
+        <source>Not found</source>
+        <translation>No encontrado</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 de %2</translation>
+    </message>
+</context>
+<context>
+    <name>TitleBlock</name>
+    <message>
+        <source>%1 more</source>
+        <translation>%1 más</translation>
+    </message>
+    <message>
+        <source>With %1</source>
+        <translation>Con %1</translation>
+    </message>
+    <message>
+        <source>%1 message</source>
+        <translation>%1 mensaje</translation>
+    </message>
+    <message>
+        <source>%1 messages</source>
+        <translation>%1 mensajes</translation>
+    </message>
+    <message>
+        <source>%1 attachment</source>
+        <translation>%1 archivo adjunto</translation>
+    </message>
+    <message>
+        <source>%1 attachments</source>
+        <translation>%1 archivos adjuntos</translation>
+    </message>
+</context>
+<context>
+    <name>Verification</name>
+    <message>
+        <source>Choose a PDF exported by Quirewell to check it against the Messages on this Mac.</source>
+        <translation>Elige un PDF exportado por Quirewell para compararlo con los Mensajes de este Mac.</translation>
+    </message>
+    <message>
+        <source>PDF documents (*.pdf *.PDF)</source>
+        <translation>Documentos PDF (*.pdf *.PDF)</translation>
+    </message>
+    <message>
+        <source>Verify</source>
+        <translation>Verificar</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::AccessView</name>
+    <message>
+        <source>Allow Quirewell to read your messages</source>
+        <translation>Permite que Quirewell lea tus mensajes</translation>
+    </message>
+    <message>
+        <source>Quirewell needs to read the Messages folder: it&apos;s the only way an app can read the Messages history. Quirewell opens only your messages, and your contacts to show names instead of phone numbers, and only to read them — it can&apos;t change or delete anything. Your messages and contacts never leave your Mac, and there&apos;s no account.</source>
+        <translation>Quirewell necesita leer la carpeta de Mensajes: es la única forma en que una app puede leer el historial de Mensajes. Quirewell abre solo tus mensajes, y tus contactos para mostrar nombres en lugar de números de teléfono, y solo para leerlos: no puede cambiar ni borrar nada. Tus mensajes y contactos nunca salen de tu Mac, y no hay ninguna cuenta.</translation>
+    </message>
+    <message>
+        <source>Open the folder that holds **chat.db**.</source>
+        <translation>Abre la carpeta que contiene **chat.db**.</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Abrir carpeta</translation>
+    </message>
+    <message>
+        <source>Make the **Messages** folder and its files readable for your user.</source>
+        <translation>Haz que la carpeta **Messages** y sus archivos se puedan leer con tu usuario.</translation>
+    </message>
+    <message>
+        <source>If they belong to another user, copy the folder or change its owner; this may ask for your password. That&apos;s normal.</source>
+        <translation>Si pertenecen a otro usuario, copia la carpeta o cambia su propietario; puede que se te pida la contraseña. Es normal.</translation>
+    </message>
+    <message>
+        <source>If Quirewell doesn&apos;t go on after that, click **Quit &amp; Reopen** below: it opens again with your messages.</source>
+        <translation>Si Quirewell no continúa después, haz clic en **Salir y reabrir** abajo: se abrirá de nuevo con tus mensajes.</translation>
+    </message>
+    <message>
+        <source>Come back here — Quirewell goes on by itself.</source>
+        <translation>Vuelve aquí: Quirewell continúa solo.</translation>
+    </message>
+    <message>
+        <source>Quit &amp; Reopen</source>
+        <translation>Salir y reabrir</translation>
+    </message>
+    <message>
+        <source>If Quirewell doesn&apos;t go on after you made the folder readable</source>
+        <translation>Si Quirewell no continúa después de hacer legible la carpeta</translation>
+    </message>
+    <message>
+        <source>See how it works on a sample first</source>
+        <translation>Mira primero cómo funciona con un ejemplo</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::AppDelegate</name>
+    <message>
+        <source>This is a development build</source>
+        <translation>Esta es una versión de desarrollo</translation>
+    </message>
+    <message>
+        <source>Updates come with the release from %1.</source>
+        <translation>Las actualizaciones llegan con la versión publicada en %1.</translation>
+    </message>
+    <message>
+        <source>Updates come with the package Quirewell was installed from</source>
+        <translation>Las actualizaciones llegan con el paquete desde el que se instaló Quirewell</translation>
+    </message>
+    <message>
+        <source>Update Quirewell the way you installed it, for example with your system&apos;s package manager.</source>
+        <translation>Actualiza Quirewell como lo instalaste, por ejemplo con el gestor de paquetes del sistema.</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::AppMenus</name>
+    <message>
+        <source>Quirewell</source>
+        <translation>Quirewell</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Archivo</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Edición</translation>
+    </message>
+    <message>
+        <source>Dates</source>
+        <translation>Fechas</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Ayuda</translation>
+    </message>
+    <message>
+        <source>About Quirewell</source>
+        <translation>Acerca de Quirewell</translation>
+    </message>
+    <message>
+        <source>Check for Updates…</source>
+        <translation>Buscar actualizaciones…</translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation>Ajustes…</translation>
+    </message>
+    <message>
+        <source>Quit Quirewell</source>
+        <translation>Salir de Quirewell</translation>
+    </message>
+    <message>
+        <source>Export…</source>
+        <translation>Exportar…</translation>
+    </message>
+    <message>
+        <source>Verify an Export…</source>
+        <translation>Verificar una exportación…</translation>
+    </message>
+    <message>
+        <source>Reload Messages</source>
+        <translation>Volver a cargar los mensajes</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Deshacer</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Rehacer</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Cortar</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copiar</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Pegar</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Seleccionar todo</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Buscar</translation>
+    </message>
+    <message>
+        <source>Find…</source>
+        <translation>Buscar…</translation>
+    </message>
+    <message>
+        <source>Find Next</source>
+        <translation>Buscar siguiente</translation>
+    </message>
+    <message>
+        <source>Find Previous</source>
+        <translation>Buscar anterior</translation>
+    </message>
+    <message>
+        <source>Search All Messages</source>
+        <translation>Buscar en todos los mensajes</translation>
+    </message>
+    <message>
+        <source>Quirewell Help</source>
+        <translation>Ayuda de Quirewell</translation>
+    </message>
+    <message>
+        <source>Quirewell Tour</source>
+        <translation>Recorrido por Quirewell</translation>
+    </message>
+    <message>
+        <source>Contact Support…</source>
+        <translation>Contactar con soporte…</translation>
+    </message>
+    <message>
+        <source>Privacy</source>
+        <translation>Privacidad</translation>
+    </message>
+    <message>
+        <source>Export %1 Conversations…</source>
+        <translation>Exportar %1 conversaciones…</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::BatchView</name>
+    <message>
+        <source>One file for each conversation, in a folder you choose. %1-click a conversation to add or remove it.</source>
+        <translation>Un archivo por conversación, en la carpeta que elijas. Haz %1-clic en una conversación para añadirla o quitarla.</translation>
+    </message>
+    <message>
+        <source>%1 more</source>
+        <translation>%1 más</translation>
+    </message>
+    <message>
+        <source>%1 messages · %2</source>
+        <translation>%1 mensajes · %2</translation>
+    </message>
+    <message>
+        <source>%1 conversations</source>
+        <translation>%1 conversaciones</translation>
+    </message>
+    <message>
+        <source>Export %1 Conversations…</source>
+        <translation>Exportar %1 conversaciones…</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::ConversationDelegate</name>
+    <message>
+        <source>%1 message</source>
+        <translation>%1 mensaje</translation>
+    </message>
+    <message>
+        <source>%1 messages</source>
+        <translation>%1 mensajes</translation>
+    </message>
+    <message>
+        <source>%1 matching messages · %2</source>
+        <translation>%1 mensajes coincidentes · %2</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::ConversationList</name>
+    <message>
+        <source>Conversations</source>
+        <translation>Conversaciones</translation>
+    </message>
+    <message>
+        <source>Messages</source>
+        <translation>Mensajes</translation>
+    </message>
+    <message>
+        <source>Searching all messages…</source>
+        <translation>Buscando en todos los mensajes…</translation>
+    </message>
+</context>
+<context>
     <name>quirewell::CrashReportSwitch</name>
     <message>
         <source>Help improve Quirewell</source>
@@ -14,6 +350,195 @@
     <message>
         <source>The report has the versions of Quirewell and of the system, the kind of processor (such as “x86_64”) and where in Quirewell’s code it failed. It goes to %1 and is kept for 90 days.</source>
         <translation>El informe contiene las versiones de Quirewell y del sistema, el tipo de procesador (como «x86_64») y el lugar del código de Quirewell donde falló. Se envía a %1 y se guarda durante 90 días.</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::DetailPane</name>
+    <message>
+        <source>Export</source>
+        <translation>Exportar</translation>
+    </message>
+    <message>
+        <source>Export as PDF, HTML or CSV (%1)</source>
+        <translation>Exportar como PDF, HTML o CSV (%1)</translation>
+    </message>
+    <message>
+        <source>Choose a conversation</source>
+        <translation>Elige una conversación</translation>
+    </message>
+    <message>
+        <source>Pick someone on the left to see your messages and export them.</source>
+        <translation>Elige a alguien a la izquierda para ver tus mensajes y exportarlos.</translation>
+    </message>
+    <message>
+        <source>To check a PDF later, drop it here or choose File › Verify an Export….</source>
+        <translation>Para comprobar un PDF más adelante, suéltalo aquí o elige Archivo › Verificar una exportación….</translation>
+    </message>
+    <message>
+        <source>%1 Conversations</source>
+        <translation>%1 conversaciones</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::FailureView</name>
+    <message>
+        <source>Quirewell can&apos;t read the Messages history</source>
+        <translation>Quirewell no puede leer el historial de Mensajes</translation>
+    </message>
+    <message>
+        <source>This can happen after a macOS update changes how Messages keeps its history. Write to us and we&apos;ll fix it; copy the details into your message.</source>
+        <translation>Puede pasar cuando una actualización de macOS cambia cómo guarda Mensajes su historial. Escríbenos y lo arreglaremos; copia los detalles en tu mensaje.</translation>
+    </message>
+    <message>
+        <source>The file isn&apos;t a Messages history Quirewell knows: %1</source>
+        <translation>El archivo no es un historial de Mensajes que Quirewell conozca: %1</translation>
+    </message>
+    <message>
+        <source>Try Again</source>
+        <translation>Reintentar</translation>
+    </message>
+    <message>
+        <source>Copy Details</source>
+        <translation>Copiar detalles</translation>
+    </message>
+    <message>
+        <source>Contact Support…</source>
+        <translation>Contactar con soporte…</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::HistoryFooter</name>
+    <message>
+        <source>Missing some?</source>
+        <translation>¿Falta alguno?</translation>
+    </message>
+    <message>
+        <source>On this Mac since %1</source>
+        <translation>En este Mac desde el %1</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::LoadingView</name>
+    <message>
+        <source>Reading your messages on this Mac…</source>
+        <translation>Leyendo tus mensajes en este Mac…</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::MissingMessagesHelp</name>
+    <message>
+        <source>Older messages missing?</source>
+        <translation>¿Faltan mensajes antiguos?</translation>
+    </message>
+    <message>
+        <source>Quirewell shows the messages this Mac has. It reads them from Library/Messages in your home folder; a Messages folder copied from a Mac works unchanged there, so copy it again from a Mac that has the rest.</source>
+        <translation>Quirewell muestra los mensajes que tiene este Mac. Los lee de Library/Messages en tu carpeta personal; una carpeta Messages copiada de un Mac funciona ahí tal cual, así que cópiala de nuevo desde un Mac que tenga el resto.</translation>
+    </message>
+    <message>
+        <source>On that Mac, also check Messages › Settings › General › Keep messages: choose Forever, or Messages deletes older ones.</source>
+        <translation>En ese Mac, revisa también Mensajes › Ajustes › General › Conservar mensajes: elige Siempre, o Mensajes borrará los antiguos.</translation>
+    </message>
+    <message>
+        <source>Then come back and choose File › Reload Messages (%1).</source>
+        <translation>Después vuelve y elige Archivo › Volver a cargar los mensajes (%1).</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::MissingView</name>
+    <message>
+        <source>No messages on this Mac yet</source>
+        <translation>Todavía no hay mensajes en este Mac</translation>
+    </message>
+    <message>
+        <source>Quirewell reads the Messages history from Library/Messages in your home folder. A Messages folder copied from a Mac works unchanged there: copy it into ~/Library/Messages, then come back.</source>
+        <translation>Quirewell lee el historial de Mensajes de Library/Messages en tu carpeta personal. Una carpeta Messages copiada de un Mac funciona ahí tal cual: cópiala en ~/Library/Messages y vuelve.</translation>
+    </message>
+    <message>
+        <source>A long history can take a while to copy. When it&apos;s done, press Try Again.</source>
+        <translation>Un historial largo puede tardar en copiarse. Cuando termine, pulsa Reintentar.</translation>
+    </message>
+    <message>
+        <source>Try Again</source>
+        <translation>Reintentar</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::QuirewellApp</name>
+    <message>
+        <source>About Quirewell</source>
+        <translation>Acerca de Quirewell</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::RangeMenu</name>
+    <message>
+        <source>Which dates to show and export</source>
+        <translation>Qué fechas mostrar y exportar</translation>
+    </message>
+    <message>
+        <source>Dates: %1</source>
+        <translation>Fechas: %1</translation>
+    </message>
+    <message>
+        <source>Show messages</source>
+        <translation>Mostrar mensajes</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>Desde</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>Hasta</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Mostrar</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::ReloadBanner</name>
+    <message>
+        <source>Try Again</source>
+        <translation>Reintentar</translation>
+    </message>
+    <message>
+        <source>Quirewell couldn&apos;t reload the messages; this list is from before. %1</source>
+        <translation>Quirewell no ha podido volver a cargar los mensajes; esta lista es la de antes. %1</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::ShortHistoryBanner</name>
+    <message>
+        <source>Missing older ones?</source>
+        <translation>¿Faltan los antiguos?</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Ocultar</translation>
+    </message>
+    <message>
+        <source>This Mac has messages only since %1.</source>
+        <translation>Este Mac solo tiene mensajes desde el %1.</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::SidebarView</name>
+    <message>
+        <source>Search</source>
+        <translation>Buscar</translation>
+    </message>
+    <message>
+        <source>Check the spelling or try a new search.</source>
+        <translation>Revisa la ortografía o prueba otra búsqueda.</translation>
+    </message>
+    <message>
+        <source>No Results for “%1”</source>
+        <translation>No hay resultados para «%1»</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,342 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pt_BR">
 <context>
+    <name>ConversationRow</name>
+    <message>
+        <source>Yesterday</source>
+        <translation>Ontem</translation>
+    </message>
+</context>
+<context>
+    <name>RangeChoice</name>
+    <message>
+        <source>All Time</source>
+        <translation>Tudo</translation>
+    </message>
+    <message>
+        <source>Last 30 Days</source>
+        <translation>Últimos 30 Dias</translation>
+    </message>
+    <message>
+        <source>Last 3 Months</source>
+        <translation>Últimos 3 Meses</translation>
+    </message>
+    <message>
+        <source>This Year</source>
+        <translation>Este Ano</translation>
+    </message>
+    <message>
+        <source>Last Year</source>
+        <translation>Ano Passado</translation>
+    </message>
+    <message>
+        <source>Custom Dates…</source>
+        <translation>Datas Personalizadas…</translation>
+    </message>
+</context>
+<context>
+    <name>Relaunch</name>
+    <message>
+        <source>Quirewell</source>
+        <translation>Quirewell</translation>
+    </message>
+    <message>
+        <source>Quirewell couldn&apos;t reopen itself. Quit it and open it again.</source>
+        <translation>O Quirewell não conseguiu se reabrir. Encerre-o e abra-o de novo.</translation>
+    </message>
+</context>
+<context>
+    <name>ThreadFind</name>
+    <message>
+        <source>Not found</source>
+        <translation>Não encontrado</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 de %2</translation>
+    </message>
+</context>
+<context>
+    <name>TitleBlock</name>
+    <message>
+        <source>%1 more</source>
+        <translation>mais %1</translation>
+    </message>
+    <message>
+        <source>With %1</source>
+        <translation>Com %1</translation>
+    </message>
+    <message>
+        <source>%1 message</source>
+        <translation>%1 mensagem</translation>
+    </message>
+    <message>
+        <source>%1 messages</source>
+        <translation>%1 mensagens</translation>
+    </message>
+    <message>
+        <source>%1 attachment</source>
+        <translation>%1 anexo</translation>
+    </message>
+    <message>
+        <source>%1 attachments</source>
+        <translation>%1 anexos</translation>
+    </message>
+</context>
+<context>
+    <name>Verification</name>
+    <message>
+        <source>Choose a PDF exported by Quirewell to check it against the Messages on this Mac.</source>
+        <translation>Escolha um PDF exportado pelo Quirewell para conferi-lo com as Mensagens deste Mac.</translation>
+    </message>
+    <message>
+        <source>PDF documents (*.pdf *.PDF)</source>
+        <translation>Documentos PDF (*.pdf *.PDF)</translation>
+    </message>
+    <message>
+        <source>Verify</source>
+        <translation>Verificar</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::AccessView</name>
+    <message>
+        <source>Allow Quirewell to read your messages</source>
+        <translation>Permita que o Quirewell leia suas mensagens</translation>
+    </message>
+    <message>
+        <source>Quirewell needs to read the Messages folder: it&apos;s the only way an app can read the Messages history. Quirewell opens only your messages, and your contacts to show names instead of phone numbers, and only to read them — it can&apos;t change or delete anything. Your messages and contacts never leave your Mac, and there&apos;s no account.</source>
+        <translation>O Quirewell precisa ler a pasta do Mensagens: é o único jeito de um app ler o histórico do Mensagens. O Quirewell abre só as suas mensagens, e seus contatos para mostrar nomes em vez de números de telefone, e só para lê-los — ele não pode alterar nem apagar nada. Suas mensagens e contatos nunca saem do seu Mac, e não há conta.</translation>
+    </message>
+    <message>
+        <source>Open the folder that holds **chat.db**.</source>
+        <translation>Abra a pasta que contém o **chat.db**.</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Abrir Pasta</translation>
+    </message>
+    <message>
+        <source>Make the **Messages** folder and its files readable for your user.</source>
+        <translation>Torne a pasta **Messages** e seus arquivos legíveis para o seu usuário.</translation>
+    </message>
+    <message>
+        <source>If they belong to another user, copy the folder or change its owner; this may ask for your password. That&apos;s normal.</source>
+        <translation>Se pertencerem a outro usuário, copie a pasta ou mude o dono dela; isso pode pedir sua senha. É normal.</translation>
+    </message>
+    <message>
+        <source>If Quirewell doesn&apos;t go on after that, click **Quit &amp; Reopen** below: it opens again with your messages.</source>
+        <translation>Se o Quirewell não continuar depois disso, clique em **Sair e Reabrir** abaixo: ele abre de novo com suas mensagens.</translation>
+    </message>
+    <message>
+        <source>Come back here — Quirewell goes on by itself.</source>
+        <translation>Volte aqui — o Quirewell continua sozinho.</translation>
+    </message>
+    <message>
+        <source>Quit &amp; Reopen</source>
+        <translation>Sair e Reabrir</translation>
+    </message>
+    <message>
+        <source>If Quirewell doesn&apos;t go on after you made the folder readable</source>
+        <translation>Se o Quirewell não continuar depois que você tornou a pasta legível</translation>
+    </message>
+    <message>
+        <source>See how it works on a sample first</source>
+        <translation>Veja antes como funciona com um exemplo</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::AppDelegate</name>
+    <message>
+        <source>This is a development build</source>
+        <translation>Esta é uma versão de desenvolvimento</translation>
+    </message>
+    <message>
+        <source>Updates come with the release from %1.</source>
+        <translation>As atualizações vêm com a versão publicada em %1.</translation>
+    </message>
+    <message>
+        <source>Updates come with the package Quirewell was installed from</source>
+        <translation>As atualizações vêm com o pacote de onde o Quirewell foi instalado</translation>
+    </message>
+    <message>
+        <source>Update Quirewell the way you installed it, for example with your system&apos;s package manager.</source>
+        <translation>Atualize o Quirewell do jeito que você o instalou, por exemplo com o gerenciador de pacotes do sistema.</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::AppMenus</name>
+    <message>
+        <source>Quirewell</source>
+        <translation>Quirewell</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Arquivo</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Editar</translation>
+    </message>
+    <message>
+        <source>Dates</source>
+        <translation>Datas</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Ajuda</translation>
+    </message>
+    <message>
+        <source>About Quirewell</source>
+        <translation>Sobre o Quirewell</translation>
+    </message>
+    <message>
+        <source>Check for Updates…</source>
+        <translation>Procurar Atualizações…</translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation>Ajustes…</translation>
+    </message>
+    <message>
+        <source>Quit Quirewell</source>
+        <translation>Encerrar o Quirewell</translation>
+    </message>
+    <message>
+        <source>Export…</source>
+        <translation>Exportar…</translation>
+    </message>
+    <message>
+        <source>Verify an Export…</source>
+        <translation>Verificar uma Exportação…</translation>
+    </message>
+    <message>
+        <source>Reload Messages</source>
+        <translation>Recarregar Mensagens</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fechar</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Desfazer</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>Refazer</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <translation>Recortar</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copiar</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>Colar</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Selecionar Tudo</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Buscar</translation>
+    </message>
+    <message>
+        <source>Find…</source>
+        <translation>Buscar…</translation>
+    </message>
+    <message>
+        <source>Find Next</source>
+        <translation>Buscar Próximo</translation>
+    </message>
+    <message>
+        <source>Find Previous</source>
+        <translation>Buscar Anterior</translation>
+    </message>
+    <message>
+        <source>Search All Messages</source>
+        <translation>Buscar em Todas as Mensagens</translation>
+    </message>
+    <message>
+        <source>Quirewell Help</source>
+        <translation>Ajuda do Quirewell</translation>
+    </message>
+    <message>
+        <source>Quirewell Tour</source>
+        <translation>Tour do Quirewell</translation>
+    </message>
+    <message>
+        <source>Contact Support…</source>
+        <translation>Falar com o Suporte…</translation>
+    </message>
+    <message>
+        <source>Privacy</source>
+        <translation>Privacidade</translation>
+    </message>
+    <message>
+        <source>Export %1 Conversations…</source>
+        <translation>Exportar %1 Conversas…</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::BatchView</name>
+    <message>
+        <source>One file for each conversation, in a folder you choose. %1-click a conversation to add or remove it.</source>
+        <translation>Um arquivo para cada conversa, numa pasta que você escolher. %1-clique numa conversa para incluí-la ou tirá-la.</translation>
+    </message>
+    <message>
+        <source>%1 more</source>
+        <translation>mais %1</translation>
+    </message>
+    <message>
+        <source>%1 messages · %2</source>
+        <translation>%1 mensagens · %2</translation>
+    </message>
+    <message>
+        <source>%1 conversations</source>
+        <translation>%1 conversas</translation>
+    </message>
+    <message>
+        <source>Export %1 Conversations…</source>
+        <translation>Exportar %1 Conversas…</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::ConversationDelegate</name>
+    <message>
+        <source>%1 message</source>
+        <translation>%1 mensagem</translation>
+    </message>
+    <message>
+        <source>%1 messages</source>
+        <translation>%1 mensagens</translation>
+    </message>
+    <message>
+        <source>%1 matching messages · %2</source>
+        <translation>%1 mensagens correspondentes · %2</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::ConversationList</name>
+    <message>
+        <source>Conversations</source>
+        <translation>Conversas</translation>
+    </message>
+    <message>
+        <source>Messages</source>
+        <translation>Mensagens</translation>
+    </message>
+    <message>
+        <source>Searching all messages…</source>
+        <translation>Buscando em todas as mensagens…</translation>
+    </message>
+</context>
+<context>
     <name>quirewell::CrashReportSwitch</name>
     <message>
         <source>Help improve Quirewell</source>
@@ -14,6 +350,195 @@
     <message>
         <source>The report has the versions of Quirewell and of the system, the kind of processor (such as “x86_64”) and where in Quirewell’s code it failed. It goes to %1 and is kept for 90 days.</source>
         <translation>O relatório contém as versões do Quirewell e do sistema, o tipo de processador (como “x86_64”) e o ponto do código do Quirewell onde a falha ocorreu. Ele vai para %1 e é guardado por 90 dias.</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::DetailPane</name>
+    <message>
+        <source>Export</source>
+        <translation>Exportar</translation>
+    </message>
+    <message>
+        <source>Export as PDF, HTML or CSV (%1)</source>
+        <translation>Exportar como PDF, HTML ou CSV (%1)</translation>
+    </message>
+    <message>
+        <source>Choose a conversation</source>
+        <translation>Escolha uma conversa</translation>
+    </message>
+    <message>
+        <source>Pick someone on the left to see your messages and export them.</source>
+        <translation>Escolha alguém à esquerda para ver suas mensagens e exportá-las.</translation>
+    </message>
+    <message>
+        <source>To check a PDF later, drop it here or choose File › Verify an Export….</source>
+        <translation>Para conferir um PDF depois, solte-o aqui ou escolha Arquivo › Verificar uma Exportação….</translation>
+    </message>
+    <message>
+        <source>%1 Conversations</source>
+        <translation>%1 Conversas</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::FailureView</name>
+    <message>
+        <source>Quirewell can&apos;t read the Messages history</source>
+        <translation>O Quirewell não consegue ler o histórico do Mensagens</translation>
+    </message>
+    <message>
+        <source>This can happen after a macOS update changes how Messages keeps its history. Write to us and we&apos;ll fix it; copy the details into your message.</source>
+        <translation>Isso pode acontecer depois que uma atualização do macOS muda como o Mensagens guarda o histórico. Escreva para nós e vamos corrigir; copie os detalhes na sua mensagem.</translation>
+    </message>
+    <message>
+        <source>The file isn&apos;t a Messages history Quirewell knows: %1</source>
+        <translation>O arquivo não é um histórico do Mensagens que o Quirewell conheça: %1</translation>
+    </message>
+    <message>
+        <source>Try Again</source>
+        <translation>Tentar de Novo</translation>
+    </message>
+    <message>
+        <source>Copy Details</source>
+        <translation>Copiar Detalhes</translation>
+    </message>
+    <message>
+        <source>Contact Support…</source>
+        <translation>Falar com o Suporte…</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::HistoryFooter</name>
+    <message>
+        <source>Missing some?</source>
+        <translation>Faltando alguma?</translation>
+    </message>
+    <message>
+        <source>On this Mac since %1</source>
+        <translation>Neste Mac desde %1</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::LoadingView</name>
+    <message>
+        <source>Reading your messages on this Mac…</source>
+        <translation>Lendo suas mensagens neste Mac…</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::MissingMessagesHelp</name>
+    <message>
+        <source>Older messages missing?</source>
+        <translation>Faltam mensagens antigas?</translation>
+    </message>
+    <message>
+        <source>Quirewell shows the messages this Mac has. It reads them from Library/Messages in your home folder; a Messages folder copied from a Mac works unchanged there, so copy it again from a Mac that has the rest.</source>
+        <translation>O Quirewell mostra as mensagens que este Mac tem. Ele as lê de Library/Messages na sua pasta pessoal; uma pasta Messages copiada de um Mac funciona ali sem mudanças, então copie-a de novo de um Mac que tenha o resto.</translation>
+    </message>
+    <message>
+        <source>On that Mac, also check Messages › Settings › General › Keep messages: choose Forever, or Messages deletes older ones.</source>
+        <translation>Nesse Mac, confira também Mensagens › Ajustes › Geral › Manter mensagens: escolha Para Sempre, ou o Mensagens apaga as antigas.</translation>
+    </message>
+    <message>
+        <source>Then come back and choose File › Reload Messages (%1).</source>
+        <translation>Depois volte e escolha Arquivo › Recarregar Mensagens (%1).</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::MissingView</name>
+    <message>
+        <source>No messages on this Mac yet</source>
+        <translation>Ainda não há mensagens neste Mac</translation>
+    </message>
+    <message>
+        <source>Quirewell reads the Messages history from Library/Messages in your home folder. A Messages folder copied from a Mac works unchanged there: copy it into ~/Library/Messages, then come back.</source>
+        <translation>O Quirewell lê o histórico do Mensagens de Library/Messages na sua pasta pessoal. Uma pasta Messages copiada de um Mac funciona ali sem mudanças: copie-a para ~/Library/Messages e volte.</translation>
+    </message>
+    <message>
+        <source>A long history can take a while to copy. When it&apos;s done, press Try Again.</source>
+        <translation>Um histórico longo pode demorar para copiar. Quando terminar, clique em Tentar de Novo.</translation>
+    </message>
+    <message>
+        <source>Try Again</source>
+        <translation>Tentar de Novo</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::QuirewellApp</name>
+    <message>
+        <source>About Quirewell</source>
+        <translation>Sobre o Quirewell</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::RangeMenu</name>
+    <message>
+        <source>Which dates to show and export</source>
+        <translation>Quais datas mostrar e exportar</translation>
+    </message>
+    <message>
+        <source>Dates: %1</source>
+        <translation>Datas: %1</translation>
+    </message>
+    <message>
+        <source>Show messages</source>
+        <translation>Mostrar mensagens</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>De</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>Até</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Mostrar</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::ReloadBanner</name>
+    <message>
+        <source>Try Again</source>
+        <translation>Tentar de Novo</translation>
+    </message>
+    <message>
+        <source>Quirewell couldn&apos;t reload the messages; this list is from before. %1</source>
+        <translation>O Quirewell não conseguiu recarregar as mensagens; esta lista é a de antes. %1</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::ShortHistoryBanner</name>
+    <message>
+        <source>Missing older ones?</source>
+        <translation>Faltam as antigas?</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Ocultar</translation>
+    </message>
+    <message>
+        <source>This Mac has messages only since %1.</source>
+        <translation>Este Mac só tem mensagens desde %1.</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::SidebarView</name>
+    <message>
+        <source>Search</source>
+        <translation>Buscar</translation>
+    </message>
+    <message>
+        <source>Check the spelling or try a new search.</source>
+        <translation>Confira a ortografia ou tente uma nova busca.</translation>
+    </message>
+    <message>
+        <source>No Results for “%1”</source>
+        <translation>Nenhum resultado para “%1”</translation>
     </message>
 </context>
 </TS>
