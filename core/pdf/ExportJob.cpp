@@ -45,7 +45,7 @@ int64_t folderSize(const fs::path& folder) {
     for (const fs::recursive_directory_iterator end; walk != end; walk.increment(error)) {
         if (error) break;
         std::error_code sizeError;
-        if (!walk->is_regular_file(sizeError)) continue;
+        if (!fs::is_regular_file(walk->symlink_status(sizeError))) continue;
         const uintmax_t size = walk->file_size(sizeError);
         if (!sizeError) total += static_cast<int64_t>(size);
     }
