@@ -44,6 +44,15 @@ void appendField(std::string& row, std::string_view field, std::string_view sepa
 
 namespace {
 
+// Spreadsheet apps run a cell that reads as a formula. Kept narrow, so that
+// "-5 tonight" or "@Sam" stay as written.
+bool readsAsFormula(std::string_view cell) {
+    if (cell.empty()) return false;
+    if (cell.front() == '=') return true;
+    if (std::string_view("+-@\t\r").find(cell.front()) == std::string_view::npos) return false;
+    return cell.find_first_of("(|!") != std::string_view::npos;
+}
+
 template <typename Items, typename Text>
 std::string joined(const Items& items, std::string_view glue, Text text) {
     std::string out;
@@ -89,7 +98,10 @@ private:
     void appendRow(std::string& out, const std::vector<std::string>& cells) const {
         for (size_t i = 0; i < cells.size(); ++i) {
             if (i > 0) out += separator_;
-            appendField(out, cells[i], separator_);
+            if (readsAsFormula(cells[i]))
+                appendField(out, "'" + cells[i], separator_);
+            else
+                appendField(out, cells[i], separator_);
         }
         out += "\r\n";
     }

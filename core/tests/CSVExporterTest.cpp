@@ -211,6 +211,40 @@ TEST(CSVExporter, RowsHoldTheMessageFacts) {
     EXPECT_EQ(bo[13], "") << "replied-to message outside the reply contexts";
 }
 
+// Outside text that a spreadsheet would run as a formula gets a leading
+// apostrophe; ordinary text that merely starts with a sign stays as written.
+TEST(CSVExporter, CellsThatReadAsFormulasAreMarked) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"=HYPERLINK(\"http://x.example\",\"win\")", "'=HYPERLINK(\"http://x.example\",\"win\")"},
+        {"=1+1", "'=1+1"},
+        {"+SUM(A1:A2)", "'+SUM(A1:A2)"},
+        {"-2+3!A1", "'-2+3!A1"},
+        {"@cmd|' /c calc'!A0", "'@cmd|' /c calc'!A0"},
+        {"\t=x(1)", "'\t=x(1)"},
+        {"-5 tonight", "-5 tonight"},
+        {"@Sam", "@Sam"},
+        {"+1 555 0100", "+1 555 0100"},
+        {"a=b", "a=b"},
+    };
+    MessageThread thread;
+    const Participant handle{"=1+1", std::nullopt};
+    thread.conversation.participants = {handle};
+    for (const auto& [text, written] : cases) {
+        Message m;
+        m.guid = "G";
+        m.sender = handle;
+        m.text = text;
+        thread.messages.push_back(m);
+    }
+    AttachmentMedia media;
+    const auto rows = parse(CSVExporter::exportThread(thread, options("en_US"), media), ',');
+    ASSERT_EQ(rows.size(), cases.size() + 1);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(rows[i + 1][6], cases[i].second) << cases[i].first;
+        EXPECT_EQ(rows[i + 1][3], "'=1+1");
+    }
+}
+
 TEST(CSVExporter, WordsFollowTheLanguageAndSeparatorTheLocale) {
     GroupThread group;
     AttachmentMedia media;
