@@ -68,6 +68,20 @@ std::string quote(const std::string& text) {
     return flat + "\u2026";
 }
 
+// A chat's name as a page title and heading show it: control characters,
+// which HTML does not allow, become U+FFFD.
+std::string shownName(std::string name) {
+    std::string out;
+    out.reserve(name.size());
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) < 0x20)
+            out += "\uFFFD";
+        else
+            out += c;
+    }
+    return out;
+}
+
 class Page {
 public:
     Page(const MessageThread& thread, const ExportOptions& options, const fs::path& files, AttachmentMedia& media)
@@ -95,18 +109,22 @@ private:
     void text(std::string_view t) { appendEscaped(out_, t); }
 
     void documentStart() {
-        const std::string title = thread_.conversation.title(words_);
+        const std::string title = shownName(thread_.conversation.title(words_));
+        const bool isolated = Unicode::needsDirectionIsolation(title);
         out_ += "<!doctype html><html lang=\"";
         out_ += words_.language.htmlCode();
         out_ += "\"><meta charset=\"utf-8\"><meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">";
         out_ += "<meta name=\"generator\" content=\"Quirewell ";
         text(options_.appVersion);
         out_ += "\"><title>";
-        text(words_(Key::htmlTitle, title));
+        // A title holds no markup: the name is isolated by first-strong isolate and pop marks.
+        text(words_(Key::htmlTitle, isolated ? "\u2068" + title + "\u2069" : title));
         out_ += "</title><style>";
         out_ += styleSheet();
         out_ += "</style><main><header><h1>";
+        if (isolated) out_ += "<bdi>";
         text(title);
+        if (isolated) out_ += "</bdi>";
         out_ += "</h1>";
     }
 

@@ -180,6 +180,26 @@ std::optional<size_t> graphemesBefore(std::string_view text, size_t from, size_t
     return stepGraphemes(text, from, count, [](icu::BreakIterator& it, int32_t at) { return it.preceding(at); });
 }
 
+bool needsDirectionIsolation(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        switch (u_charDirection(static_cast<UChar32>(Utf8::decodeOne(text, i)))) {
+            case U_RIGHT_TO_LEFT:
+            case U_RIGHT_TO_LEFT_ARABIC:
+            case U_LEFT_TO_RIGHT_EMBEDDING:
+            case U_LEFT_TO_RIGHT_OVERRIDE:
+            case U_RIGHT_TO_LEFT_EMBEDDING:
+            case U_RIGHT_TO_LEFT_OVERRIDE:
+            case U_POP_DIRECTIONAL_FORMAT:
+            case U_LEFT_TO_RIGHT_ISOLATE:
+            case U_RIGHT_TO_LEFT_ISOLATE:
+            case U_FIRST_STRONG_ISOLATE:
+            case U_POP_DIRECTIONAL_ISOLATE: return true;
+            default: break;
+        }
+    }
+    return false;
+}
+
 std::string nfc(std::string_view text) {
     // ASCII text is always in NFC; most store text is, so skip ICU for it.
     if (isAscii(text)) return std::string(text);

@@ -48,6 +48,11 @@ std::vector<std::string> graphemes(std::string_view text);
 // The text's first code point, or 0 for the empty text.
 char32_t firstScalar(std::string_view text);
 
+// Whether the text holds right-to-left characters or directional formatting
+// characters (embeddings, overrides, isolates): such a text shown among other
+// text must be isolated in its own direction.
+bool needsDirectionIsolation(std::string_view text);
+
 bool isNumeric(char32_t codePoint);         // has a numeric type (digits and other number characters)
 bool isAlphabetic(char32_t codePoint);      // the Alphabetic property
 bool isSpaceSeparator(char32_t codePoint);  // general category Zs

@@ -82,6 +82,27 @@ TEST(HTMLExporter, EmptyThreadPage) {
     EXPECT_EQ(occurrences(std::string(HTMLExporter::styleSheet()), "\n"), 21u);
 }
 
+// Control characters are not allowed in HTML, and a name with an unbalanced
+// right-to-left override would turn the text after it around.
+TEST(HTMLExporter, TitleAndHeadingShowNamesSafely) {
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+        {"Team", "<title>Team \u2014 Messages</title>", "<h1>Team</h1>"},
+        {std::string("a\0b\x01\tc", 6), "<title>a\uFFFDb\uFFFD\uFFFDc \u2014 Messages</title>",
+         "<h1>a\uFFFDb\uFFFD\uFFFDc</h1>"},
+        {"\u202Eevil", "<title>\u2068\u202Eevil\u2069 \u2014 Messages</title>", "<h1><bdi>\u202Eevil</bdi></h1>"},
+        {"\u05E9\u05DC\u05D5\u05DD", "<title>\u2068\u05E9\u05DC\u05D5\u05DD\u2069 \u2014 Messages</title>",
+         "<h1><bdi>\u05E9\u05DC\u05D5\u05DD</bdi></h1>"},
+    };
+    for (const auto& [name, title, heading] : cases) {
+        MessageThread thread;
+        thread.conversation.isGroup = true;
+        thread.conversation.groupName = name;
+        const std::string page = Export(thread).page;
+        EXPECT_NE(page.find(title), std::string::npos) << page.substr(0, 400);
+        EXPECT_NE(page.find(heading), std::string::npos) << name;
+    }
+}
+
 TEST(HTMLExporter, LanguageCodeAndFooterByOptions) {
     struct Case {
         std::optional<ExportLanguage> language;
