@@ -1,30 +1,22 @@
 // quirewell-dev body FILE: the attributed body of an archived blob as one JSON line.
 
-#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "core/store/AttributedBody.h"
 #include "tools/DevCommand.h"
+#include "tools/InputFile.h"
 
 namespace quirewell::dev {
 namespace {
 
-std::optional<std::string> readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 int bodyCommand(const std::vector<std::string>& raw) {
     Arguments args(raw);
     if (args.positional().size() != 1) return usageError("usage: body FILE");
-    const auto bytes = readBytes(args.positional()[0]);
+    std::string problem;
+    const auto bytes = readInputFile(args.positional()[0], problem);
     if (!bytes) {
-        std::cerr << "quirewell-dev: cannot read " << args.positional()[0] << "\n";
+        std::cerr << "quirewell-dev: " << problem << "\n";
         return 1;
     }
     std::optional<AttributedBody> body;

@@ -30,6 +30,12 @@ bool digitsAt(const std::string& s, size_t at, size_t count, int& out) {
     return true;
 }
 
+int daysInMonth(int year, int month) {
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
 }  // namespace
 
 std::optional<Date> parseISODate(const std::string& s, bool endOfDay) {
@@ -37,7 +43,7 @@ std::optional<Date> parseISODate(const std::string& s, bool endOfDay) {
     if (!digitsAt(s, 0, 4, year) || s.size() < 10 || s[4] != '-' || !digitsAt(s, 5, 2, month) || s[7] != '-' ||
         !digitsAt(s, 8, 2, day))
         return std::nullopt;
-    if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
+    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return std::nullopt;
     double fraction = 0;
     int offsetSeconds = 0;
     bool dateOnly = s.size() == 10;
@@ -58,12 +64,13 @@ std::optional<Date> parseISODate(const std::string& s, bool endOfDay) {
             ++i;
         } else if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
             int oh, om;
-            if (!digitsAt(s, i + 1, 2, oh) || i + 3 >= s.size() || s[i + 3] != ':' || !digitsAt(s, i + 4, 2, om))
+            if (!digitsAt(s, i + 1, 2, oh) || i + 3 >= s.size() || s[i + 3] != ':' || !digitsAt(s, i + 4, 2, om) ||
+                oh > 23 || om > 59)
                 return std::nullopt;
             offsetSeconds = (s[i] == '-' ? -1 : 1) * (oh * 3600 + om * 60);
             i += 6;
         }
-        if (i != s.size() || hour > 23 || minute > 59 || second > 60) return std::nullopt;
+        if (i != s.size() || hour > 23 || minute > 59 || second > 59) return std::nullopt;
     }
     std::tm tm{};
     tm.tm_year = year - 1900;

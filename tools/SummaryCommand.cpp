@@ -2,13 +2,12 @@
 // message summary property list, as one JSON line.
 
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "core/store/SummaryInfo.h"
 #include "tools/DevCommand.h"
+#include "tools/InputFile.h"
 
 namespace quirewell::dev {
 namespace {
@@ -16,14 +15,13 @@ namespace {
 int summaryCommand(const std::vector<std::string>& raw) {
     Arguments args(raw);
     if (args.positional().size() != 1) return usageError("usage: summary FILE");
-    std::ifstream in(args.positional()[0], std::ios::binary);
-    if (!in) {
-        std::cerr << "quirewell-dev: cannot read " << args.positional()[0] << "\n";
+    std::string problem;
+    const auto bytes = readInputFile(args.positional()[0], problem);
+    if (!bytes) {
+        std::cerr << "quirewell-dev: " << problem << "\n";
         return 1;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    const auto summary = SummaryInfo::fromData(bytes.str());
+    const auto summary = SummaryInfo::fromData(*bytes);
     if (!summary) {
         std::cerr << "not a summary property list\n";
         return 1;

@@ -87,7 +87,9 @@ MessagesDatabase::MessagesDatabase(fs::path url) : url_(std::move(url)) {
     messageColumns_ = columnsOrEmpty(*db_, "message");
     chatColumns_ = columnsOrEmpty(*db_, "chat");
     handleColumns_ = columnsOrEmpty(*db_, "handle");
-    if (tables.count("attachment")) attachmentColumns_ = columnsOrEmpty(*db_, "attachment");
+    // Attachments are read through their join table: without it there are none.
+    if (tables.count("attachment") && tables.count("message_attachment_join"))
+        attachmentColumns_ = columnsOrEmpty(*db_, "attachment");
 }
 
 }  // namespace quirewell

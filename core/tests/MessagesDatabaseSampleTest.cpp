@@ -104,8 +104,14 @@ TEST(MessagesDatabaseQueries, SampleVariantsReadAlike) {
         StoreVariants::dropColumn(old.messagesURL, "message", column);
     StoreVariants::dropColumn(old.messagesURL, "chat", "display_name");
 
-    MessagesDatabase a(modern.messagesURL), b(seconds.messagesURL), c(old.messagesURL);
+    // An attachment table without its join table reads as no attachments.
+    const Fixture::Result noJoin = sampleLibrary(dir / "nojoin");
+    StoreVariants::dropTable(noJoin.messagesURL, "message_attachment_join");
+
+    MessagesDatabase a(modern.messagesURL), b(seconds.messagesURL), c(old.messagesURL), d(noJoin.messagesURL);
     const auto chats = a.chats();
+    EXPECT_TRUE(d.attachments({chats[0].id}).empty());
+    EXPECT_EQ(guidsOf(d.messages(std::vector<int64_t>{chats[0].id})), guidsOf(a.messages(std::vector<int64_t>{chats[0].id})));
     ASSERT_EQ(b.chats().size(), chats.size());
     ASSERT_EQ(c.chats().size(), chats.size());
     EXPECT_TRUE(c.attachments({chats[0].id}).empty());
