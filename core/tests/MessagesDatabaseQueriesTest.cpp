@@ -328,8 +328,11 @@ TEST(MessagesDatabaseQueries, AttachmentTablesMissing) {
     MessagesDatabase db = noTable.open();
     EXPECT_TRUE(db.attachments({1, 2}).empty());
     EXPECT_EQ(db.messages(std::vector<int64_t>{1}).size(), 5u);
+    // The attachment table alone, without its join table, reads as none too.
     Store noJoin(threeChats() + "DROP TABLE message_attachment_join;");
-    EXPECT_THROW(noJoin.open().attachments({1}), SQLiteDatabase::Failure);
+    MessagesDatabase joinless = noJoin.open();
+    EXPECT_TRUE(joinless.attachments({1, 2}).empty());
+    EXPECT_EQ(joinless.messages(std::vector<int64_t>{1}).size(), 5u);
 }
 
 TEST(MessagesDatabaseQueries, MissingRequiredColumnFailsToPrepare) {

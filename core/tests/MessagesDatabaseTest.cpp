@@ -52,7 +52,9 @@ TEST(MessagesDatabase, OpeningOutcomes) {
     EXPECT_EQ(detail.rfind("can't open ", 0), 0u) << detail;
     EXPECT_TRUE(detail.ends_with("(26)")) << detail;
 
-    const fs::path good = writeStore(dir / "good", "CREATE TABLE attachment (ROWID INTEGER PRIMARY KEY, guid TEXT);");
+    const fs::path good = writeStore(dir / "good",
+                                     "CREATE TABLE attachment (ROWID INTEGER PRIMARY KEY, guid TEXT);"
+                                     "CREATE TABLE message_attachment_join (message_id INTEGER, attachment_id INTEGER);");
     MessagesDatabase database(good);
     EXPECT_TRUE(database.messageColumns().count("attributedBody"));
     EXPECT_FALSE(database.messageColumns().count("date_read"));
@@ -66,6 +68,8 @@ TEST(MessagesDatabase, OpeningOutcomes) {
 
     MessagesDatabase noAttachments(writeStore(dir / "noatt"));
     EXPECT_TRUE(noAttachments.attachmentColumns().empty());
+    MessagesDatabase noJoin(writeStore(dir / "nojoin", "CREATE TABLE attachment (ROWID INTEGER PRIMARY KEY, guid TEXT);"));
+    EXPECT_TRUE(noJoin.attachmentColumns().empty());
 }
 
 TEST(MessagesDatabase, EachMissingRequiredTableIsNamed) {
