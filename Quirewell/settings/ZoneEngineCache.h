@@ -1,0 +1,48 @@
+#pragma once
+// The one built time-zone search of the process, kept for an hour. Building
+// takes tens of milliseconds, so it runs on the thread pool and the result
+// comes back to the main thread. Main thread only.
+
+#include <QDateTime>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace quirewell {
+
+class ZoneSearch;
+
+class ZoneEngineCache : public QObject {
+    Q_OBJECT
+public:
+    static constexpr qint64 maxAgeSeconds = 3600;
+
+    static ZoneEngineCache& shared();
+
+    // The last engine built, whatever its age; null before the first build. An
+    // engine of another interface language counts as none.
+    std::shared_ptr<const ZoneSearch> engine() const;
+    bool isFresh() const;
+    // Builds a new engine unless a fresh one is there or a build is running;
+    // `ready` says when one arrives.
+    void refresh();
+
+    // Tests stand in the clock.
+    void setClockForTesting(std::function<QDateTime()> clock);
+
+signals:
+    void ready();
+
+private:
+    QDateTime now() const;
+
+    std::shared_ptr<const ZoneSearch> engine_;
+    std::string locale_;
+    QDateTime builtAt_;
+    bool building_ = false;
+    std::function<QDateTime()> clock_;
+};
+
+}  // namespace quirewell
