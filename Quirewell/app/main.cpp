@@ -8,6 +8,7 @@
 #include "Quirewell/app/QuirewellApp.h"
 #include "Quirewell/app/Translations.h"
 #include "Quirewell/crash/CrashReporting.h"
+#include "Quirewell/settings/SettingsWindow.h"
 #include "Quirewell/window/MainWindow.h"
 #include "Quirewell/shared/Appearance.h"
 
@@ -22,7 +23,9 @@ int main(int argc, char** argv) {
     quirewell::Appearance::shared().start();
     quirewell::Translations::installForSystem();
 
-    quirewell::QuirewellApp app;
+    quirewell::QuirewellApp::Seams seams;
+    seams.openSettings = [](quirewell::AppModel& model) { quirewell::SettingsWindow::present(model); };
+    quirewell::QuirewellApp app(seams);
     app.delegate().hooks.startCrashReporting = [] { quirewell::CrashReporting::startSoon(); };
     // The reporter's run reads the settings store; it never outlives the app.
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [] { quirewell::CrashReporting::stop(); });

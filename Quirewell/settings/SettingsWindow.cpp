@@ -6,8 +6,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 
+#include "Quirewell/model/AppDefaults.h"
+#include "Quirewell/model/AppModel.h"
 #include "Quirewell/model/Prefs.h"
 #include "Quirewell/model/SettingsReaders.h"
 #include "Quirewell/model/SettingsStore.h"
@@ -62,7 +65,6 @@ SettingsWindow::SettingsWindow(SettingsStore& store, std::function<void()> zoneC
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(14);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     auto* exports = new QGroupBox;
     auto* form = formIn(exports);
@@ -91,6 +93,18 @@ SettingsWindow::SettingsWindow(SettingsStore& store, std::function<void()> zoneC
     connect(language_, &QComboBox::activated, this,
             [this](int index) { storeText(Keys::exportLanguage, language_->itemData(index).toString()); });
     connect(&store_, &SettingsStore::changed, this, &SettingsWindow::showStored);
+}
+
+SettingsWindow& SettingsWindow::present(AppModel& model) {
+    static QPointer<SettingsWindow> window;
+    if (!window) {
+        window = new SettingsWindow(AppDefaults::store(), [&model] { model.loadThread(); });
+        window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return *window;
 }
 
 void SettingsWindow::addPrivacyRow(QWidget* row) { privacy_->addRow(row); }
@@ -127,6 +141,7 @@ void SettingsWindow::showStored(const QString& key) {
 
 void SettingsWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    setFixedHeight(heightForWidth(fixedWidth));
     if (store_.string(Keys::meName).empty()) {
         const std::string name = Prefs::defaultMeName();
         if (!name.empty()) store_.setValue(Keys::meName, QString::fromStdString(name));

@@ -16,6 +16,7 @@ class QLineEdit;
 
 namespace quirewell {
 
+class AppModel;
 class SettingsStore;
 class ZonePicker;
 
@@ -27,6 +28,10 @@ public:
     // `zoneChanged` runs once for every change of the stored time zone while the
     // window exists (the app rebuilds the open thread in the new zone).
     SettingsWindow(SettingsStore& store, std::function<void()> zoneChanged, QWidget* parent = nullptr);
+
+    // The app's one settings window over its settings store, made on first use
+    // and brought to the front afterwards; a zone change reloads the model's thread.
+    static SettingsWindow& present(AppModel& model);
 
     // The privacy section; a row added here sits under the privacy text.
     QFormLayout* privacySection() const { return privacy_; }

@@ -22,6 +22,7 @@
 #include "Quirewell/settings/ZoneRows.h"
 #include "Quirewell/settings/ZoneSearchField.h"
 #include "Quirewell/tests/support/QtTestSupport.h"
+#include "Quirewell/tests/support/WindowTestSupport.h"
 #include "core/tests/support/TestSupport.h"
 #include "core/zones/ZoneSearch.h"
 
@@ -216,6 +217,15 @@ TEST_F(SettingsWindowTest, AnUnknownStoredZoneShowsThisComputersZone) {
     QTest::keyClick(list->field(), Qt::Key_Up);  // nothing highlighted: Up goes to the last row
     EXPECT_EQ(list->highlighted(), list->rows().back().id);
     shown.close();
+}
+
+TEST(SettingsWindow, TheAppsOneWindowComesBack) {
+    auto model = test::mainModel(test::missingLibrary(), {}, false);
+    SettingsWindow& first = SettingsWindow::present(*model);
+    SettingsWindow& again = SettingsWindow::present(*model);
+    EXPECT_EQ(&first, &again);
+    EXPECT_TRUE(first.isVisible());
+    first.close();
 }
 
 TEST(ZonePicker, TitlesNameTheCityAndTheZone) {

@@ -541,4 +541,84 @@
         <translation>No hay resultados para «%1»</translation>
     </message>
 </context>
+<context>
+    <name>quirewell::SettingsWindow</name>
+    <message>
+        <source>Quirewell Settings</source>
+        <translation>Ajustes de Quirewell</translation>
+    </message>
+    <message>
+        <source>Your name in exports</source>
+        <translation>Tu nombre en las exportaciones</translation>
+    </message>
+    <message>
+        <source>How your own messages are signed in exports. Empty: the name of this computer’s account.</source>
+        <translation>Cómo se firman tus propios mensajes en las exportaciones. Vacío: el nombre de la cuenta de este ordenador.</translation>
+    </message>
+    <message>
+        <source>You</source>
+        <translation>Tú</translation>
+    </message>
+    <message>
+        <source>Times shown in</source>
+        <translation>Horas en</translation>
+    </message>
+    <message>
+        <source>Exports state the time zone on their first page.</source>
+        <translation>Las exportaciones indican la zona horaria en su primera página.</translation>
+    </message>
+    <message>
+        <source>Paper</source>
+        <translation>Papel</translation>
+    </message>
+    <message>
+        <source>Language of exports</source>
+        <translation>Idioma de las exportaciones</translation>
+    </message>
+    <message>
+        <source>PDFs, HTML and CSV are written in this language. Verify reads the language inside each export, so it checks any of them.</source>
+        <translation>Los PDF, HTML y CSV se escriben en este idioma. Verificar lee el idioma de cada exportación, así que comprueba cualquiera de ellas.</translation>
+    </message>
+    <message>
+        <source>Privacy</source>
+        <translation>Privacidad</translation>
+    </message>
+    <message>
+        <source>Quirewell reads the Messages history read-only and keeps nothing. No account, no tracking; your messages never leave this computer. It goes online only to send a crash report if you turn that on below. This version never checks for updates.</source>
+        <translation>Quirewell lee el historial de Mensajes en modo de solo lectura y no guarda nada. Sin cuenta ni rastreo; tus mensajes nunca salen de este ordenador. Solo se conecta a internet para enviar un informe de fallos si lo activas abajo. Esta versión nunca busca actualizaciones.</translation>
+    </message>
+    <message>
+        <source>US Letter</source>
+        <translation>Carta EE. UU.</translation>
+    </message>
+    <message>
+        <source>Automatic (%1)</source>
+        <translation>Automático (%1)</translation>
+    </message>
+    <message>
+        <source>Quirewell’s language (%1)</source>
+        <translation>Idioma de Quirewell (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::ZonePicker</name>
+    <message>
+        <source>This computer’s time zone (%1)</source>
+        <translation>Zona horaria de este ordenador (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::ZoneList</name>
+    <message>
+        <source>No time zone found</source>
+        <translation>No se encontró ninguna zona horaria</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::ZoneSearchField</name>
+    <message>
+        <source>City, country or time zone</source>
+        <translation>Ciudad, país o zona horaria</translation>
+    </message>
+</context>
 </TS>

@@ -541,4 +541,84 @@
         <translation>Nenhum resultado para “%1”</translation>
     </message>
 </context>
+<context>
+    <name>quirewell::SettingsWindow</name>
+    <message>
+        <source>Quirewell Settings</source>
+        <translation>Ajustes do Quirewell</translation>
+    </message>
+    <message>
+        <source>Your name in exports</source>
+        <translation>Seu nome nas exportações</translation>
+    </message>
+    <message>
+        <source>How your own messages are signed in exports. Empty: the name of this computer’s account.</source>
+        <translation>Como suas próprias mensagens são assinadas nas exportações. Vazio: o nome da conta deste computador.</translation>
+    </message>
+    <message>
+        <source>You</source>
+        <translation>Você</translation>
+    </message>
+    <message>
+        <source>Times shown in</source>
+        <translation>Horários em</translation>
+    </message>
+    <message>
+        <source>Exports state the time zone on their first page.</source>
+        <translation>As exportações informam o fuso horário na primeira página.</translation>
+    </message>
+    <message>
+        <source>Paper</source>
+        <translation>Papel</translation>
+    </message>
+    <message>
+        <source>Language of exports</source>
+        <translation>Idioma das exportações</translation>
+    </message>
+    <message>
+        <source>PDFs, HTML and CSV are written in this language. Verify reads the language inside each export, so it checks any of them.</source>
+        <translation>PDFs, HTML e CSV são escritos neste idioma. Verificar lê o idioma de cada exportação, então confere qualquer uma delas.</translation>
+    </message>
+    <message>
+        <source>Privacy</source>
+        <translation>Privacidade</translation>
+    </message>
+    <message>
+        <source>Quirewell reads the Messages history read-only and keeps nothing. No account, no tracking; your messages never leave this computer. It goes online only to send a crash report if you turn that on below. This version never checks for updates.</source>
+        <translation>O Quirewell lê o histórico do Mensagens somente para leitura e não guarda nada. Sem conta, sem rastreamento; suas mensagens nunca saem deste computador. Ele só se conecta à internet para enviar um relatório de falhas se você ativar isso abaixo. Esta versão nunca procura atualizações.</translation>
+    </message>
+    <message>
+        <source>US Letter</source>
+        <translation>Carta EUA</translation>
+    </message>
+    <message>
+        <source>Automatic (%1)</source>
+        <translation>Automático (%1)</translation>
+    </message>
+    <message>
+        <source>Quirewell’s language (%1)</source>
+        <translation>Idioma do Quirewell (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::ZonePicker</name>
+    <message>
+        <source>This computer’s time zone (%1)</source>
+        <translation>Fuso horário deste computador (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::ZoneList</name>
+    <message>
+        <source>No time zone found</source>
+        <translation>Nenhum fuso horário encontrado</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::ZoneSearchField</name>
+    <message>
+        <source>City, country or time zone</source>
+        <translation>Cidade, país ou fuso horário</translation>
+    </message>
+</context>
 </TS>
