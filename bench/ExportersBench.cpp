@@ -67,7 +67,7 @@ std::optional<MessageThread> libraryThread() {
     auto database = std::make_shared<MessagesDatabase>(std::filesystem::path(folder) / "Messages" / "chat.db");
     Library library(database, std::make_shared<ContactsBook>());
     const Conversation* largest = nullptr;
-    for (const Conversation& c : library.conversations())
+    for (const Conversation& c : *library.conversations())
         if (!largest || c.messageCount > largest->messageCount) largest = &c;
     if (!largest) return std::nullopt;
     MessageThread all = library.thread(*largest, DateRange::all());

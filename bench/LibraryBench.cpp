@@ -31,8 +31,8 @@ std::unique_ptr<Library> openLibrary(const fs::path& folder) {
 }
 
 const Conversation& largest(const Library& library) {
-    const Conversation* best = &library.conversations().front();
-    for (const Conversation& c : library.conversations())
+    const Conversation* best = &library.conversations()->front();
+    for (const Conversation& c : *library.conversations())
         if (c.messageCount > best->messageCount) best = &c;
     return *best;
 }
@@ -48,7 +48,7 @@ void LibraryLoad(benchmark::State& state) {
     if (!folder) return state.SkipWithError("set QUIREWELL_BENCH_DATA to a sample library folder");
     for (auto _ : state) {
         auto library = openLibrary(*folder);
-        benchmark::DoNotOptimize(library->conversations().size());
+        benchmark::DoNotOptimize(library->conversations()->size());
     }
 }
 

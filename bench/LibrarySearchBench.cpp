@@ -34,7 +34,7 @@ const Folder* folder() {
         auto f = std::make_unique<Folder>();
         f->store = fs::path(dir) / "Messages" / "chat.db";
         f->conversations =
-            Library(std::make_shared<MessagesDatabase>(f->store), std::make_shared<ContactsBook>()).conversations();
+            *Library(std::make_shared<MessagesDatabase>(f->store), std::make_shared<ContactsBook>()).conversations();
         return f;
     }();
     return loaded.get();

@@ -46,8 +46,8 @@ struct Setting {
         contacts->load({folder / "AddressBook" / "AddressBook-v22.abcddb"});
         library = std::make_unique<Library>(std::make_shared<MessagesDatabase>(folder / "Messages" / "chat.db"),
                                             contacts);
-        chat = library->conversations().front();
-        for (const Conversation& c : library->conversations())
+        chat = library->conversations()->front();
+        for (const Conversation& c : *library->conversations())
             if (c.messageCount > chat.messageCount) chat = c;
         options = ExportOptions(ExportLayout::record, Paper::letter, *TimeZone::named("America/Los_Angeles"),
                                 Locale("en_US"), std::nullopt, "", true, std::nullopt, Date::fromUnixSeconds(1.79e9),

@@ -22,7 +22,7 @@ int conversationsCommand(const std::vector<std::string>& raw) {
     Arguments args(raw);
     if (args.positional().size() != 1) return usageError("usage: conversations DIR");
     const auto library = openLibrary(args.positional()[0]);
-    for (const Conversation& c : library->conversations()) {
+    for (const Conversation& c : *library->conversations()) {
         Json line{{"id", c.id}, {"title", c.title(ExportText::english())}};
         Json participants = Json::array();
         for (const Participant& p : c.participants) participants.push_back(participantJson(p));

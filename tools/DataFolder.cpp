@@ -99,7 +99,7 @@ std::optional<DateRange> rangeOptions(const Arguments& args, std::string& proble
 }
 
 const Conversation* findConversation(const Library& library, const std::string& id) {
-    for (const Conversation& c : library.conversations())
+    for (const Conversation& c : *library.conversations())
         if (c.id == id) return &c;
     return nullptr;
 }

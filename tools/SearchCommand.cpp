@@ -23,7 +23,7 @@ int searchCommand(const std::vector<std::string>& raw) {
     Arguments args(raw);
     if (args.positional().size() != 2 || !args.errors().empty()) return usageError("usage: search DIR QUERY");
     const auto library = openLibrary(args.positional()[0]);
-    LibrarySearch search(library->database().url(), library->conversations());
+    LibrarySearch search(library->database().url(), *library->conversations());
     for (const LibrarySearch::Hit& hit : search.search(SearchQuery(args.positional()[1]))) {
         const Json line{{"conversationID", hit.conversationID},
                         {"messageID", hit.messageID},

@@ -97,7 +97,7 @@ AppModel::Loaded AppModel::openLibrary(StoreAccess& access, const Stores& stores
         auto contacts = std::make_shared<ContactsBook>();
         contacts->load(stores.contacts);
         outcome.library = std::make_shared<Library>(std::move(database), contacts);
-        outcome.conversations = std::make_shared<const std::vector<Conversation>>(outcome.library->conversations());
+        outcome.conversations = outcome.library->conversations();
         outcome.contactsEmpty = contacts->isEmpty();
     } catch (const MessagesDatabase::Failure& failure) {
         outcome.failure = stateOf(failure);
@@ -167,7 +167,7 @@ void AppModel::loadContactsFromFramework() {
         } catch (const std::exception&) {
             // The library keeps the list it had.
         }
-        auto list = std::make_shared<const std::vector<Conversation>>(library->conversations());
+        auto list = library->conversations();
         link->post([library, list](AppModel& model) { model.republish(library, list); });
     });
 }
@@ -186,7 +186,7 @@ void AppModel::reload() {
             });
             return;
         }
-        auto list = std::make_shared<const std::vector<Conversation>>(library->conversations());
+        auto list = library->conversations();
         link->post([library, list](AppModel& model) {
             if (model.library_ != library) return;
             model.setReloadFailure({});

@@ -114,8 +114,9 @@ void Library::reload() {
         return da > db;
     });
 
+    auto published = std::make_shared<const std::vector<Conversation>>(std::move(conversations));
     handles_ = std::move(handles);
-    conversations_ = std::move(conversations);
+    conversations_ = std::move(published);
 }
 
 Conversation Library::merge(const std::string& key, const std::vector<const ChatRow*>& group,
@@ -197,7 +198,7 @@ Conversation Library::narrowed(const Conversation& conversation, const std::vect
 
 std::optional<Conversation> Library::conversation(const std::vector<std::string>& chatGUIDs) const {
     const std::unordered_set<std::string> wanted(chatGUIDs.begin(), chatGUIDs.end());
-    for (const Conversation& c : conversations_)
+    for (const Conversation& c : *conversations_)
         for (const std::string& guid : c.chatGUIDs)
             if (wanted.count(guid)) return c;
     return std::nullopt;

@@ -22,17 +22,20 @@ class Library {
 public:
     // Address (as stored in the handle table) to the name to show.
     using Names = std::map<std::string, std::string>;
+    // The conversation list as it was at one reload: never changed once
+    // published, so it may be handed to another thread.
+    using Conversations = std::shared_ptr<const std::vector<Conversation>>;
 
     // Runs reload(); its failure is the construction's failure. The language
     // is that of the interface, for the few words of the conversation list.
     Library(std::shared_ptr<MessagesDatabase> database, std::shared_ptr<ContactsBook> contacts,
             ExportLanguage language = ExportLanguage::en);
 
-    // Rebuilds the handle table and the conversation list. On failure the
-    // previous list stays.
+    // Rebuilds the handle table and the conversation list, publishing a new
+    // list only once it is whole. On failure the previous list stays.
     void reload();
 
-    const std::vector<Conversation>& conversations() const { return conversations_; }
+    Conversations conversations() const { return conversations_; }
     MessagesDatabase& database() { return *database_; }
     ContactsBook& contacts() { return *contacts_; }
 
@@ -67,7 +70,7 @@ private:
     std::shared_ptr<MessagesDatabase> database_;
     std::shared_ptr<ContactsBook> contacts_;
     ExportLanguage language_;
-    std::vector<Conversation> conversations_;
+    Conversations conversations_;
     std::unordered_map<int64_t, MessagesDatabase::HandleRow> handles_;
 };
 

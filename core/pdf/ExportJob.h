@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/Control.h"
 #include "core/export/ExportFiles.h"
 #include "core/export/ExportOptions.h"
 #include "core/library/MessageThread.h"
@@ -44,9 +45,7 @@ struct Exported {
 };
 
 // A stop asked for by the caller: a cancellation, never a failure to show.
-struct Stopped : std::exception {
-    const char* what() const noexcept override { return "The export was stopped."; }
-};
+using Stopped = quirewell::Stopped;
 
 // Thrown by what needs an open library when there is none.
 struct NoLibrary : std::exception {

@@ -43,7 +43,7 @@ protected:
     }
 
     static Conversation conversation(const Library& library, const std::string& id) {
-        for (const Conversation& c : library.conversations())
+        for (const Conversation& c : *library.conversations())
             if (c.id == id) return c;
         ADD_FAILURE() << "no conversation " << id;
         return {};

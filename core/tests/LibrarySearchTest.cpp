@@ -174,7 +174,7 @@ protected:
             Fixture::make(*dir_ / "lib", {Fixture::defaultEnd(), "America/Los_Angeles", 0, true}));
         library_ = new Library(std::make_shared<MessagesDatabase>(sample_->messagesURL),
                                std::make_shared<ContactsBook>());
-        search_ = new LibrarySearch(sample_->messagesURL, library_->conversations());
+        search_ = new LibrarySearch(sample_->messagesURL, *library_->conversations());
     }
     static void TearDownTestSuite() {
         delete search_;
@@ -215,9 +215,9 @@ TEST_F(SampleLibrarySearch, ThreadFinderFindsMessagesOfTheOpenThread) {
     const auto hits = search_->search(SearchQuery("Perfect"));
     ASSERT_FALSE(hits.empty());
     for (const auto& hit : hits) {
-        const auto c = std::find_if(library_->conversations().begin(), library_->conversations().end(),
+        const auto c = std::find_if(library_->conversations()->begin(), library_->conversations()->end(),
                                     [&](const Conversation& each) { return each.id == hit.conversationID; });
-        ASSERT_NE(c, library_->conversations().end());
+        ASSERT_NE(c, library_->conversations()->end());
         const MessageThread thread = library_->thread(*c, DateRange{});
         const ThreadFinder finder(thread);
         const std::vector<size_t> matches = finder.matches(SearchQuery("perfect"));

@@ -68,6 +68,8 @@ public:
         db_.reset();
         return Library(std::make_shared<MessagesDatabase>(path_), std::move(contacts));
     }
+    // Writes again after open().
+    void reopen() { db_ = SQLiteDatabase::openCreating(path_.string()); }
 
 private:
     fs::path path_;
@@ -78,7 +80,7 @@ private:
 };
 
 const Conversation* byID(const Library& library, const std::string& id) {
-    for (const Conversation& c : library.conversations())
+    for (const Conversation& c : *library.conversations())
         if (c.id == id) return &c;
     return nullptr;
 }
@@ -100,7 +102,7 @@ TEST(Library, ChatsOfOnePersonMerge) {
     store.message(pair, "p", 400);
 
     const Library library = store.open();
-    ASSERT_EQ(library.conversations().size(), 4u);
+    ASSERT_EQ(library.conversations()->size(), 4u);
     const Conversation* person = byID(library, "person:15555550101");
     ASSERT_TRUE(person);
     EXPECT_EQ(person->chatIDs, (std::vector<int64_t>{sms, imessage}));
@@ -111,11 +113,11 @@ TEST(Library, ChatsOfOnePersonMerge) {
     EXPECT_NEAR(person->lastDate->seconds, base + 3000, 1e-6);
     EXPECT_EQ(person->messageCount, 2);
     EXPECT_EQ(person->lastSnippet, "new");
-    EXPECT_EQ(library.conversations().front().id, person->id);  // newest first
+    EXPECT_EQ(library.conversations()->front().id, person->id);  // newest first
 
     EXPECT_TRUE(byID(library, "person:jo@example.com"));
     int groups = 0;
-    for (const Conversation& c : library.conversations()) groups += c.isGroup;
+    for (const Conversation& c : *library.conversations()) groups += c.isGroup;
     EXPECT_EQ(groups, 2);
 }
 
@@ -124,16 +126,16 @@ TEST(Library, CardsJoinNumbersTheDigitsDoNot) {
     SmallStore store(dir);
     store.message(store.chat("+15555550101", {store.handle("+15555550101")}), "a", 100);
     store.message(store.chat("5555550101", {store.handle("5555550101")}), "b", 200);
-    EXPECT_EQ(store.open().conversations().size(), 2u);  // without a card: two people
+    EXPECT_EQ(store.open().conversations()->size(), 2u);  // without a card: two people
     SmallStore again(dir2);
     again.message(again.chat("+15555550101", {again.handle("+15555550101")}), "a", 100);
     again.message(again.chat("5555550101", {again.handle("5555550101")}), "b", 200);
     auto contacts = std::make_shared<ContactsBook>();
     contacts->add("Ana López", {"+1 555 555 0101", "555-555-0101"}, {}, std::nullopt);
     const Library library = again.open(contacts);
-    ASSERT_EQ(library.conversations().size(), 1u);
-    EXPECT_EQ(library.conversations()[0].id, "person:card:0");
-    EXPECT_EQ(library.conversations()[0].participants[0].name, "Ana López");
+    ASSERT_EQ(library.conversations()->size(), 1u);
+    EXPECT_EQ((*library.conversations())[0].id, "person:card:0");
+    EXPECT_EQ((*library.conversations())[0].participants[0].name, "Ana López");
 }
 
 TEST(Library, MissingHandleGivesAChatKey) {
@@ -160,7 +162,7 @@ TEST(Library, RepliesOutsideTheRangeGetContexts) {
     store.message(c, "to nowhere", 500, 0, true, "", "GONE");
     store.message(c, "", 600, h, false, "", "", 2001, "p:0/ROOT");  // a reaction outside the call is lost
     Library library = store.open();
-    const Conversation conversation = library.conversations().at(0);
+    const Conversation conversation = library.conversations()->at(0);
 
     const MessageThread thread = library.thread(conversation, DateRange{Date{base + 150}, std::nullopt});
     ASSERT_EQ(thread.messages.size(), 4u);
@@ -204,7 +206,7 @@ TEST(Library, OnlyFilesInsideTheStoreFolderAreAvailable) {
     const fs::path savedDirectory = fs::current_path();
     fs::current_path(outside.path());
     Library library = store.open();
-    const MessageThread thread = library.thread(library.conversations().front(), DateRange{});
+    const MessageThread thread = library.thread(library.conversations()->front(), DateRange{});
     fs::current_path(savedDirectory);
     setenv("HOME", home.c_str(), 1);
     ASSERT_EQ(thread.messages.size(), cases.size());
@@ -222,12 +224,28 @@ TEST(Library, ConversationByChatGUIDs) {
     store.message(store.chat("a@example.com", {store.handle("a@example.com")}), "old", 100);
     store.message(store.chat("b@example.com", {store.handle("b@example.com")}), "new", 200);
     const Library library = store.open();
-    const auto& list = library.conversations();
+    const auto& list = *library.conversations();
     ASSERT_EQ(list.size(), 2u);
     const auto found = library.conversation({list[1].chatGUIDs[0], list[0].chatGUIDs[0]});
     ASSERT_TRUE(found);
     EXPECT_EQ(found->id, list[0].id);
     EXPECT_FALSE(library.conversation({"nothing"}));
+}
+
+// A published list is never changed: a reload publishes a new one.
+TEST(Library, ReloadPublishesANewListAndLeavesTheOldOneAlone) {
+    TempDir dir;
+    SmallStore store(dir);
+    store.message(store.chat("a@example.com", {store.handle("a@example.com")}), "old", 100);
+    Library library = store.open();
+    const Library::Conversations before = library.conversations();
+    store.reopen();
+    store.message(store.chat("b@example.com", {store.handle("b@example.com")}), "new", 200);
+    library.reload();
+    ASSERT_EQ(before->size(), 1u);
+    EXPECT_EQ(before->front().lastSnippet, "old");
+    ASSERT_EQ(library.conversations()->size(), 2u);
+    EXPECT_EQ(library.conversations()->front().lastSnippet, "new");
 }
 
 // The scripted library: the friend with three handles on two services is one
@@ -243,9 +261,9 @@ TEST(Library, ScriptedSampleLibrary) {
                     std::make_shared<ContactsBook>());
     library.contacts().load({dir / "lib" / "AddressBook" / "AddressBook-v22.abcddb"});
     library.reload();
-    EXPECT_LT(library.conversations().size(), 9u);  // chats merged
+    EXPECT_LT(library.conversations()->size(), 9u);  // chats merged
     int64_t reactions = 0, events = 0, edited = 0, unsent = 0, replies = 0;
-    for (const Conversation& c : library.conversations()) {
+    for (const Conversation& c : *library.conversations()) {
         const MessageThread thread = library.thread(c, DateRange::all());
         EXPECT_EQ(thread.conversation.id, c.id);
         for (const Message& m : thread.messages) {
