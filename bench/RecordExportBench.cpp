@@ -64,7 +64,7 @@ const MessageThread& benchThread() {
         if (std::filesystem::exists(dir / "AddressBook" / "AddressBook-v22.abcddb"))
             contacts->load({dir / "AddressBook" / "AddressBook-v22.abcddb"});
         Library library(std::make_shared<MessagesDatabase>(dir / "Messages" / "chat.db"), contacts);
-        for (const Conversation& c : library.conversations())
+        for (const Conversation& c : *library.conversations())
             if (c.id == id) return library.thread(c, DateRange::all());
         std::cerr << "no conversation " << id << "\n";
         std::exit(1);
