@@ -78,11 +78,6 @@ QSize Label::sizeHint() const {
     return {width, heightForWidth(width)};
 }
 
-QSize Label::minimumSizeHint() const {
-    if (!wordWrap()) return QLabel::minimumSizeHint();
-    return sizeHint();
-}
-
 void Label::refreshColor() {
     QPalette p = palette();
     QColor color;

@@ -27,7 +27,6 @@ public:
     // A wrapping label asks for its text's width up to its maximum width, and
     // the height its lines take at that width, so layouts never cut a line.
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
 
     static QFont font(Style style, const QFont& base);
     static QString marked(const QString& text);

@@ -135,6 +135,12 @@ TEST(Sidebar, SearchShowsSectionsNoResultsAndFollowsTheModel) {
     const auto& hit = *browser.sidebar->rows()->row(1).hit;
     EXPECT_FALSE(hit.snippet.highlights.empty());
 
+    // Clicking a message hit selects its conversation and opens the hit there.
+    QListView* list = browser.sidebar->list();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(browser.sidebar->rows()->index(1)).center());
+    EXPECT_EQ(browser.model->selection(), std::set<std::string>{browser.sidebar->rows()->row(1).conversation.id});
+    EXPECT_TRUE(browser.model->find().isShown()) << "the find bar aims at the hit";
+
     ASSERT_TRUE(browser.searched("zzqxv"));
     EXPECT_TRUE(browser.sidebar->rows()->showsNoResults());
     auto* noResults = browser.sidebar->findChild<QWidget*>("noResults");
