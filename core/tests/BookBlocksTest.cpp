@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "core/pdf/Badge.h"
 #include "core/pdf/BookCover.h"
 #include "core/pdf/BubbleBlock.h"
+#include "core/pdf/Canvas.h"
 #include "core/pdf/ChapterHeading.h"
 #include "core/pdf/NoteLine.h"
 #include "core/pdf/PDFRenderer.h"
 #include "core/pdf/PageText.h"
 #include "core/pdf/PhotoBubble.h"
 #include "core/pdf/TextMeasure.h"
+#include "core/platform/PdfSurface.h"
+#include "core/tests/support/TestSupport.h"
 
 namespace quirewell {
 namespace {
@@ -72,6 +78,36 @@ TEST(BookCover, FitsThePhotoIntoACentredSquareOnBothPapers) {
         EXPECT_DOUBLE_EQ(photo.x + photo.width / 2, content.x + content.width / 2);
         EXPECT_DOUBLE_EQ(photo.y, content.y + 0.16 * content.height);
     }
+}
+
+}  // namespace
+}  // namespace quirewell
+
+namespace quirewell {
+namespace {
+
+// Colour emoji are drawn as pictures, so the PDF's pictures count the glyphs drawn.
+size_t emojiPictures(const std::vector<std::string>& reactions) {
+    const Size page{200, 100};
+    platform::PdfDocument document(page);
+    document.beginPage(page);
+    Canvas canvas(document, page);
+    Badge::draw(canvas, reactions, Rect{20, 40, 100, 30}, false);
+    document.endPage();
+    test::TempDir dir;
+    test::writeFile(dir / "badge.pdf", document.finish());
+    std::string list;
+    EXPECT_EQ(test::runCommand("pdfimages -list " + test::shellQuote((dir / "badge.pdf").string()), &list), 0);
+    std::istringstream lines(list);
+    size_t pictures = 0;
+    for (std::string line; std::getline(lines, line);) pictures += line.find(" image ") != std::string::npos;
+    return pictures;  // their soft masks are listed apart
+}
+
+TEST(Badge, ShowsAtMostFourReactions) {
+    const size_t four = emojiPictures({"😀", "😂", "🎉", "👍"});
+    EXPECT_GT(four, emojiPictures({"😀", "😂", "🎉"}));
+    EXPECT_EQ(emojiPictures({"😀", "😂", "🎉", "👍", "🔥"}), four);
 }
 
 }  // namespace
