@@ -30,10 +30,13 @@ protected:
 
     static fs::path library() { return *dir_ / "library"; }
 
-    // The tool's output; a failed command fails the test.
+    // The tool's output; a failed command fails the test with its messages.
     static std::string run(const std::string& arguments) {
         std::string out;
-        EXPECT_EQ(test::runCommand(shellQuote(test::devTool().string()) + " " + arguments + " 2>&1", &out), 0) << out;
+        const fs::path errors = *dir_ / "stderr.txt";
+        const int status = test::runCommand(
+            shellQuote(test::devTool().string()) + " " + arguments + " 2>" + shellQuote(errors.string()), &out);
+        EXPECT_EQ(status, 0) << test::readFile(errors);
         return out;
     }
     static Json exportPdf(const fs::path& folder, const std::string& id, const std::string& layout,
