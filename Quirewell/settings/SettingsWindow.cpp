@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "Quirewell/crash/CrashReportSwitch.h"
 #include "Quirewell/model/AppDefaults.h"
 #include "Quirewell/model/AppModel.h"
 #include "Quirewell/model/Prefs.h"
@@ -99,6 +100,7 @@ SettingsWindow& SettingsWindow::present(AppModel& model) {
     static QPointer<SettingsWindow> window;
     if (!window) {
         window = new SettingsWindow(AppDefaults::store(), [&model] { model.loadThread(); });
+        window->addPrivacyRow(new CrashReportSwitch);
         window->setAttribute(Qt::WA_DeleteOnClose);
     }
     window->show();

@@ -2,6 +2,7 @@
 // on and off stores, its texts in three languages, and its pictures.
 
 #include <QCheckBox>
+#include <QFormLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -9,8 +10,11 @@
 
 #include "Quirewell/app/Translations.h"
 #include "Quirewell/crash/CrashReportSwitch.h"
+#include "Quirewell/model/SettingsStore.h"
+#include "Quirewell/settings/SettingsWindow.h"
 #include "Quirewell/shared/Appearance.h"
 #include "Quirewell/tests/support/WindowTestSupport.h"
+#include "core/tests/support/TestSupport.h"
 #include "crash-reports/HelpImprove.h"
 
 namespace quirewell {
@@ -58,6 +62,27 @@ TEST(CrashReportSwitch, TextsInEachLanguageAndPictures) {
             frame.show();
             const char* schemeName = scheme == Appearance::Scheme::dark ? "dark" : "light";
             test::snapshot(frame, QString("crash/switch-%1-%2").arg(c.language, schemeName));
+        }
+    }
+    Translations::use("en");
+    Appearance::shared().apply(Appearance::Scheme::light);
+}
+
+TEST(CrashReportSwitch, SitsInTheSettingsWindowsPrivacySection) {
+    test::TempDir folder("crash-switch-window");
+    SettingsStore store(QString::fromStdString((folder / "settings.ini").string()));
+    for (const char* language : {"en", "es", "pt"}) {
+        Translations::use(language);
+        for (Appearance::Scheme scheme : {Appearance::Scheme::light, Appearance::Scheme::dark}) {
+            Appearance::shared().apply(scheme);
+            SettingsWindow window(store, {});
+            auto* row = new CrashReportSwitch(std::make_shared<MemoryCrashSettings>());
+            window.addPrivacyRow(row);
+            window.show();
+            EXPECT_TRUE(window.privacySection()->parentWidget()->isAncestorOf(row));
+            EXPECT_TRUE(row->isVisible());
+            const char* schemeName = scheme == Appearance::Scheme::dark ? "dark" : "light";
+            test::snapshot(window, QString("crash/settings-%1-%2").arg(language, schemeName));
         }
     }
     Translations::use("en");
