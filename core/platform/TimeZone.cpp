@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include <unicode/calendar.h>
+#include <unicode/tzfmt.h>
 #include <unicode/tznames.h>
 #include <unicode/tzrule.h>
 #include <unicode/tztrans.h>
@@ -54,6 +56,27 @@ const icu::TimeZoneNames* zoneNames(const Locale& locale) {
         if (U_FAILURE(status)) names.reset();
     }
     return names.get();
+}
+
+// ICU makes a whole TimeZoneFormat for every display name it is asked for; the
+// zone search asks for hundreds. One per locale, used under its lock.
+struct GenericNames {
+    std::mutex mutex;
+    std::unique_ptr<icu::TimeZoneFormat> format;
+};
+
+GenericNames* genericNames(const Locale& locale) {
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<GenericNames>> byLocale;
+    std::lock_guard lock(mutex);
+    auto& names = byLocale[locale.identifier()];
+    if (!names) {
+        names = std::make_unique<GenericNames>();
+        UErrorCode status = U_ZERO_ERROR;
+        names->format.reset(icu::TimeZoneFormat::createInstance(locale.impl().icu, status));
+        if (U_FAILURE(status)) names->format.reset();
+    }
+    return names->format ? names.get() : nullptr;
 }
 
 // Zones built from the system's tz database, once each. A zone whose file is
@@ -187,8 +210,19 @@ std::optional<std::string> TimeZone::abbreviation(Date at) const {
 std::optional<std::string> TimeZone::genericName(const Locale& locale) const {
     // For a zone it has no names for, ICU would make one up from the GMT offset.
     if (!icuHasNames(impl_->identifier)) return std::nullopt;
+    auto* names = genericNames(locale);
+    if (!names) return std::nullopt;
     icu::UnicodeString name;
-    impl_->zone->getDisplayName(false, icu::TimeZone::LONG_GENERIC, locale.impl().icu, name);
+    UTimeZoneFormatTimeType type = UTZFMT_TIME_TYPE_UNKNOWN;
+    {
+        std::lock_guard lock(names->mutex);
+        names->format->format(UTZFMT_STYLE_GENERIC_LONG, *impl_->zone, icu::Calendar::getNow(), name, &type);
+        // As TimeZone::getDisplayName does when the fallback it found is daylight time.
+        if (type == UTZFMT_TIME_TYPE_DAYLIGHT) {
+            UErrorCode status = U_ZERO_ERROR;
+            names->format->formatOffsetLocalizedGMT(impl_->zone->getRawOffset(), name, status);
+        }
+    }
     if (name.isBogus() || name.isEmpty()) return std::nullopt;
     return icutext::fromIcu(name);
 }
