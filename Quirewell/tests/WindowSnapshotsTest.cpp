@@ -52,6 +52,9 @@ TEST(WindowSnapshots, EveryStateInBothSchemesAndThreeLanguages) {
                                               scheme == Appearance::Scheme::dark ? "dark" : "light");
                 test::snapshot(window, name);
                 EXPECT_FALSE(window.grab().isNull());
+                window.resize(window.minimumSize());
+                test::spin(50);
+                test::snapshot(window, name + "-smallest");
             }
         }
     }

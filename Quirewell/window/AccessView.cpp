@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "Quirewell/app/Relaunch.h"
@@ -64,7 +65,19 @@ Label* wrapped(const QString& text, Label::Style style, Label::Tone tone = Label
 }  // namespace
 
 AccessView::AccessView(AppModel& model, Tour& tour, QWidget* parent) : QWidget(parent), model_(model), tour_(tour) {
-    auto* layout = new QVBoxLayout(this);
+    // In a small window the screen scrolls rather than squeezing its steps.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+    auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(32, 0, 32, 0);
     layout->setSpacing(0);
     layout->addStretch(1);
