@@ -242,6 +242,11 @@ std::map<std::string, std::string> names(const MessageThread& thread) {
     return map;
 }
 
+Output render(const MessageThread& thread, const ExportOptions& options, std::optional<int64_t> totalInRange,
+              AttachmentMedia& media, const Control& control, int threads) {
+    return render(thread, options, totalInRange, media, control.progress, control.stop, threads);
+}
+
 std::string bookTitle(const MessageThread& thread, const ExportOptions& options) {
     return BookLayout::defaultTitle(thread, options, options.words());
 }

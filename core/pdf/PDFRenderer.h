@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/Control.h"
 #include "core/export/ExportOptions.h"
 #include "core/graphics/Geometry.h"
 #include "core/library/MessageThread.h"
@@ -49,6 +50,10 @@ using Stop = std::function<bool()>;
 // 0 means as many as help. The PDF is the same byte for byte whatever it is.
 Output render(const MessageThread& thread, const ExportOptions& options, std::optional<int64_t> totalInRange,
               AttachmentMedia& media, const Progress& progress = {}, const Stop& stop = {}, int threads = 0);
+
+// The same with the stop and progress of a `Control`.
+Output render(const MessageThread& thread, const ExportOptions& options, std::optional<int64_t> totalInRange,
+              AttachmentMedia& media, const Control& control, int threads = 0);
 
 // Measures every block at the width ahead of the pagination, on `threads`
 // threads started and joined here; sizes are kept by the blocks themselves.

@@ -87,6 +87,17 @@ TEST(PDFRenderer, ReportsProgressAndStopsAtItsThreePoints) {
     EXPECT_EQ(many.progress.back(), 1.0);
     EXPECT_EQ(many.stopAsked, 2 + long_.pages);
 
+    // Through a Control: the same reports and the same stop.
+    std::vector<double> reported;
+    StopFlag flag;
+    AttachmentMedia media;
+    const auto viaControl = PDFRenderer::render(thread(400), options(), std::nullopt, media,
+                                                flag.control([&](double f) { reported.push_back(f); }));
+    EXPECT_EQ(reported, many.progress);
+    EXPECT_EQ(viaControl.data, long_.data);
+    flag.set();
+    EXPECT_TRUE(PDFRenderer::render(thread(400), options(), std::nullopt, media, flag.control()).stopped);
+
     for (const int at : {0, 1, 2, 4}) {
         Recorded r;
         const auto out = render(thread(400), options(), &r, at);
