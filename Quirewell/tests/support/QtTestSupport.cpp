@@ -2,6 +2,8 @@
 
 #include <QThread>
 
+#include <cstdlib>
+
 #include "core/tests/support/TestSupport.h"
 #include "core/store/SQLiteDatabase.h"
 #include "fixtures/Fixture.h"
@@ -43,6 +45,8 @@ void Gate::open() {
 const std::filesystem::path& sampleLibrary() {
     static TempDir folder("quirewell-qt-sample");
     static const std::filesystem::path root = [] {
+        // A library written beforehand (quirewell-dev sample library --small), for slow builds.
+        if (const char* given = std::getenv("QUIREWELL_TEST_SAMPLE")) return std::filesystem::path(given);
         const std::filesystem::path path = folder / "library";
         Fixture::Options options;
         options.end = Fixture::defaultEnd();

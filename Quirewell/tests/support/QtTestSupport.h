@@ -32,7 +32,8 @@ private:
     bool opened_ = false;
 };
 
-// The scripted sample library (small), written once per test program.
+// The scripted sample library (small), written once per test program, or the
+// one QUIREWELL_TEST_SAMPLE names.
 const std::filesystem::path& sampleLibrary();
 
 }  // namespace quirewell::test
