@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -34,11 +35,18 @@
 #include "Quirewell/model/ThreadItem.h"
 #include "core/library/Library.h"
 #include "core/library/LibrarySearch.h"
+#include "core/export/ExportOptions.h"
 #include "core/library/MessageThread.h"
 #include "core/platform/Locale.h"
 #include "core/platform/TimeZone.h"
 
 namespace quirewell {
+
+namespace ExportJob {
+struct Exported;
+}
+struct ExportResult;
+struct ExportCallbacks;
 
 // What a model reaches outside itself; tests replace it.
 struct AppModelServices {
@@ -166,6 +174,38 @@ public:
     uint64_t threadToken() const { return threadToken_; }
     uint64_t indexToken() const { return indexToken_; }
     bool isWatchingForAccess() const { return accessTimer_.isActive(); }
+
+    // Export and verification (AppModelExport.h holds their types).
+    using Exported = ExportJob::Exported;
+    using ExportDone = std::function<void(const ExportResult&)>;
+    // "Messages with TITLE (FIRST to LAST)" in the interface's words.
+    static std::string fileName(const MessageThread& thread, const TimeZone& zone);
+    static std::string safeName(std::string_view text);
+    // The file name in the export zone, with ".pdf" or ".csv" (HTML has none).
+    std::string suggestedName(const MessageThread& thread, ExportFormat format) const;
+    // The options of an export started now, from the settings; a record
+    // export takes no title and no cover.
+    ExportOptions options(ExportLayout layout, std::optional<std::string> title = std::nullopt,
+                          std::optional<std::string> cover = std::nullopt) const;
+    static int64_t folderSize(const std::filesystem::path& folder);
+    // One export on the caller's thread. An HTML destination that is not an
+    // earlier export goes to the trash first, and the export is refused when
+    // it cannot. Throws ExportJob::Stopped and the writers' failures.
+    static Exported write(const MessageThread& thread, ExportFormat format, const ExportOptions& options,
+                          const std::filesystem::path& to, const ExportCallbacks& callbacks);
+    // The same on the thread pool; `done` runs on the main thread while the model lives.
+    void startWrite(std::shared_ptr<const MessageThread> thread, ExportFormat format, ExportOptions options,
+                    std::filesystem::path to, ExportCallbacks callbacks, ExportDone done);
+    // Each conversation into the folder, on the library queue, with the
+    // options, range and zone of now; without a library `done` reports it at once.
+    void exportBatch(std::vector<Conversation> conversations, ExportFormat format, ExportLayout layout,
+                     std::filesystem::path folder, ExportCallbacks callbacks, ExportDone done);
+    // Verifies a PDF on the library queue, then publishes verifyResult.
+    void verify(const std::filesystem::path& file);
+    void chooseAndVerify();
+    void exportSelection();
+    // The verify sheet clears the result when it closes.
+    void clearVerifyResult();
 
     // The settings readers, read afresh at each call (SettingsReaders.h).
     static std::optional<std::filesystem::path> dataFolder();

@@ -1,0 +1,36 @@
+#pragma once
+// The types of the model's export and verification jobs (AppModel's export
+// members are declared in AppModel.h): what a verification shows, how an
+// export ended, and the callbacks of a running export.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "Quirewell/model/AppModel.h"
+#include "core/pdf/ExportJob.h"
+#include "core/pdf/Verifier.h"
+
+namespace quirewell {
+
+struct AppModel::VerifyResult {
+    std::string name;  // the file's last path component
+    Verifier::Outcome outcome;
+    std::optional<std::string> sha256;  // of the bytes verified; none when unreadable
+};
+
+// How an export ended: its facts, a stop (a return to the sheet's choices,
+// not a failure) or an error to show.
+struct ExportResult {
+    std::optional<ExportJob::Exported> exported;
+    bool stopped = false;
+    std::string error;
+};
+
+// Both are called on the thread that writes.
+struct ExportCallbacks {
+    std::function<bool()> stop;
+    std::function<void(double)> progress;
+};
+
+}  // namespace quirewell
