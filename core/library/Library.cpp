@@ -44,6 +44,9 @@ std::optional<int64_t> rawBound(const std::optional<Date>& date) {
     return AppleTime::raw(*date);
 }
 
+// Rows read between two polls of a stop.
+constexpr uint64_t rowsBetweenStops = 1024;
+
 // The chat with the newest message; the first of equals. `group` is not empty.
 const ChatRow* newest(const std::vector<const ChatRow*>& group) {
     const ChatRow* primary = group.front();
@@ -216,7 +219,16 @@ std::optional<Participant> Library::participant(int64_t handleID, const std::opt
 }
 
 MessageThread Library::thread(const Conversation& conversation, const DateRange& range,
-                              const std::optional<Names>& names) {
+                              const std::optional<Names>& names, const Control& control) {
+    control.report(0);
+    MessageThread thread = database_->db().watched(control, [&] { return build(conversation, range, names, control); });
+    control.report(1);
+    return thread;
+}
+
+MessageThread Library::build(const Conversation& conversation, const DateRange& range,
+                             const std::optional<Names>& names, const Control& control) {
+    control.throwIfStopped();
     MessageThread thread;
     thread.conversation = conversation;
     thread.range = range;
@@ -246,10 +258,19 @@ MessageThread Library::thread(const Conversation& conversation, const DateRange&
     // holds its rows and its messages at once.
     ThreadBuilder::Builder builder(attachments, lookup, resolve, exists);
     if (range.isAll()) builder.reserve(static_cast<size_t>(std::max<int64_t>(conversation.messageCount, 0)));
+    // The conversation's count bounds the rows of any range; the reading is
+    // most of the work.
+    const double expected = static_cast<double>(std::max<int64_t>(conversation.messageCount, 1));
+    uint64_t rows = 0;
     database_->forEachMessage(conversation.chatIDs, startRaw, endRaw,
                               [&](MessagesDatabase::MessageRow&& row, const MessagesDatabase::RowOrder& order) {
+                                  if (++rows % rowsBetweenStops == 0) {
+                                      control.throwIfStopped();
+                                      control.report(0.9 * std::min(1.0, static_cast<double>(rows) / expected));
+                                  }
                                   builder.add(std::move(row), order);
                               });
+    control.throwIfStopped();
     thread.messages = builder.finish();
 
     const bool anyReply = std::any_of(thread.messages.begin(), thread.messages.end(),

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/Control.h"
 #include "core/library/MessageThread.h"
 #include "core/store/ContactsBook.h"
 #include "core/store/MessagesDatabase.h"
@@ -48,9 +49,10 @@ public:
     Conversation narrowed(const Conversation& conversation, const std::vector<std::string>& chatGUIDs) const;
 
     // The thread of a conversation for a range. With a names map, the map
-    // replaces the contacts book entirely for this thread.
+    // replaces the contacts book entirely for this thread. A stop ends it
+    // with Stopped and leaves the library as it was.
     MessageThread thread(const Conversation& conversation, const DateRange& range,
-                         const std::optional<Names>& names = std::nullopt);
+                         const std::optional<Names>& names = std::nullopt, const Control& control = {});
 
     std::optional<Participant> participant(int64_t handleID, const std::optional<Names>& names = std::nullopt) const;
 
@@ -66,6 +68,8 @@ private:
     std::vector<Participant> participants(const std::vector<const MessagesDatabase::ChatRow*>& chats,
                                           const std::unordered_map<int64_t, MessagesDatabase::HandleRow>& handles) const;
     std::optional<std::string> cardName(const std::string& address) const;
+    MessageThread build(const Conversation& conversation, const DateRange& range, const std::optional<Names>& names,
+                        const Control& control);
 
     std::shared_ptr<MessagesDatabase> database_;
     std::shared_ptr<ContactsBook> contacts_;

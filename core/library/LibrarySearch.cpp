@@ -24,16 +24,23 @@ std::unordered_map<int64_t, int32_t> ownerMap(const std::vector<Conversation>& c
 
 }  // namespace
 
-LibrarySearch::LibrarySearch(const std::filesystem::path& url, const std::vector<Conversation>& conversations)
+LibrarySearch::LibrarySearch(const std::filesystem::path& url, const std::vector<Conversation>& conversations,
+                             const Control& control)
     : database_(std::make_unique<MessagesDatabase>(url)) {
+    control.report(0);
     // Positions are 32-bit; wrapping them would give hits to the wrong conversation.
     if (conversations.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()) + 1) throw Failure{};
     conversationIDs_.reserve(conversations.size());
     for (const Conversation& conversation : conversations) conversationIDs_.push_back(conversation.id);
     const std::unordered_map<int64_t, int32_t> owners = ownerMap(conversations);
 
+    double expected = 1;
+    for (const Conversation& conversation : conversations)
+        expected += static_cast<double>(std::max<int64_t>(conversation.messageCount, 0));
+    uint64_t rows = 0;
     std::unordered_set<int64_t> indexed;
     database_->forEachText([&](int64_t messageID, int64_t chatID, int64_t rawDate, const std::string& text) {
+        if (++rows % 4096 == 0) control.report(0.95 * std::min(1.0, static_cast<double>(rows) / expected));
         const auto owner = owners.find(chatID);
         if (owner == owners.end()) return;
         if (!indexed.insert(messageID).second) return;
@@ -41,11 +48,12 @@ LibrarySearch::LibrarySearch(const std::filesystem::path& url, const std::vector
         rowIDs_.push_back(messageID);
         dates_.push_back(rawDate);
         owners_.push_back(owner->second);
-    });
+    }, control);
     index_.shrinkToFit();
     rowIDs_.shrink_to_fit();
     dates_.shrink_to_fit();
     owners_.shrink_to_fit();
+    control.report(1);
 }
 
 std::vector<LibrarySearch::Chosen> LibrarySearch::chooseEntries(const SearchQuery& query) const {
@@ -71,8 +79,11 @@ std::unordered_map<int64_t, std::string> LibrarySearch::chosenTexts(const std::v
     rowIDs.reserve(chosen.size());
     for (const Chosen& c : chosen) rowIDs.push_back(rowIDs_[c.entry]);
     try {
-        return database_->texts(rowIDs);
-    } catch (const std::exception&) {
+        auto texts = database_->texts(rowIDs);
+        excerptFailure_.reset();
+        return texts;
+    } catch (const SQLiteDatabase::Failure& failure) {
+        excerptFailure_ = failure.description();
         return {};  // the hits stand without excerpts
     }
 }

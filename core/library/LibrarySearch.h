@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/base/Date.h"
+#include "core/base/Control.h"
 #include "core/library/SearchQuery.h"
 #include "core/library/Snippet.h"
 #include "core/library/TextIndex.h"
@@ -48,15 +49,20 @@ public:
 
     // Opens its own connection to the store and indexes the messages of the
     // chats the conversations list. Throws MessagesDatabase::Failure and
-    // SQLiteDatabase::Failure, and Failure when the list cannot be numbered.
-    LibrarySearch(const std::filesystem::path& url, const std::vector<Conversation>& conversations);
+    // SQLiteDatabase::Failure, and Failure when the list cannot be numbered;
+    // a stop ends it with Stopped. Progress counts the conversations' messages.
+    LibrarySearch(const std::filesystem::path& url, const std::vector<Conversation>& conversations,
+                  const Control& control = {});
 
     LibrarySearch(const LibrarySearch&) = delete;
     LibrarySearch& operator=(const LibrarySearch&) = delete;
 
-    // Newest first; equal dates by conversation id. Never throws: when the
-    // chosen messages cannot be read back, the hits keep empty excerpts.
+    // Newest first; equal dates by conversation id. When the store cannot
+    // give the chosen messages back, the hits keep empty excerpts and
+    // excerptFailure() says why until a search reads them again; any other
+    // error (memory exhaustion included) is thrown.
     std::vector<Hit> search(const SearchQuery& query);
+    const std::optional<std::string>& excerptFailure() const { return excerptFailure_; }
 
     const TextIndex& index() const { return index_; }
     // Bytes held by the index and its per-message lists.
@@ -78,6 +84,7 @@ private:
     std::vector<int64_t> dates_;
     std::vector<int32_t> owners_;
     std::vector<std::string> conversationIDs_;
+    std::optional<std::string> excerptFailure_;
 };
 
 }  // namespace quirewell

@@ -184,12 +184,13 @@ public:
 
     // Calls `visit` once per searchable message and chat (not reactions, not
     // items of types 1 to 3, not unsent), with the text as shown; messages with
-    // no text are skipped. Rows stream: nothing is collected.
+    // no text are skipped. Rows stream: nothing is collected. A stop ends it
+    // with Stopped; the caller reports progress.
     using TextVisitor = std::function<void(int64_t messageID, int64_t chatID, int64_t rawDate, const std::string& text)>;
-    void forEachText(const TextVisitor& visit);
+    void forEachText(const TextVisitor& visit, const Control& control = {});
     // The shown texts of the given messages (empty ones included), read in
-    // batches of 400.
-    std::unordered_map<int64_t, std::string> texts(const std::vector<int64_t>& rowIDs);
+    // batches of 400. A stop ends it with Stopped.
+    std::unordered_map<int64_t, std::string> texts(const std::vector<int64_t>& rowIDs, const Control& control = {});
 
     // The full path of an attachment file name from the store: names under
     // "~/Library/Messages/" are looked for beside the opened store. Absent for

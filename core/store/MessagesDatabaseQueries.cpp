@@ -16,6 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Rows between two polls of a stop, for reads that walk many rows.
+constexpr uint64_t rowsBetweenStops = 1024;
+
 // A column of an optional set: "alias.name" when the table has it, else NULL,
 // so that result positions never move.
 std::string column(const std::set<std::string>& columns, const char* alias, const std::string& name) {
@@ -455,7 +458,7 @@ std::unordered_map<int64_t, std::vector<MessagesDatabase::AttachmentRow>> Messag
     return out;
 }
 
-void MessagesDatabase::forEachText(const TextVisitor& visit) {
+void MessagesDatabase::forEachText(const TextVisitor& visit, const Control& control) {
     std::string filter;
     if (messageColumns_.count("associated_message_type")) filter += std::string(" AND ") + notReaction;
     if (messageColumns_.count("item_type")) filter += " AND (m.item_type IS NULL OR m.item_type NOT IN (1, 2, 3))";
@@ -463,22 +466,31 @@ void MessagesDatabase::forEachText(const TextVisitor& visit) {
     Statement s = db_->prepare("SELECT m.ROWID, j.chat_id, m.date, m.text, " +
                                column(messageColumns_, "m", "attributedBody") +
                                "\nFROM chat_message_join j JOIN message m ON m.ROWID = j.message_id\nWHERE 1 " + filter);
-    while (s.step()) {
-        const std::string text = shownText(s, 3, 4);
-        if (!text.empty()) visit(s.int64(0), s.int64(1), s.int64(2), text);
-    }
+    db_->watched(control, [&] {
+        for (uint64_t row = 0; s.step(); ++row) {
+            if (row % rowsBetweenStops == 0) control.throwIfStopped();
+            const std::string text = shownText(s, 3, 4);
+            if (!text.empty()) visit(s.int64(0), s.int64(1), s.int64(2), text);
+        }
+    });
 }
 
-std::unordered_map<int64_t, std::string> MessagesDatabase::texts(const std::vector<int64_t>& rowIDs) {
+std::unordered_map<int64_t, std::string> MessagesDatabase::texts(const std::vector<int64_t>& rowIDs,
+                                                                 const Control& control) {
     constexpr size_t batchSize = 400;
     std::unordered_map<int64_t, std::string> out;
     const std::string body = column(messageColumns_, "m", "attributedBody");
-    for (size_t from = 0; from < rowIDs.size(); from += batchSize) {
-        const size_t to = std::min(rowIDs.size(), from + batchSize);
-        Statement s = db_->prepare("SELECT m.ROWID, m.text, " + body + " FROM message m\nWHERE m.ROWID IN (" +
-                                   joinedDecimal(rowIDs, from, to) + ")");
-        while (s.step()) out[s.int64(0)] = shownText(s, 1, 2);
-    }
+    db_->watched(control, [&] {
+        for (size_t from = 0; from < rowIDs.size(); from += batchSize) {
+            control.throwIfStopped();
+            control.report(static_cast<double>(from) / static_cast<double>(rowIDs.size()));
+            const size_t to = std::min(rowIDs.size(), from + batchSize);
+            Statement s = db_->prepare("SELECT m.ROWID, m.text, " + body + " FROM message m\nWHERE m.ROWID IN (" +
+                                       joinedDecimal(rowIDs, from, to) + ")");
+            while (s.step()) out[s.int64(0)] = shownText(s, 1, 2);
+        }
+    });
+    control.report(1);
     return out;
 }
 

@@ -52,19 +52,36 @@ SQLiteDatabase::Failure SQLiteDatabase::Failure::open(std::string path, int32_t 
     return f;
 }
 
-SQLiteDatabase::Failure SQLiteDatabase::Failure::prepare(std::string text) {
+SQLiteDatabase::Failure SQLiteDatabase::Failure::prepare(std::string text, int32_t code) {
     Failure f;
     f.kind = Kind::prepare;
+    f.code = code;
     f.message = std::move(text);
     return f;
 }
 
-SQLiteDatabase::Failure SQLiteDatabase::Failure::step(std::string text) {
+SQLiteDatabase::Failure SQLiteDatabase::Failure::step(std::string text, int32_t code) {
     Failure f;
     f.kind = Kind::step;
+    f.code = code;
     f.message = std::move(text);
     return f;
 }
+
+SQLiteDatabase::Failure SQLiteDatabase::Failure::bind(std::string text, int32_t code) {
+    Failure f;
+    f.kind = Kind::bind;
+    f.code = code;
+    f.message = std::move(text);
+    return f;
+}
+
+bool SQLiteDatabase::Failure::isBusy() const { return (code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED; }
+bool SQLiteDatabase::Failure::isInterrupted() const { return (code & 0xFF) == SQLITE_INTERRUPT; }
+bool SQLiteDatabase::Failure::isCorrupt() const {
+    return (code & 0xFF) == SQLITE_CORRUPT || (code & 0xFF) == SQLITE_NOTADB;
+}
+bool SQLiteDatabase::Failure::isIOError() const { return (code & 0xFF) == SQLITE_IOERR; }
 
 std::string SQLiteDatabase::Failure::description() const {
     switch (kind) {
@@ -74,6 +91,8 @@ std::string SQLiteDatabase::Failure::description() const {
             return "SQL: " + message;
         case Kind::step:
             return "SQL step: " + message;
+        case Kind::bind:
+            return "SQL bind: " + message;
     }
     return message;
 }
@@ -202,7 +221,7 @@ Statement SQLiteDatabase::prepare(const std::string& sql) {
     const int rc = sqlite3_prepare_v2(handle_.get(), sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
     if (rc != SQLITE_OK || !stmt) {
         sqlite3_finalize(stmt);
-        throw Failure::prepare(errorMessage() + " \u2014 " + sql);
+        throw Failure::prepare(errorMessage() + " \u2014 " + sql, sqlite3_extended_errcode(handle_.get()));
     }
     return Statement(stmt, handle_);
 }
@@ -213,7 +232,7 @@ void SQLiteDatabase::execute(const std::string& sql) {
     if (rc != SQLITE_OK) {
         std::string message = error ? std::string(error) : std::string("?");
         sqlite3_free(error);
-        throw Failure::step(message);
+        throw Failure::step(message, sqlite3_extended_errcode(handle_.get()));
     }
     sqlite3_free(error);
 }
@@ -224,6 +243,21 @@ int64_t SQLiteDatabase::scalarInt(const std::string& sql) {
 }
 
 int64_t SQLiteDatabase::lastInsertRowID() const { return sqlite3_last_insert_rowid(handle_.get()); }
+
+namespace {
+
+// How many virtual-machine steps pass between two polls of a stop.
+constexpr int stepsBetweenPolls = 1000;
+
+int pollStop(void* control) { return static_cast<const Control*>(control)->stopRequested() ? 1 : 0; }
+
+}  // namespace
+
+SQLiteDatabase::Watch::Watch(SQLiteDatabase& database, const Control& control) : handle_(database.handle_.get()) {
+    sqlite3_progress_handler(handle_, stepsBetweenPolls, pollStop, const_cast<Control*>(&control));
+}
+
+SQLiteDatabase::Watch::~Watch() { sqlite3_progress_handler(handle_, 0, nullptr, nullptr); }
 
 // MARK: Statement
 
@@ -251,7 +285,7 @@ bool Statement::step() {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    throw SQLiteDatabase::Failure::step(errorMessage());
+    throw SQLiteDatabase::Failure::step(errorMessage(), rc);
 }
 
 std::optional<std::string> Statement::string(int32_t column) const {
@@ -286,23 +320,25 @@ Statement& Statement::bind(int32_t parameter, const SQLValue& value) {
     struct Binder {
         sqlite3_stmt* stmt;
         int index;
-        void operator()(std::monostate) const { sqlite3_bind_null(stmt, index); }
-        void operator()(int64_t v) const { sqlite3_bind_int64(stmt, index, v); }
-        void operator()(int32_t v) const { sqlite3_bind_int64(stmt, index, v); }
-        void operator()(bool v) const { sqlite3_bind_int64(stmt, index, v ? 1 : 0); }
-        void operator()(double v) const { sqlite3_bind_double(stmt, index, v); }
-        void operator()(const std::string& v) const {
+        int operator()(std::monostate) const { return sqlite3_bind_null(stmt, index); }
+        int operator()(int64_t v) const { return sqlite3_bind_int64(stmt, index, v); }
+        int operator()(int32_t v) const { return sqlite3_bind_int64(stmt, index, v); }
+        int operator()(bool v) const { return sqlite3_bind_int64(stmt, index, v ? 1 : 0); }
+        int operator()(double v) const { return sqlite3_bind_double(stmt, index, v); }
+        int operator()(const std::string& v) const {
             // The explicit length keeps every byte, embedded NULs included.
-            sqlite3_bind_text64(stmt, index, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            return sqlite3_bind_text64(stmt, index, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
         }
-        void operator()(const Bytes& v) const {
-            if (v.empty())
-                sqlite3_bind_zeroblob(stmt, index, 0);
-            else
-                sqlite3_bind_blob64(stmt, index, v.data(), v.size(), SQLITE_TRANSIENT);
+        int operator()(const Bytes& v) const {
+            if (v.empty()) return sqlite3_bind_zeroblob(stmt, index, 0);
+            return sqlite3_bind_blob64(stmt, index, v.data(), v.size(), SQLITE_TRANSIENT);
         }
     };
-    std::visit(Binder{stmt_, parameter}, value);
+    const int rc = std::visit(Binder{stmt_, parameter}, value);
+    // A parameter out of range or a value too big would otherwise run the
+    // statement with NULL in its place.
+    if (rc != SQLITE_OK)
+        throw SQLiteDatabase::Failure::bind("parameter " + std::to_string(parameter) + ": " + sqlite3_errstr(rc), rc);
     return *this;
 }
 

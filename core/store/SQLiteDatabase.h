@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/base/Bytes.h"
+#include "core/base/Control.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -30,15 +31,23 @@ class Statement;
 class SQLiteDatabase {
 public:
     struct Failure : std::exception {
-        enum class Kind { open, prepare, step };
+        enum class Kind { open, prepare, step, bind };
         Kind kind;
         std::string path;     // open only: the path passed in
-        int32_t code = 0;     // open only: an SQLite primary result code
-        std::string message;  // open: the message; prepare and step: the whole text
+        int32_t code = 0;     // SQLite's result code (extended where SQLite gives one)
+        std::string message;  // open: the message; the others: the whole text
 
         static Failure open(std::string path, int32_t code, std::string message);
-        static Failure prepare(std::string text);
-        static Failure step(std::string text);
+        static Failure prepare(std::string text, int32_t code);
+        static Failure step(std::string text, int32_t code);
+        static Failure bind(std::string text, int32_t code);
+
+        // What the result code tells apart: another connection holds a lock,
+        // a stop interrupted the statement, the file is damaged, the disk failed.
+        bool isBusy() const;
+        bool isInterrupted() const;
+        bool isCorrupt() const;
+        bool isIOError() const;
 
         std::string description() const;
         // Whether the failure means that access to the file was refused.
@@ -71,10 +80,37 @@ public:
     int64_t scalarInt(const std::string& sql);
     int64_t lastInsertRowID() const;
 
+    // Runs `work` with the control watching every statement on this
+    // connection: a long step polls the stop and is interrupted when it is
+    // set, and `work` then ends with Stopped. Without a stop check, it just runs.
+    template <typename Work>
+    auto watched(const Control& control, Work&& work) {
+        if (!control.stop) return work();
+        const Watch watch(*this, control);
+        try {
+            return work();
+        } catch (const Failure& failure) {
+            if (failure.isInterrupted() && control.stopRequested()) throw Stopped();
+            throw;
+        }
+    }
+
     // The URI a read-only open uses for `path` (exposed for tests).
     static std::string readOnlyURI(const std::string& path, bool immutable = false);
 
 private:
+    // Installs SQLite's progress handler for the control while alive.
+    class Watch {
+    public:
+        Watch(SQLiteDatabase& database, const Control& control);
+        ~Watch();
+        Watch(const Watch&) = delete;
+        Watch& operator=(const Watch&) = delete;
+
+    private:
+        sqlite3* handle_;
+    };
+
     SQLiteDatabase(std::shared_ptr<sqlite3> handle, std::string path);
     static std::unique_ptr<SQLiteDatabase> proven(sqlite3* raw, int openResult, const std::string& path,
                                                   std::shared_ptr<void> owner);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "core/tests/support/TestSupport.h"
 
 namespace quirewell {
@@ -54,8 +56,8 @@ TEST(SQLiteDatabase, FileThatIsNotADatabaseFailsAtTheProbe) {
 TEST(SQLiteDatabase, FailureTextsAndPermissionRule) {
     using F = SQLiteDatabase::Failure;
     EXPECT_EQ(F::open("/x", 14, "unknown").description(), "can't open /x: unknown (14)");
-    EXPECT_EQ(F::prepare("near \"x\": syntax error \u2014 x").description(), "SQL: near \"x\": syntax error \u2014 x");
-    EXPECT_EQ(F::step("disk I/O error").description(), "SQL step: disk I/O error");
+    EXPECT_EQ(F::prepare("near \"x\": syntax error \u2014 x", 1).description(), "SQL: near \"x\": syntax error \u2014 x");
+    EXPECT_EQ(F::step("disk I/O error", 10).description(), "SQL step: disk I/O error");
     struct Case {
         F failure;
         bool permission;
@@ -66,8 +68,8 @@ TEST(SQLiteDatabase, FailureTextsAndPermissionRule) {
         {F::open("/x", 14, "unable to open (operation not permitted)"), true},
         {F::open("/x", 14, "Not Authorized"), true},
         {F::open("/x", 14, "unable to open database file"), false},
-        {F::prepare("not permitted"), false},
-        {F::step("authorization denied"), false},
+        {F::prepare("not permitted", 1), false},
+        {F::step("authorization denied", 23), false},
     };
     for (const auto& c : cases) EXPECT_EQ(c.failure.isPermission(), c.permission) << c.failure.description();
     EXPECT_EQ(F::open("/x", 1, "a"), F::open("/x", 1, "a"));
@@ -86,6 +88,82 @@ TEST(SQLiteDatabase, PreparingEmptyTextFails) {
         EXPECT_TRUE(failure.description().ends_with(" \u2014 "));
     }
     EXPECT_THROW(db->execute("NOT SQL"), SQLiteDatabase::Failure);
+}
+
+// Failures keep SQLite's result code, so that their causes can be told apart.
+TEST(SQLiteDatabase, FailuresKeepTheResultCode) {
+    using F = SQLiteDatabase::Failure;
+    struct Case {
+        F failure;
+        bool busy, interrupted, corrupt, io;
+    };
+    const Case cases[] = {
+        {F::step("locked", 5), true, false, false, false},
+        {F::step("locked", 6), true, false, false, false},
+        {F::step("interrupted", 9), false, true, false, false},
+        {F::step("malformed", 11), false, false, true, false},
+        {F::step("not a database", 26), false, false, true, false},
+        {F::step("short read", 522), false, false, false, true},  // SQLITE_IOERR_SHORT_READ
+        {F::prepare("syntax", 1), false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.failure.isBusy(), c.busy) << c.failure.description();
+        EXPECT_EQ(c.failure.isInterrupted(), c.interrupted) << c.failure.description();
+        EXPECT_EQ(c.failure.isCorrupt(), c.corrupt) << c.failure.description();
+        EXPECT_EQ(c.failure.isIOError(), c.io) << c.failure.description();
+    }
+
+    TempDir dir;
+    auto db = makeStore(dir);
+    try {
+        db->prepare("SELECT ?").bind(2, int64_t{1});
+        FAIL() << "a parameter out of range was bound";
+    } catch (const F& failure) {
+        EXPECT_EQ(failure.kind, F::Kind::bind);
+        EXPECT_EQ(failure.code, 25);  // SQLITE_RANGE
+    }
+    try {
+        db->prepare("SELEC 1");
+        FAIL();
+    } catch (const F& failure) {
+        EXPECT_EQ(failure.code, 1);
+    }
+
+    // A damaged page is told as corrupt when a step reaches it.
+    db->execute("BEGIN");
+    for (int i = 0; i < 2000; ++i) db->prepare("INSERT INTO t (v) VALUES (?)").run({std::string(100, 'x')});
+    db->execute("COMMIT");
+    db.reset();
+    {
+        std::fstream file(dir / "t.db", std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(4096 * 3);
+        const std::string garbage(4096 * 4, '\xA5');
+        file.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+    auto damaged = SQLiteDatabase::openReadOnly((dir / "t.db").string());
+    try {
+        auto all = damaged->prepare("SELECT sum(length(v)) FROM t");
+        all.step();
+        FAIL() << "the damaged pages were read";
+    } catch (const F& failure) {
+        EXPECT_EQ(failure.kind, F::Kind::step);
+        EXPECT_TRUE(failure.isCorrupt()) << failure.description();
+    }
+}
+
+// A watched statement polls the stop while it runs and ends with Stopped.
+TEST(SQLiteDatabase, AWatchedLongStepStops) {
+    TempDir dir;
+    auto db = makeStore(dir);
+    const std::string endless = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT count(*) FROM n";
+    int polls = 0;
+    const Control control{[&] { return ++polls > 3; }, {}};
+    EXPECT_THROW(db->watched(control, [&] { db->prepare(endless).step(); }), Stopped);
+    EXPECT_GT(polls, 3);
+    // The handler is gone afterwards: a later statement runs to its end.
+    EXPECT_EQ(db->scalarInt("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+                            "SELECT count(*) FROM n"),
+              100000);
 }
 
 TEST(SQLiteDatabase, BindingAndReadingKeepEveryByte) {
