@@ -1,4 +1,4 @@
-// Pictures of the settings window, and of it with the time-zone picker open on
+// Pictures of the settings window (with the crash-report switch the app adds), and of it with the time-zone picker open on
 // a query, light and dark, in the three interface languages, saved under
 // build/snapshots/settings/ for people to look at.
 
@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "Quirewell/app/Translations.h"
+#include "Quirewell/crash/CrashReportSwitch.h"
 #include "Quirewell/model/SettingsStore.h"
 #include "Quirewell/settings/SettingsWindow.h"
 #include "Quirewell/settings/ZoneList.h"
@@ -64,6 +65,7 @@ TEST(SettingsSnapshots, WindowAndPickerInBothSchemesAndThreeLanguages) {
             store.setValue("timeZone", c.zone);
             store.setValue("meName", "Ana Lima");
             SettingsWindow window(store, {});
+            window.addPrivacyRow(new CrashReportSwitch);  // as the app's window has it
             window.move(100, 100);
             window.show();
             test::spin(50);
