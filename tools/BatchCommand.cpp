@@ -61,6 +61,7 @@ int batchCommand(const std::vector<std::string>& raw) {
                                  ExportText(ExportLanguage::en, Locale("en_US")),
                                  *out};
     ExportJob::Run run;
+    run.storePlaces = library->storePlaces();
     if (args.flag("--no-sync")) run.durability = ExportFiles::Durability::unsynced;
     const ExportJob::Exported exported =
         ExportJob::exportBatch(*library, conversations, batch, AttachmentMedia::shared(), run);

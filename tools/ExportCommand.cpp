@@ -94,6 +94,7 @@ int exportCommand(const std::vector<std::string>& raw) {
     }
     const MessageThread thread = library->thread(*found, *range);
     ExportJob::Run run;
+    run.storePlaces = library->storePlaces();
     if (args.flag("--no-sync")) run.durability = ExportFiles::Durability::unsynced;
     const ExportJob::Exported exported = ExportJob::write(thread, *format, *options, *out, AttachmentMedia::shared(), run);
     Json facts{{"format", *formatName},

@@ -102,6 +102,20 @@ void writeFile(const fs::path& destination, std::string_view bytes, Durability d
     if (durability == Durability::synced) syncPath(destination.parent_path(), true);
 }
 
+void refuseInside(const fs::path& destination, const std::vector<fs::path>& places) {
+    std::error_code ec;
+    const fs::path target = fs::weakly_canonical(fs::absolute(destination, ec), ec);
+    if (ec) return;
+    for (const fs::path& place : places) {
+        const fs::path real = fs::weakly_canonical(fs::absolute(place, ec), ec);
+        if (ec || real.empty()) continue;
+        const auto [placeEnd, targetAt] = std::mismatch(real.begin(), real.end(), target.begin(), target.end());
+        if (placeEnd == real.end())
+            throw Failure(Failure::Kind::destinationRefused,
+                          "cannot write " + destination.string() + ": it is part of the store at " + place.string());
+    }
+}
+
 fs::path temporaryFolder(const fs::path& destination) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const fs::path folder = temporaryName(destination);

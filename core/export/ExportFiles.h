@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quirewell::ExportFiles {
 
@@ -32,6 +33,10 @@ enum class Durability { synced, unsynced };
 // The bytes at the destination, replacing a file there; the folder must exist.
 void writeFile(const std::filesystem::path& destination, std::string_view bytes,
                Durability durability = Durability::synced);
+
+// Refuses (destinationRefused) a destination that is, or lies inside, one of
+// the places: through links and ".." alike.
+void refuseInside(const std::filesystem::path& destination, const std::vector<std::filesystem::path>& places);
 
 // A new, empty folder beside the destination for an export to be written into.
 std::filesystem::path temporaryFolder(const std::filesystem::path& destination);

@@ -70,6 +70,15 @@ Library::Library(std::shared_ptr<MessagesDatabase> database, std::shared_ptr<Con
     reload();
 }
 
+std::vector<std::filesystem::path> Library::storePlaces() const {
+    std::vector<std::filesystem::path> places{database_->folder()};
+    for (const auto& store : contacts_->storeLocations()) {
+        places.push_back(store);
+        places.push_back(store.parent_path());
+    }
+    return places;
+}
+
 std::optional<std::string> Library::cardName(const std::string& address) const {
     if (auto card = contacts_->card(address)) return card->name;
     return std::nullopt;

@@ -38,6 +38,9 @@ public:
 
     Conversations conversations() const { return conversations_; }
     MessagesDatabase& database() { return *database_; }
+    // The stores' files and the folders that hold them: the Messages folder,
+    // and each address-book store with its folder. Exports never go there.
+    std::vector<std::filesystem::path> storePlaces() const;
     ContactsBook& contacts() { return *contacts_; }
 
     // The newest conversation holding any of the chats.

@@ -119,6 +119,7 @@ fs::path claimName(const fs::path& folder, const std::string& name, ExportFormat
 
 Exported write(const MessageThread& thread, ExportFormat format, const ExportOptions& options, const fs::path& to,
                AttachmentMedia& media, const Run& run) {
+    ExportFiles::refuseInside(to, run.storePlaces);
     Exported exported;
     switch (format) {
         case ExportFormat::pdf: exported = writePDF(thread, options, to, media, run); break;
@@ -133,6 +134,7 @@ Exported write(const MessageThread& thread, ExportFormat format, const ExportOpt
 
 Exported exportBatch(Library& library, const std::vector<Conversation>& conversations, const Batch& batch,
                      AttachmentMedia& media, const Run& run) {
+    ExportFiles::refuseInside(batch.folder, run.storePlaces);
     Exported result;
     result.url = batch.folder;
     const double n = static_cast<double>(conversations.size());

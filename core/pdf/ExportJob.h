@@ -75,6 +75,9 @@ struct Run {
     std::function<bool()> stop;              // true: stop
     std::function<void(double)> progress;    // 0 to 1
     ExportFiles::Durability durability = ExportFiles::Durability::synced;
+    // Places no export may be written to or into: the open stores' files and
+    // folders (Library::storePlaces).
+    std::vector<std::filesystem::path> storePlaces;
 };
 
 // One export of the thread to `to`: a PDF or CSV file replacing a file there,

@@ -115,6 +115,7 @@ std::vector<fs::path> ContactsBook::defaultDatabaseURLs() {
 int ContactsBook::load(const std::vector<fs::path>& databases) {
     int count = 0;
     for (const fs::path& location : databases) {
+        locations_.push_back(location);
         std::unique_ptr<SQLiteDatabase> db;
         std::set<std::string> tables;
         try {

@@ -50,6 +50,8 @@ public:
 
     // Adds the cards of each store; returns how many stores were read. Never fails.
     int load(const std::vector<std::filesystem::path>& databases);
+    // Every store `load` was given, read or not.
+    const std::vector<std::filesystem::path>& storeLocations() const { return locations_; }
 
     // Adds the cards of the system's contacts service; false when the service
     // is not available, refused access or failed.
@@ -61,6 +63,7 @@ private:
     void loadStore(SQLiteDatabase& db, const std::set<std::string>& tables);
 
     std::vector<Card> cards_;
+    std::vector<std::filesystem::path> locations_;
     std::unordered_map<std::string, int64_t> byEmail_;
     std::unordered_map<std::string, int64_t> byPhone_;
     // Card ids in ascending order, each once.

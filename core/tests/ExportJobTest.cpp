@@ -111,6 +111,45 @@ TEST_F(ExportJobs, EachFormatReportsItsFacts) {
     EXPECT_NE(withoutDigest, csv);
 }
 
+// An export over the store or into its folders would destroy the history it
+// was made from: refused, through a link or ".." too, and the stores stay as they were.
+TEST_F(ExportJobs, TheStoresAreNeverADestination) {
+    const auto library = open("SELECT 1");
+    const fs::path folder = library->database().folder().parent_path();
+    const MessageThread thread = library->thread(conversation(*library, "person:card:0"), DateRange::all());
+    const fs::path link = fresh("links") / "messages";
+    fs::create_directory_symlink(folder / "Messages", link);
+    const std::string store = test::readFile(folder / "Messages" / "chat.db");
+    const std::string contacts = test::readFile(folder / "AddressBook" / "AddressBook-v22.abcddb");
+    ExportJob::Run run;
+    run.storePlaces = library->storePlaces();
+    const std::vector<std::pair<ExportFormat, fs::path>> cases = {
+        {ExportFormat::csv, folder / "Messages" / "chat.db"},
+        {ExportFormat::csv, folder / "Messages" / "chat.db-wal"},
+        {ExportFormat::pdf, folder / "AddressBook" / "AddressBook-v22.abcddb"},
+        {ExportFormat::html, folder / "Messages" / "Attachments" / "page"},
+        {ExportFormat::html, folder / "AddressBook"},
+        {ExportFormat::csv, link / "chat.db"},
+        {ExportFormat::csv, folder / "Other" / ".." / "Messages" / "x.csv"},
+    };
+    for (const auto& [format, to] : cases) {
+        try {
+            ExportJob::write(thread, format, options(), to, AttachmentMedia::shared(), run);
+            ADD_FAILURE() << "wrote " << to;
+        } catch (const ExportFiles::Failure& failure) {
+            EXPECT_EQ(failure.kind, ExportFiles::Failure::Kind::destinationRefused) << to;
+        }
+    }
+    EXPECT_THROW(ExportJob::exportBatch(*library, library->conversations(), batch(ExportFormat::csv, folder / "Messages"),
+                                        AttachmentMedia::shared(), run),
+                 ExportFiles::Failure);
+    EXPECT_EQ(test::readFile(folder / "Messages" / "chat.db"), store);
+    EXPECT_EQ(test::readFile(folder / "AddressBook" / "AddressBook-v22.abcddb"), contacts);
+    EXPECT_FALSE(fs::exists(folder / "Messages" / "chat.db-wal"));
+    // Beside the stores is fine.
+    EXPECT_NO_THROW(ExportJob::write(thread, ExportFormat::csv, options(), folder / "out.csv", AttachmentMedia::shared(), run));
+}
+
 TEST_F(ExportJobs, ForeignDestinationsAreLeftAlone) {
     const auto library = open();
     const MessageThread thread = library->thread(conversation(*library, "person:card:0"), DateRange::all());
