@@ -95,10 +95,16 @@ std::optional<std::string> HTMLAttachments::place(const Attachment& attachment) 
     const fs::path target = files_ / name;
     if (!clearTarget(target)) return std::nullopt;
     std::error_code error;
+    if (!fs::is_regular_file(*source, error)) return std::nullopt;
     // Without overwriting, the target is created exclusively and a link
-    // planted there meanwhile is not followed.
-    if (!fs::is_regular_file(*source, error) || !fs::copy_file(*source, target, error) || error)
-        return std::nullopt;
+    // planted there meanwhile is not followed. A copy that fails (no space, a
+    // file too large) fails the export instead of leaving a truncated file.
+    if (!fs::copy_file(*source, target, error) || error) {
+        std::error_code ignored;
+        fs::remove(target, ignored);
+        throw fs::filesystem_error("cannot copy the attachment", *source, target,
+                                   error ? error : std::make_error_code(std::errc::io_error));
+    }
     ++copied_;
     if (attachment.kind == AttachmentKind::image && needsRendition(name)) {
         if (auto rendition = writeRendition(attachment, name)) return "files/" + *rendition;

@@ -26,7 +26,8 @@ public:
     HTMLAttachments(std::filesystem::path files, bool includeAttachments, AttachmentMedia& media);
 
     // Copies the attachment's file and returns the path the page links to
-    // ("files/" and a name), or none when nothing was copied.
+    // ("files/" and a name), or none when there is nothing to copy. Throws
+    // std::filesystem::filesystem_error when the copy fails.
     std::optional<std::string> place(const Attachment& attachment);
 
     int64_t copied() const { return copied_; }

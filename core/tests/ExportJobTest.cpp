@@ -150,6 +150,22 @@ TEST_F(ExportJobs, TheStoresAreNeverADestination) {
     EXPECT_NO_THROW(ExportJob::write(thread, ExportFormat::csv, options(), folder / "out.csv", AttachmentMedia::shared(), run));
 }
 
+// A copy that fails (here a file too large for the process's size limit)
+// fails the HTML export, and nothing of it is left: no folder, no temporary.
+TEST_F(ExportJobs, AFailedAttachmentCopyFailsTheWholeExport) {
+    const fs::path folder = fresh("toolarge");
+    std::string out;
+    const int status = test::runCommand(
+        "bash -c " + test::shellQuote("trap '' XFSZ; ulimit -f 64; exec " + test::shellQuote(test::devTool().string()) +
+                                      " export " + test::shellQuote((*dir_ / "library").string()) +
+                                      " person:card:1 --format html --out " +
+                                      test::shellQuote((folder / "page").string()) + " 2>&1"),
+        &out);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find("cannot copy the attachment"), std::string::npos) << out;
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
 TEST_F(ExportJobs, ForeignDestinationsAreLeftAlone) {
     const auto library = open();
     const MessageThread thread = library->thread(conversation(*library, "person:card:0"), DateRange::all());
