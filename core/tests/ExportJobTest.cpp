@@ -140,7 +140,7 @@ TEST_F(ExportJobs, TheStoresAreNeverADestination) {
             EXPECT_EQ(failure.kind, ExportFiles::Failure::Kind::destinationRefused) << to;
         }
     }
-    EXPECT_THROW(ExportJob::exportBatch(*library, library->conversations(), batch(ExportFormat::csv, folder / "Messages"),
+    EXPECT_THROW(ExportJob::exportBatch(*library, *library->conversations(), batch(ExportFormat::csv, folder / "Messages"),
                                         AttachmentMedia::shared(), run),
                  ExportFiles::Failure);
     EXPECT_EQ(test::readFile(folder / "Messages" / "chat.db"), store);
