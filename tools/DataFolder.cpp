@@ -5,16 +5,16 @@
 
 #include "core/store/ContactsBook.h"
 #include "core/store/MessagesDatabase.h"
+#include "core/store/StoreFolder.h"
 
 namespace quirewell::dev {
 namespace fs = std::filesystem;
 
 std::unique_ptr<Library> openLibrary(const fs::path& dataFolder) {
-    auto database = std::make_shared<MessagesDatabase>(dataFolder / "Messages" / "chat.db");
+    const StoreFolder stores = StoreFolder::at(dataFolder);
+    auto database = std::make_shared<MessagesDatabase>(stores.messages);
     auto contacts = std::make_shared<ContactsBook>();
-    const fs::path addressBook = dataFolder / "AddressBook" / "AddressBook-v22.abcddb";
-    std::error_code ec;
-    if (fs::exists(addressBook, ec)) contacts->load({addressBook});
+    if (!stores.contacts.empty()) contacts->load(stores.contacts);
     return std::make_unique<Library>(database, contacts);
 }
 

@@ -171,7 +171,7 @@ int pdfProbeCommand(const std::vector<std::string>& raw) {
         return 1;
     }
     const VerificationRecord record = probeRecord(static_cast<int>(pages.size()));
-    document.setInfo({"Page engine probe", "Quirewell", "Messages, probe", record.encoded(), "Quirewell",
+    document.setInfo({"Page engine probe", "Quirewell", "Messages, probe", record.encoded().value(), "Quirewell",
                       Date::fromUnixSeconds(1700000000)});
     for (const auto& placedBlocks : pages) {
         document.beginPage(page);

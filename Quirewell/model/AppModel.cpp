@@ -6,6 +6,7 @@
 #include <QDateTime>
 
 #include "Quirewell/model/RangeDates.h"
+#include "core/store/StoreFolder.h"
 #include "core/store/ContactsBook.h"
 
 namespace quirewell {
@@ -86,7 +87,10 @@ std::shared_ptr<AppModel> AppModel::makeSample(const std::filesystem::path& fold
 std::shared_ptr<AppModel> AppModel::current() { return currentModel(); }
 
 AppModel::Stores AppModel::stores(const std::optional<std::filesystem::path>& folder) {
-    if (!folder) return {MessagesDatabase::defaultURL(), ContactsBook::defaultDatabaseURLs()};
+    if (!folder) {
+        StoreFolder home = StoreFolder::home();
+        return {std::move(home.messages), std::move(home.contacts)};
+    }
     return {*folder / "Messages" / "chat.db", {*folder / "AddressBook" / "AddressBook-v22.abcddb"}};
 }
 

@@ -167,7 +167,9 @@ Output renderPages(const MessageThread& thread, const ExportOptions& options, st
     info.creator = creator(options);
     info.author = options.meName.empty() ? "Quirewell" : options.meName;
     info.subject = words(edition >= 2 ? Key::pdfSubjectV2 : Key::pdfSubject, range, hex);
-    info.keywords = out.record.encoded();
+    const auto keywords = out.record.encoded();
+    if (!keywords) return failedOutput(std::move(out), "the verification record could not be written");
+    info.keywords = *keywords;
     info.created = options.exportedAt;
 
     platform::PdfDocument document(frame.page);

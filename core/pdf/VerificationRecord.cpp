@@ -85,8 +85,10 @@ std::optional<std::string> VerificationRecord::json() const {
     return CanonicalJson::write(Value(std::move(object)), {.escapeSolidus = true});
 }
 
-std::string VerificationRecord::encoded() const {
-    return std::string(prefix) + Base64::encodeUrlSafeUnpadded(json().value_or(""));
+std::optional<std::string> VerificationRecord::encoded() const {
+    const auto text = json();
+    if (!text) return std::nullopt;
+    return std::string(prefix) + Base64::encodeUrlSafeUnpadded(*text);
 }
 
 std::optional<VerificationRecord> VerificationRecord::decode(std::string_view text) {

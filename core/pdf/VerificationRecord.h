@@ -33,8 +33,8 @@ struct VerificationRecord {
 
     // The JSON text; absent when a value cannot be written (a non-finite number).
     std::optional<std::string> json() const;
-    // The verification string; the prefix alone when the JSON cannot be written.
-    std::string encoded() const;
+    // The verification string; none when the JSON cannot be written.
+    std::optional<std::string> encoded() const;
 
     // The record of the first verification string in the text, if it decodes.
     static std::optional<VerificationRecord> decode(std::string_view text);

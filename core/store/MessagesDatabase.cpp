@@ -47,11 +47,6 @@ const std::vector<std::string>& MessagesDatabase::requiredTables() {
     return tables;
 }
 
-fs::path MessagesDatabase::defaultURL() {
-    const char* home = std::getenv("HOME");
-    return fs::path(home ? home : "/") / "Library/Messages/chat.db";
-}
-
 MessagesDatabase::MessagesDatabase(fs::path url) : url_(std::move(url)) {
     std::error_code ec;
     if (!fs::exists(url_, ec)) {

@@ -124,9 +124,6 @@ public:
     // Opens, checks and probes the store. Throws Failure.
     explicit MessagesDatabase(std::filesystem::path url);
 
-    // The user's home "Library/Messages/chat.db".
-    static std::filesystem::path defaultURL();
-
     const std::filesystem::path& url() const { return url_; }
     // The folder that holds the store; attachment paths are resolved against it.
     std::filesystem::path folder() const { return url_.parent_path(); }

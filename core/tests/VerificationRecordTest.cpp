@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <set>
 
 #include "core/base/Base64.h"
@@ -45,7 +47,17 @@ std::string edited(const std::string& member, std::optional<std::string> value) 
 TEST(VerificationRecord, WritesTheJsonByteForByte) {
     EXPECT_EQ(sample().json(), sampleJson);
     EXPECT_EQ(sample().encoded(), stringFor(sampleJson));
-    EXPECT_EQ(sample().encoded().find_first_of("+/=, \t\n"), std::string::npos);
+    ASSERT_TRUE(sample().encoded());
+    EXPECT_EQ(sample().encoded()->find_first_of("+/=, \t\n"), std::string::npos);
+}
+
+// A record whose JSON cannot be written gives no verification string at all,
+// never the bare prefix a verifier would read as a damaged export.
+TEST(VerificationRecord, AnUnwritableRecordEncodesToNothing) {
+    VerificationRecord record = sample();
+    record.options = CanonicalJson::Value(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_FALSE(record.json());
+    EXPECT_FALSE(record.encoded());
 }
 
 TEST(VerificationRecord, RoundTrips) {
@@ -55,7 +67,7 @@ TEST(VerificationRecord, RoundTrips) {
         VerificationRecord record = sample();
         record.fingerprint = fingerprint;
         record.end = Date::fromUnixSeconds(1700086399);
-        const std::string encoded = record.encoded();
+        const std::string encoded = record.encoded().value();
         remainders.insert((encoded.size() - VerificationRecord::prefix.size()) % 4);
         EXPECT_EQ(VerificationRecord::decode(encoded), record) << fingerprint;
     }
@@ -64,11 +76,11 @@ TEST(VerificationRecord, RoundTrips) {
     VerificationRecord open = sample();
     open.start.reset();
     EXPECT_EQ(open.json()->find("\"start\""), std::string::npos);
-    EXPECT_EQ(VerificationRecord::decode(open.encoded()), open);
+    EXPECT_EQ(VerificationRecord::decode(open.encoded().value()), open);
 }
 
 TEST(VerificationRecord, FindsAndDecodesStrictly) {
-    const std::string good = sample().encoded();
+    const std::string good = sample().encoded().value();
     const std::string prefix(VerificationRecord::prefix);
     const std::string standard = prefix + Base64::encode(sampleJson);
     std::string unpaddedStandard = standard;

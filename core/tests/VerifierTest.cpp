@@ -41,7 +41,7 @@ VerificationRecord sampleRecord() {
 
 TEST(Verifier, FindsTheRecordInKeywordLists) {
     const VerificationRecord record = sampleRecord();
-    const std::string encoded = record.encoded();
+    const std::string encoded = record.encoded().value();
     const size_t half = encoded.size() / 2 + 3;
     const struct {
         std::vector<std::string> keywords;
