@@ -113,9 +113,13 @@ void Library::reload() {
     }
 
     std::vector<int64_t> chatIDs;
+    std::set<int64_t> joinDatesAgree;
     chatIDs.reserve(chats.size());
-    for (const ChatRow& chat : chats) chatIDs.push_back(chat.id);
-    const auto lastMessages = database_->lastMessages(chatIDs);
+    for (const ChatRow& chat : chats) {
+        chatIDs.push_back(chat.id);
+        if (chat.joinDatesAgree) joinDatesAgree.insert(chat.id);
+    }
+    const auto lastMessages = database_->lastMessages(chatIDs, joinDatesAgree);
 
     std::vector<Conversation> conversations;
     conversations.reserve(keyOrder.size());

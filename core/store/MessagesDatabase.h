@@ -65,6 +65,7 @@ public:
         int64_t firstRaw = 0;            // smallest raw date of those messages
         int64_t lastRaw = 0;             // largest
         std::optional<int64_t> lastMessageID;
+        bool joinDatesAgree = false;  // each counted row's chat_message_join.message_date is its date
 
         bool isGroup() const { return style == 43 || handleIDs.size() > 1; }
         bool operator==(const ChatRow&) const = default;
@@ -145,8 +146,11 @@ public:
     std::unordered_map<int64_t, HandleRow> handles();
     // Chats with at least one message other than reactions, newest lastRaw first.
     std::vector<ChatRow> chats();
-    // The newest message (not a reaction, not an item of type 1) per chat.
-    std::unordered_map<int64_t, LastMessageRow> lastMessages(const std::vector<int64_t>& chatIDs);
+    // The newest message (not a reaction, not an item of type 1) per chat; of
+    // equal dates the lowest ROWID. The chats of joinDatesAgree are read
+    // backwards through the join's date index instead of sorting their rows.
+    std::unordered_map<int64_t, LastMessageRow> lastMessages(const std::vector<int64_t>& chatIDs,
+                                                             const std::set<int64_t>& joinDatesAgree = {});
     // The messages of the chats within the inclusive range, by date then ROWID,
     // each message once. Bounds are nanoseconds (AppleTime::raw); rows stored in
     // seconds are compared in seconds.

@@ -191,9 +191,10 @@ std::vector<MessagesDatabase::ChatRow> MessagesDatabase::chats() {
         }
     }
     {
-        std::string sql =
-            "SELECT j.chat_id, count(*), min(m.date), max(m.date) FROM chat_message_join j JOIN message m ON m.ROWID "
-            "= j.message_id\nWHERE 1 ";
+        const bool joinDated = db_->columns("chat_message_join").count("message_date") > 0;
+        std::string sql = std::string("SELECT j.chat_id, count(*), min(m.date), max(m.date), ") +
+                          (joinDated ? "sum(j.message_date IS NOT m.date)" : "1") +
+                          " FROM chat_message_join j JOIN message m ON m.ROWID = j.message_id\nWHERE 1 ";
         if (messageColumns_.count("associated_message_type"))
             sql += "AND (m.associated_message_type IS NULL OR m.associated_message_type = 0 OR "
                    "m.associated_message_type NOT BETWEEN 1000 AND 3999)";
@@ -205,6 +206,7 @@ std::vector<MessagesDatabase::ChatRow> MessagesDatabase::chats() {
             it->second.messageCount = s.int64(1);
             it->second.firstRaw = s.int64(2);
             it->second.lastRaw = s.int64(3);
+            it->second.joinDatesAgree = s.int64(4) == 0;
         }
     }
     std::vector<ChatRow> out;
@@ -215,7 +217,7 @@ std::vector<MessagesDatabase::ChatRow> MessagesDatabase::chats() {
 }
 
 std::unordered_map<int64_t, MessagesDatabase::LastMessageRow> MessagesDatabase::lastMessages(
-    const std::vector<int64_t>& chatIDs) {
+    const std::vector<int64_t>& chatIDs, const std::set<int64_t>& joinDatesAgree) {
     std::unordered_map<int64_t, LastMessageRow> out;
     if (chatIDs.empty()) return out;
     const auto C = [this](const char* name) { return column(messageColumns_, "m", name); };
@@ -223,10 +225,16 @@ std::unordered_map<int64_t, MessagesDatabase::LastMessageRow> MessagesDatabase::
                       ", m.is_from_me FROM chat_message_join j JOIN message m ON m.ROWID = j.message_id\nWHERE "
                       "j.chat_id = ? ";
     if (messageColumns_.count("associated_message_type")) sql += std::string("AND ") + notReaction;
-    sql += " AND " + C("item_type") + " IS NOT 1 ORDER BY m.date DESC LIMIT 1";
-    Statement s = db_->prepare(sql);
+    sql += " AND " + C("item_type") + " IS NOT 1 ORDER BY ";
+    // Sorting a large chat's rows for one of them costs more than the rest of
+    // the listing; where the join's dates are the rows' dates, its index walked
+    // backwards gives the same row.
+    Statement sorted = db_->prepare(sql + "m.date DESC, m.ROWID LIMIT 1");
+    std::optional<Statement> walked;
+    if (!joinDatesAgree.empty()) walked = db_->prepare(sql + "j.message_date DESC, j.message_id LIMIT 1");
     std::vector<SQLValue> parameter(1);
     for (int64_t chatID : chatIDs) {
+        Statement& s = joinDatesAgree.count(chatID) ? *walked : sorted;
         parameter[0] = chatID;
         s.bindAll(parameter);
         if (!s.step()) continue;

@@ -126,6 +126,29 @@ TEST(MessagesDatabaseQueries, LastMessagesSkipReactionsAndItemTypeOne) {
     EXPECT_EQ(second.at(9).text, std::nullopt);
 }
 
+// The join's date index gives the sorted read's row: of equal newest dates
+// the lowest ROWID; a chat whose join dates disagree with its rows is sorted.
+TEST(MessagesDatabaseQueries, LastMessagesThroughTheJoinDateIndex) {
+    Store store(
+        "ALTER TABLE chat_message_join ADD COLUMN message_date INTEGER DEFAULT 0;"
+        "CREATE INDEX join_dates ON chat_message_join (chat_id, message_date, message_id);"
+        "INSERT INTO chat VALUES (1, 'g1', 'a', NULL, NULL, 45, 'SMS'), (2, 'g2', 'b', NULL, NULL, 45, 'SMS');"
+        "INSERT INTO message (ROWID, text, date, associated_message_type, item_type) VALUES"
+        "  (1, 'old', 10, 0, 0), (7, 'tie high', 30, 0, 0), (4, 'tie low', 30, 0, 0), (9, 'item', 40, 0, 1),"
+        "  (8, 'reaction', 50, 2000, 0), (2, 'newest', 20, 0, 0), (3, 'joined late', 5, 0, 0);"
+        "INSERT INTO chat_message_join VALUES (1, 1, 10), (1, 7, 30), (1, 4, 30), (1, 9, 40), (1, 8, 999),"
+        "  (2, 2, 20), (2, 3, 25);");
+    MessagesDatabase db = store.open();
+    std::set<int64_t> agree;
+    for (const auto& chat : db.chats())
+        if (chat.joinDatesAgree) agree.insert(chat.id);
+    EXPECT_EQ(agree, std::set<int64_t>{1});  // a reaction's join date does not count
+    for (const auto& last : {db.lastMessages({1, 2}), db.lastMessages({1, 2}, {1})}) {
+        EXPECT_EQ(last.at(1).text, "tie low");
+        EXPECT_EQ(last.at(2).text, "newest");
+    }
+}
+
 TEST(MessagesDatabaseQueries, MessagesInRangeAreInclusiveAndEachOnce) {
     for (int64_t unit : {int64_t{1}, kSecond}) {
         SCOPED_TRACE(unit == 1 ? "seconds store" : "nanoseconds store");
