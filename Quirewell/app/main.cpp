@@ -7,6 +7,7 @@
 #include "Quirewell/app/LaunchLog.h"
 #include "Quirewell/app/QuirewellApp.h"
 #include "Quirewell/app/Translations.h"
+#include "Quirewell/checks/SelfChecks.h"
 #include "Quirewell/crash/CrashReporting.h"
 #include "Quirewell/settings/SettingsWindow.h"
 #include "Quirewell/window/MainWindow.h"
@@ -27,6 +28,9 @@ int main(int argc, char** argv) {
     seams.openSettings = [](quirewell::AppModel& model) { quirewell::SettingsWindow::present(model); };
     quirewell::QuirewellApp app(seams);
     app.delegate().hooks.startCrashReporting = [] { quirewell::CrashReporting::startSoon(); };
+    app.delegate().hooks.runSelfChecks = [&app](const quirewell::Switches& switches) {
+        quirewell::SelfChecks::start(switches, app.tour());
+    };
     // The reporter's run reads the settings store; it never outlives the app.
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [] { quirewell::CrashReporting::stop(); });
     app.launch(QApplication::arguments());
