@@ -39,12 +39,15 @@ struct Walk {
         if (!tour || !model) return fail("no tour or model");
         if (Tour::firstRun()) ok("ok a new install (no seen mark) opens the tour");
         else fail("Tour.firstRun is false on fresh settings");
-        const auto stepOne = [this] {
+        const auto sampleThread = [this]() -> std::shared_ptr<const MessageThread> {
             AppModel* sample = tour ? tour->activeSample() : nullptr;
-            return tour && tour->step() == Tour::Step::sample && sample && sample->thread();
+            if (!sample || tour->step() != Tour::Step::sample) return nullptr;
+            return sample->thread();
         };
-        if (!wait(15, stepOne)) return fail("did not land in step 1 with the sample (step " + step() + ", cards [])");
-        const std::shared_ptr<const MessageThread> thread = tour->activeSample()->thread();
+        if (!wait(15, [&] { return sampleThread() != nullptr; }))
+            return fail("did not land in step 1 with the sample (step " + step() + ", cards [])");
+        const std::shared_ptr<const MessageThread> thread = sampleThread();
+        if (!thread) return;
         ok(QString("ok lands in step 1: the sample \"%1\", %2 messages, %3 photos, its coach mark on screen")
                .arg(QString::fromStdString(thread->conversation.title(ExportText::interface())))
                .arg(thread->messages.size())

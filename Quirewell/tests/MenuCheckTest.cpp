@@ -88,14 +88,15 @@ TEST(MenuCheck, BrokenMenusGiveTheirFailureLines) {
         c.breakIt(bar);
         const MenuCheck::Result result = MenuCheck::examine(&bar.bar, "Quirewell");
         EXPECT_EQ(result.failed, !c.failure.isEmpty()) << result.lines.join("\n").toStdString();
-        if (!c.failure.isEmpty()) EXPECT_TRUE(result.lines.contains(c.failure)) << result.lines.join("\n").toStdString();
+        if (!c.failure.isEmpty()) {
+            EXPECT_TRUE(result.lines.contains(c.failure)) << result.lines.join("\n").toStdString();
+        }
         EXPECT_TRUE(result.lines.contains("ok Undo Typing ⌘z"));
     }
     EXPECT_EQ(MenuCheck::examine(nullptr, "Quirewell").lines, QStringList{"FAIL no main menu"});
 }
 
 TEST(CheckReport, TextAndExitStatus) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EQ(CheckReport::text({}, false), "\nok\n");
     EXPECT_EQ(CheckReport::text({"ok a", "FAIL b"}, true), "ok a\nFAIL b\nFAILED\n");
 
