@@ -19,6 +19,7 @@
 #include "Quirewell/shared/PlainText.h"
 #include "Quirewell/shared/Spinner.h"
 #include "Quirewell/shared/UnavailableView.h"
+#include "Quirewell/thread/FindBar.h"
 
 namespace quirewell {
 
@@ -79,6 +80,7 @@ DetailPane::DetailPane(AppModel& model, QWidget* parent) : QWidget(parent), mode
     auto* transcriptLayout = new QVBoxLayout(transcript_);
     transcriptLayout->setContentsMargins(0, 0, 0, 0);
     transcriptLayout->setSpacing(0);
+    transcriptLayout->addWidget(new FindBar(model_.find()));
     banner_ = new ShortHistoryBanner(model_);
     transcriptLayout->addWidget(banner_);
     transcriptLayout->addWidget(ThreadHost::make(model_), 1);

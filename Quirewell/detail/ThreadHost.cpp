@@ -1,8 +1,8 @@
 #include "Quirewell/detail/ThreadHost.h"
 
-#include <QVBoxLayout>
 
 #include "Quirewell/model/AppModel.h"
+#include "Quirewell/thread/TranscriptView.h"
 
 namespace quirewell::ThreadHost {
 
@@ -19,11 +19,7 @@ void setFactory(Factory f) { factory() = std::move(f); }
 
 QWidget* make(AppModel& model) {
     if (factory()) return factory()(model);
-    auto* placeholder = new QWidget;
-    placeholder->setObjectName("threadView");
-    placeholder->setAutoFillBackground(true);
-    placeholder->setBackgroundRole(QPalette::Base);
-    return placeholder;
+    return new TranscriptView(model);
 }
 
 }  // namespace quirewell::ThreadHost

@@ -1,6 +1,6 @@
 #pragma once
 // Where the detail pane gets its transcript: a factory the thread view sets.
-// Until it does, a plain placeholder stands in.
+// Without one, the transcript view of Quirewell/thread.
 
 #include <QWidget>
 #include <functional>

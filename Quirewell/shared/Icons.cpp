@@ -23,6 +23,12 @@ const QHash<QString, QString>& names() {
         {"folder", "folder-open"},
         {"doc.text.magnifyingglass", "document-preview"},
         {"app", "internet-mail"},
+        {"chevron.up", "go-up"},
+        {"chevron.down", "go-down"},
+        {"arrowshape.turn.up.left", "mail-reply-sender"},
+        {"icloud", "cloud-download"},
+        {"waveform", "audio-x-generic"},
+        {"doc", "text-x-generic"},
     };
     return table;
 }

@@ -37,7 +37,9 @@ ScreenFormats::ScreenFormats(const Locale& locale)
       numeric_(locale, TimeZone::current(), "yMd"),
       longDateTime_(locale, TimeZone::current(), "yMMMMdjmm"),
       abbreviated_(locale, TimeZone::current(), "yMMMd"),
-      medium_(locale, TimeZone::current(), "yMMMd") {}
+      medium_(locale, TimeZone::current(), "yMMMd"),
+      weekdayDate_(locale, TimeZone::current(), "yMMMEd"),
+      fullDateTime_(locale, TimeZone::current(), "yMMMMEEEEdjmmss") {}
 
 const ScreenFormats& ScreenFormats::current() {
     static std::map<QString, std::unique_ptr<ScreenFormats>> made;
@@ -58,6 +60,9 @@ QString ScreenFormats::shortDate(Date date, Date now) const {
 QString ScreenFormats::longDateShortTime(Date date) const { return PlainText::fromUtf8(longDateTime_.string(date)); }
 QString ScreenFormats::abbreviatedDate(Date date) const { return PlainText::fromUtf8(abbreviated_.string(date)); }
 QString ScreenFormats::mediumDate(Date date) const { return PlainText::fromUtf8(medium_.string(date)); }
+QString ScreenFormats::weekdayDate(Date date) const { return PlainText::fromUtf8(weekdayDate_.string(date)); }
+QString ScreenFormats::shortTime(Date date) const { return PlainText::fromUtf8(time_.string(date)); }
+QString ScreenFormats::fullDateTime(Date date) const { return PlainText::fromUtf8(fullDateTime_.string(date)); }
 QString ScreenFormats::mediumSpan(Date from, Date to) const {
     const QString a = mediumDate(from), b = mediumDate(to);
     return a == b ? a : a + QStringLiteral(" – ") + b;

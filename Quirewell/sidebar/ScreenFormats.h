@@ -26,6 +26,11 @@ public:
     // Two medium dates joined by an en dash.
     QString mediumSpan(Date from, Date to) const;
     QString integer(int64_t value) const;
+    // The transcript's separators ("Tue, Mar 5, 2024", "3:42 PM") and a
+    // message's exact time ("Tuesday, March 5, 2024 at 3:42:10 PM").
+    QString weekdayDate(Date date) const;
+    QString shortTime(Date date) const;
+    QString fullDateTime(Date date) const;
 
     explicit ScreenFormats(const Locale& locale);
 
@@ -37,6 +42,8 @@ private:
     DateFormatter longDateTime_;
     DateFormatter abbreviated_;
     DateFormatter medium_;
+    DateFormatter weekdayDate_;
+    DateFormatter fullDateTime_;
 };
 
 }  // namespace quirewell

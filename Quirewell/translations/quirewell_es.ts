@@ -621,4 +621,109 @@
         <translation>Ciudad, país o zona horaria</translation>
     </message>
 </context>
+<context>
+    <name>Transcript</name>
+    <message>
+        <source>You unsent a message</source>
+        <translation>Anulaste el envío de un mensaje</translation>
+    </message>
+    <message>
+        <source>%1 unsent a message</source>
+        <translation>%1 anuló el envío de un mensaje</translation>
+    </message>
+    <message>
+        <source>Messages doesn't keep the text of an unsent message. Exports show that it was unsent, by whom and when.</source>
+        <translation>Mensajes no guarda el texto de un mensaje cuyo envío se anuló. Las exportaciones muestran que se anuló, quién lo hizo y cuándo.</translation>
+    </message>
+    <message>
+        <source>Edited</source>
+        <translation>Editado</translation>
+    </message>
+    <message>
+        <source>Sent with %1</source>
+        <translation>Enviado con %1</translation>
+    </message>
+    <message>
+        <source>Before: %1. The Record PDF prints the earlier text too.</source>
+        <translation>Antes: %1. El PDF de registro también imprime el texto anterior.</translation>
+    </message>
+    <message>
+        <source>Edited. Messages didn't keep the earlier text.</source>
+        <translation>Editado. Mensajes no guardó el texto anterior.</translation>
+    </message>
+    <message>
+        <source>Reply to %1</source>
+        <translation>Respuesta a %1</translation>
+    </message>
+    <message>
+        <source>A reply to this earlier message from %1</source>
+        <translation>Una respuesta a este mensaje anterior de %1</translation>
+    </message>
+    <message>
+        <source>%1 · %2 — double-click to open</source>
+        <translation>%1 · %2 — haz doble clic para abrir</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>Audio message</source>
+        <translation>Mensaje de audio</translation>
+    </message>
+    <message>
+        <source>Not on this Mac — in iCloud only</source>
+        <translation>No está en este Mac — solo en iCloud</translation>
+    </message>
+    <message>
+        <source>Exports mark it as not on this Mac.</source>
+        <translation>Las exportaciones lo marcan como no disponible en este Mac.</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copiar</translation>
+    </message>
+    <message>
+        <source>Copy Time</source>
+        <translation>Copiar hora</translation>
+    </message>
+    <message>
+        <source>Show %1 in the File Manager</source>
+        <translation>Mostrar %1 en el gestor de archivos</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::FindBar</name>
+    <message>
+        <source>Find</source>
+        <translation>Buscar</translation>
+    </message>
+    <message>
+        <source>Find in this conversation</source>
+        <translation>Buscar en esta conversación</translation>
+    </message>
+    <message>
+        <source>Find Previous (%1)</source>
+        <translation>Buscar anterior (%1)</translation>
+    </message>
+    <message>
+        <source>Find Next (%1)</source>
+        <translation>Buscar siguiente (%1)</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::TranscriptView</name>
+    <message>
+        <source>No messages in these dates</source>
+        <translation>No hay mensajes en estas fechas</translation>
+    </message>
+    <message>
+        <source>Choose other dates with the calendar button above.</source>
+        <translation>Elige otras fechas con el botón del calendario de arriba.</translation>
+    </message>
+</context>
 </TS>

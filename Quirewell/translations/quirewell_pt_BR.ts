@@ -621,4 +621,109 @@
         <translation>Cidade, país ou fuso horário</translation>
     </message>
 </context>
+<context>
+    <name>Transcript</name>
+    <message>
+        <source>You unsent a message</source>
+        <translation>Você cancelou o envio de uma mensagem</translation>
+    </message>
+    <message>
+        <source>%1 unsent a message</source>
+        <translation>%1 cancelou o envio de uma mensagem</translation>
+    </message>
+    <message>
+        <source>Messages doesn't keep the text of an unsent message. Exports show that it was unsent, by whom and when.</source>
+        <translation>O Mensagens não guarda o texto de uma mensagem com envio cancelado. As exportações mostram que foi cancelada, por quem e quando.</translation>
+    </message>
+    <message>
+        <source>Edited</source>
+        <translation>Editada</translation>
+    </message>
+    <message>
+        <source>Sent with %1</source>
+        <translation>Enviada com %1</translation>
+    </message>
+    <message>
+        <source>Before: %1. The Record PDF prints the earlier text too.</source>
+        <translation>Antes: %1. O PDF de registro também imprime o texto anterior.</translation>
+    </message>
+    <message>
+        <source>Edited. Messages didn't keep the earlier text.</source>
+        <translation>Editada. O Mensagens não guardou o texto anterior.</translation>
+    </message>
+    <message>
+        <source>Reply to %1</source>
+        <translation>Resposta a %1</translation>
+    </message>
+    <message>
+        <source>A reply to this earlier message from %1</source>
+        <translation>Uma resposta a esta mensagem anterior de %1</translation>
+    </message>
+    <message>
+        <source>%1 · %2 — double-click to open</source>
+        <translation>%1 · %2 — clique duas vezes para abrir</translation>
+    </message>
+    <message>
+        <source>Video</source>
+        <translation>Vídeo</translation>
+    </message>
+    <message>
+        <source>Audio message</source>
+        <translation>Mensagem de áudio</translation>
+    </message>
+    <message>
+        <source>Not on this Mac — in iCloud only</source>
+        <translation>Não está neste Mac — só no iCloud</translation>
+    </message>
+    <message>
+        <source>Exports mark it as not on this Mac.</source>
+        <translation>As exportações o marcam como não disponível neste Mac.</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copiar</translation>
+    </message>
+    <message>
+        <source>Copy Time</source>
+        <translation>Copiar horário</translation>
+    </message>
+    <message>
+        <source>Show %1 in the File Manager</source>
+        <translation>Mostrar %1 no gerenciador de arquivos</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::FindBar</name>
+    <message>
+        <source>Find</source>
+        <translation>Buscar</translation>
+    </message>
+    <message>
+        <source>Find in this conversation</source>
+        <translation>Buscar nesta conversa</translation>
+    </message>
+    <message>
+        <source>Find Previous (%1)</source>
+        <translation>Buscar anterior (%1)</translation>
+    </message>
+    <message>
+        <source>Find Next (%1)</source>
+        <translation>Buscar próxima (%1)</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::TranscriptView</name>
+    <message>
+        <source>No messages in these dates</source>
+        <translation>Não há mensagens nestas datas</translation>
+    </message>
+    <message>
+        <source>Choose other dates with the calendar button above.</source>
+        <translation>Escolha outras datas com o botão de calendário acima.</translation>
+    </message>
+</context>
 </TS>
