@@ -23,7 +23,11 @@ namespace quirewell {
 
 namespace {
 
-ExportJob::Run runOf(const ExportCallbacks& callbacks) { return {callbacks.stop, callbacks.progress}; }
+ExportJob::Run runOf(const ExportCallbacks& callbacks) {
+    ExportJob::Run run{callbacks.stop, callbacks.progress};
+    run.storePlaces = callbacks.storePlaces;
+    return run;
+}
 
 // Runs an export and says how it ended; nothing escapes.
 template <class Work>
@@ -109,6 +113,7 @@ AppModel::Exported AppModel::write(const MessageThread& thread, ExportFormat for
 
 void AppModel::startWrite(std::shared_ptr<const MessageThread> thread, ExportFormat format, ExportOptions options,
                           std::filesystem::path to, ExportCallbacks callbacks, ExportDone done) {
+    if (library_) callbacks.storePlaces = library_->storePlaces();
     QThreadPool::globalInstance()->start([thread = std::move(thread), format, options = std::move(options),
                                           to = std::move(to), callbacks = std::move(callbacks),
                                           done = std::move(done), link = link_]() mutable {
@@ -128,6 +133,7 @@ void AppModel::exportBatch(std::vector<Conversation> conversations, ExportFormat
     }
     ExportJob::Batch batch{format, options(layout), dateRange(), timeZone(), ExportText::interface(),
                            std::move(folder)};
+    callbacks.storePlaces = library_->storePlaces();
     queue_->send([library = library_, conversations = std::move(conversations), batch = std::move(batch),
                   callbacks = std::move(callbacks), done = std::move(done), link = link_]() mutable {
         ExportResult result = outcomeOf([&] {

@@ -3,7 +3,9 @@
 // members are declared in AppModel.h): what a verification shows, how an
 // export ended, and the callbacks of a running export.
 
+#include <filesystem>
 #include <functional>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -31,6 +33,9 @@ struct ExportResult {
 struct ExportCallbacks {
     std::function<bool()> stop;
     std::function<void(double)> progress;
+    // The open stores' files and folders, which no export may write into;
+    // the model fills them from its library.
+    std::vector<std::filesystem::path> storePlaces;
 };
 
 }  // namespace quirewell

@@ -133,6 +133,16 @@ TEST_F(AppModelExport, SingleExportsRunOnThePoolAndAStopIsACancellation) {
     EXPECT_FALSE(fs::exists(stopped));
 }
 
+TEST_F(AppModelExport, AnExportIntoTheOpenStoresIsRefused) {
+    const fs::path inside = test::sampleLibrary() / "Messages" / "export.csv";
+    const ExportResult refused = await([&](AppModel::ExportDone done) {
+        model->startWrite(model->thread(), ExportFormat::csv, model->options(ExportLayout::record), inside, {}, done);
+    });
+    EXPECT_FALSE(refused.exported);
+    EXPECT_FALSE(refused.error.empty());
+    EXPECT_FALSE(fs::exists(inside));
+}
+
 TEST_F(AppModelExport, ABatchWritesEveryConversationWithMessagesInTheRange) {
     test::TempDir out;
     const std::vector<Conversation> all = model->conversations();
