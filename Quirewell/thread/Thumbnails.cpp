@@ -1,5 +1,6 @@
 #include "Quirewell/thread/Thumbnails.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
 
@@ -29,6 +30,12 @@ Thumbnails& Thumbnails::shared() {
 Thumbnails::Thumbnails() : pictures_(cacheBytes) {
     pool_.setObjectName("quirewell.thumbnails");
     pool_.setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2));
+    // Jobs still decoding when the application ends would use the picture
+    // libraries while the process tears them down: drop what waits, finish the rest.
+    qAddPostRoutine([] {
+        shared().pool_.clear();
+        shared().pool_.waitForDone();
+    });
 }
 
 std::optional<QImage> Thumbnails::picture(const Attachment& attachment) {
