@@ -20,11 +20,14 @@ bool folderLists(const fs::path& folder) {
     return !ec;
 }
 
-std::set<std::string> columnsOrEmpty(SQLiteDatabase& db, const std::string& table) {
+// A table that cannot be described is not one without optional columns: read
+// as absent they would hide edits and unsends.
+std::set<std::string> columnsOf(SQLiteDatabase& db, const std::string& table) {
     try {
         return db.columns(table);
-    } catch (const SQLiteDatabase::Failure&) {
-        return {};
+    } catch (const SQLiteDatabase::Failure& failure) {
+        throw MessagesDatabase::Failure::unrecognized("cannot list the columns of " + table + ": " +
+                                                      failure.description());
     }
 }
 
@@ -69,8 +72,9 @@ MessagesDatabase::MessagesDatabase(fs::path url) : url_(std::move(url)) {
     std::set<std::string> tables;
     try {
         tables = db_->tables();
-    } catch (const SQLiteDatabase::Failure&) {
-        tables.clear();
+    } catch (const SQLiteDatabase::Failure& failure) {
+        db_.reset();
+        throw Failure::unrecognized("cannot list the tables: " + failure.description());
     }
     for (const std::string& table : requiredTables()) {
         if (!tables.count(table)) {
@@ -79,12 +83,12 @@ MessagesDatabase::MessagesDatabase(fs::path url) : url_(std::move(url)) {
         }
     }
 
-    messageColumns_ = columnsOrEmpty(*db_, "message");
-    chatColumns_ = columnsOrEmpty(*db_, "chat");
-    handleColumns_ = columnsOrEmpty(*db_, "handle");
+    messageColumns_ = columnsOf(*db_, "message");
+    chatColumns_ = columnsOf(*db_, "chat");
+    handleColumns_ = columnsOf(*db_, "handle");
     // Attachments are read through their join table: without it there are none.
     if (tables.count("attachment") && tables.count("message_attachment_join"))
-        attachmentColumns_ = columnsOrEmpty(*db_, "attachment");
+        attachmentColumns_ = columnsOf(*db_, "attachment");
 }
 
 }  // namespace quirewell

@@ -87,6 +87,32 @@ TEST(MessagesDatabase, EachMissingRequiredTableIsNamed) {
     EXPECT_EQ(detail, "no message table");
 }
 
+// A table SQLite cannot describe must not pass for one without optional columns.
+TEST(MessagesDatabase, UndescribableTablesMakeTheStoreUnrecognized) {
+    TempDir dir;
+    const auto schemaRow = [](const char* name, const char* sql) {
+        return std::string("PRAGMA writable_schema=ON; INSERT INTO sqlite_master VALUES('table','") + name + "','" +
+               name + "',0,'" + sql + "'); PRAGMA writable_schema=OFF;";
+    };
+    const struct {
+        const char* name;
+        std::string extra;
+        const char* detail;
+    } cases[] = {
+        {"handle", "DROP TABLE handle;" + schemaRow("handle", "CREATE VIRTUAL TABLE handle USING nosuchmodule()"),
+         "cannot list the columns of handle: "},
+        {"attachment",
+         "CREATE TABLE message_attachment_join (message_id INTEGER, attachment_id INTEGER);" +
+             schemaRow("attachment", "CREATE VIRTUAL TABLE attachment USING nosuchmodule()"),
+         "cannot list the columns of attachment: "},
+    };
+    for (const auto& c : cases) {
+        std::string detail;
+        EXPECT_EQ(openKind(writeStore(dir.path() / c.name, c.extra), &detail), Kind::unrecognized) << c.name;
+        EXPECT_EQ(detail.rfind(c.detail, 0), 0u) << c.name << ": " << detail;
+    }
+}
+
 TEST(MessagesDatabase, OpeningChangesNothingOnDisk) {
     TempDir dir;
     const fs::path store = writeStore(dir / "Messages");
