@@ -42,14 +42,10 @@ std::string joinedName(const std::string& first, const std::string& last) {
     return first + " " + last;
 }
 
-// Runs a query to its end or its first failing step, keeping the rows before it.
 template <typename Row>
 void eachRow(SQLiteDatabase& db, const std::string& sql, Row row) {
-    try {
-        Statement s = db.prepare(sql);
-        while (s.step()) row(s);
-    } catch (const SQLiteDatabase::Failure&) {
-    }
+    Statement s = db.prepare(sql);
+    while (s.step()) row(s);
 }
 
 }  // namespace
@@ -116,27 +112,29 @@ int ContactsBook::load(const std::vector<fs::path>& databases) {
     int count = 0;
     for (const fs::path& location : databases) {
         locations_.push_back(location);
-        std::unique_ptr<SQLiteDatabase> db;
-        std::set<std::string> tables;
+        std::vector<PendingCard> read;
         try {
-            db = StoreFile::openReadOnly(location);
-            tables = db->tables();
-        } catch (const SQLiteDatabase::Failure&) {
+            std::unique_ptr<SQLiteDatabase> db = StoreFile::openReadOnly(location);
+            const std::set<std::string> tables = db->tables();
+            if (!tables.count("ZABCDRECORD")) {
+                unreadable_.push_back({location, "no ZABCDRECORD table"});
+                continue;
+            }
+            read = readStore(*db, tables);
+        } catch (const SQLiteDatabase::Failure& failure) {
+            unreadable_.push_back({location, failure.description()});
             continue;
         }
-        if (!tables.count("ZABCDRECORD")) continue;
         ++count;
-        loadStore(*db, tables);
+        for (PendingCard& card : read) add(card.name, card.phones, card.emails, card.thumbnail);
     }
     return count;
 }
 
-void ContactsBook::loadStore(SQLiteDatabase& db, const std::set<std::string>& tables) {
-    std::set<std::string> columns;
-    try {
-        columns = db.columns("ZABCDRECORD");
-    } catch (const SQLiteDatabase::Failure&) {
-    }
+std::vector<ContactsBook::PendingCard> ContactsBook::readStore(SQLiteDatabase& db,
+                                                               const std::set<std::string>& tables) {
+    const std::set<std::string> columns = db.columns("ZABCDRECORD");
+    std::vector<PendingCard> cards;
     std::unordered_map<int64_t, std::vector<std::string>> phones, emails;
     const auto readLists = [&](const char* table, const char* sql, auto& lists) {
         if (!tables.count(table)) return;
@@ -153,7 +151,6 @@ void ContactsBook::loadStore(SQLiteDatabase& db, const std::set<std::string>& ta
     sql += columns.count("ZTHUMBNAILIMAGEDATA") ? "ZTHUMBNAILIMAGEDATA" : "NULL";
     sql += "\nFROM ZABCDRECORD";
 
-    static const std::vector<std::string> none;
     eachRow(db, sql, [&](const Statement& s) {
         const int64_t key = s.int64(0);
         const auto phoneList = phones.find(key);
@@ -166,9 +163,11 @@ void ContactsBook::loadStore(SQLiteDatabase& db, const std::set<std::string>& ta
         if (name.empty()) name = s.string(4).value_or("");
         std::optional<Bytes> thumbnail = s.data(5);
         if (thumbnail && thumbnail->size() >= 4 && thumbnail->front() == 0x01) thumbnail->erase(thumbnail->begin());
-        add(name, phoneList == phones.end() ? none : phoneList->second,
-            emailList == emails.end() ? none : emailList->second, thumbnail);
+        cards.push_back({std::move(name), phoneList == phones.end() ? std::vector<std::string>{} : phoneList->second,
+                         emailList == emails.end() ? std::vector<std::string>{} : emailList->second,
+                         std::move(thumbnail)});
     });
+    return cards;
 }
 
 bool ContactsBook::loadFromContactsFramework() {

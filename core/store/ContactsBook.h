@@ -48,8 +48,17 @@ public:
     // The user's address-book stores that exist.
     static std::vector<std::filesystem::path> defaultDatabaseURLs();
 
-    // Adds the cards of each store; returns how many stores were read. Never fails.
+    // Adds the cards of each store, each store whole or not at all; returns
+    // how many stores were read. A store not read is listed in unreadable().
     int load(const std::vector<std::filesystem::path>& databases);
+
+    struct Unreadable {
+        std::filesystem::path location;
+        std::string reason;
+        bool operator==(const Unreadable&) const = default;
+    };
+    // The stores `load` was given and could not read, each with why.
+    const std::vector<Unreadable>& unreadable() const { return unreadable_; }
     // Every store `load` was given, read or not.
     const std::vector<std::filesystem::path>& storeLocations() const { return locations_; }
 
@@ -60,10 +69,17 @@ public:
     void add(const std::vector<SystemContacts::Contact>& contacts);
 
 private:
-    void loadStore(SQLiteDatabase& db, const std::set<std::string>& tables);
+    struct PendingCard {
+        std::string name;
+        std::vector<std::string> phones, emails;
+        std::optional<Bytes> thumbnail;
+    };
+    // Every card of one store; throws SQLiteDatabase::Failure on any failed read.
+    static std::vector<PendingCard> readStore(SQLiteDatabase& db, const std::set<std::string>& tables);
 
     std::vector<Card> cards_;
     std::vector<std::filesystem::path> locations_;
+    std::vector<Unreadable> unreadable_;
     std::unordered_map<std::string, int64_t> byEmail_;
     std::unordered_map<std::string, int64_t> byPhone_;
     // Card ids in ascending order, each once.

@@ -85,13 +85,27 @@ TEST(ContactsBook, LoadsRecordsFromStores) {
                                                  "CREATE TABLE ZABCDRECORD (ZFIRSTNAME TEXT);"
                                                  "INSERT INTO ZABCDEMAILADDRESS VALUES (0, 'x@example.com');",
                                                  false);
+    // Its cards would be read without their phone numbers.
+    const fs::path brokenPhones = writeContacts(dir / "e" / "AddressBook-v22.abcddb",
+                                                "DROP TABLE ZABCDPHONENUMBER; CREATE TABLE ZABCDPHONENUMBER (ZOWNER);"
+                                                "INSERT INTO ZABCDRECORD VALUES (1, 'Half', NULL, NULL, NULL, NULL);"
+                                                "INSERT INTO ZABCDEMAILADDRESS VALUES (1, 'half@example.com');");
     test::writeFile(dir / "d.abcddb", "not a database");
     ASSERT_EQ(mkfifo((dir / "fifo.abcddb").c_str(), 0600), 0);  // would block an open
 
     ContactsBook book;
-    EXPECT_EQ(book.load({first, noRecords, brokenRecords, dir / "d.abcddb", dir / "missing.abcddb",
+    EXPECT_EQ(book.load({first, noRecords, brokenRecords, brokenPhones, dir / "d.abcddb", dir / "missing.abcddb",
                          dir / "fifo.abcddb"}),
-              2);
+              1);
+    std::vector<fs::path> unreadable;
+    for (const auto& store : book.unreadable()) {
+        unreadable.push_back(store.location);
+        EXPECT_FALSE(store.reason.empty()) << store.location;
+    }
+    EXPECT_EQ(unreadable, (std::vector<fs::path>{noRecords, brokenRecords, brokenPhones, dir / "d.abcddb",
+                                                 dir / "missing.abcddb", dir / "fifo.abcddb"}));
+    EXPECT_EQ(book.unreadable()[0].reason, "no ZABCDRECORD table");
+    EXPECT_NE(book.unreadable()[2].reason.find("ZFULLNUMBER"), std::string::npos) << book.unreadable()[2].reason;
     std::vector<std::string> names;
     for (const auto& card : book.cards()) names.push_back(card.name);
     // Record 3's first name of spaces wins over its organization, then trims to nothing.
