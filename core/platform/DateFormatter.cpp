@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include <unicode/dtfmtsym.h>
@@ -277,7 +278,8 @@ std::shared_ptr<const CompiledPattern> compile(const Locale& locale, std::string
     compiled->prototype = std::make_unique<icu::SimpleDateFormat>(compiled->pattern, locale.impl().icu, status);
     if (U_FAILURE(status)) {
         status = U_ZERO_ERROR;
-        compiled->prototype = std::make_unique<icu::SimpleDateFormat>(status);
+        compiled->prototype =
+            std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString(u"y-MM-dd HH:mm"), icu::Locale::getRoot(), status);
     }
     const bool gregorian = std::string_view(compiled->prototype->getCalendar()->getType()) == "gregorian";
     compiled->fast = gregorian && split(compiled->pattern, compiled->segments) &&
@@ -385,13 +387,13 @@ DateIntervalFormatter::DateIntervalFormatter(const Locale& locale, const TimeZon
 
 std::string DateIntervalFormatter::string(Date from, Date to) const {
     std::lock_guard lock(impl_->mutex);
-    if (!impl_->format) return {};
+    if (!impl_->format) throw std::runtime_error("cannot format date intervals in this locale");
     UErrorCode status = U_ZERO_ERROR;
     icu::DateInterval interval(icuMilliseconds(from), icuMilliseconds(to));
     icu::UnicodeString out;
     icu::FieldPosition position;
     impl_->format->format(&interval, out, position, status);
-    if (U_FAILURE(status)) return {};
+    if (U_FAILURE(status)) throw std::runtime_error(std::string("cannot format a date interval: ") + u_errorName(status));
     return fromIcu(out);
 }
 

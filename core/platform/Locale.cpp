@@ -10,6 +10,7 @@
 #include <unicode/dtptngen.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
+#include <unicode/ures.h>
 
 #include "core/base/Utf8.h"
 #include "core/platform/IcuText.h"
@@ -23,10 +24,16 @@ using icutext::toIcu;
 namespace {
 
 // ICU crashes building date patterns on a bogus locale (an identifier with a
-// field too long to hold, say), so such a locale formats with the root data.
+// field too long to hold, say), and for a locale it has no data for it falls
+// back to the process's default locale; either formats with the root data, so
+// output never depends on the environment.
 icu::Locale usableForFormatting(const icu::Locale& parsed) {
     if (parsed.isBogus()) return icu::Locale::getRoot();
     UErrorCode status = U_ZERO_ERROR;
+    UResourceBundle* bundle = ures_open(nullptr, parsed.getName(), &status);
+    ures_close(bundle);
+    if (U_FAILURE(status) || status == U_USING_DEFAULT_WARNING) return icu::Locale::getRoot();
+    status = U_ZERO_ERROR;
     std::unique_ptr<icu::DateTimePatternGenerator> generator(
         icu::DateTimePatternGenerator::createInstance(parsed, status));
     if (U_FAILURE(status) || !generator) return icu::Locale::getRoot();

@@ -4,6 +4,7 @@
 #include "core/platform/Unicode.h"
 
 #include <gtest/gtest.h>
+#include <unicode/locid.h>
 
 #include <random>
 
@@ -87,6 +88,23 @@ TEST(Locale, IdentifiersICUCannotUseFormatWithRootData) {
         EXPECT_TRUE(locale.andList({"a", "b"}));
     }
     EXPECT_EQ(Locale("xx_BR").regionCode(), "BR");
+}
+
+// ICU answers a locale it has no data for with the process's default locale.
+TEST(Locale, UnknownLocalesFormatTheSameWhateverTheDefaultLocale) {
+    const TimeZone utc = *TimeZone::named("UTC");
+    const Date date = Date::fromUnixSeconds(1710054000);
+    const std::string before = DateFormatter(Locale("qq_ZZ"), utc, "yMMMMEEEEd").string(date);
+    const icu::Locale original = icu::Locale::getDefault();
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale("de_DE"), status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    const std::string after = DateFormatter(Locale("qq_YY"), utc, "yMMMMEEEEd").string(date);
+    const std::string interval = DateIntervalFormatter(Locale("qq_XX"), utc).string(date, date.adding(86400 * 40));
+    icu::Locale::setDefault(original, status);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(after.find("März"), std::string::npos) << after;
+    EXPECT_EQ(interval.find("März"), std::string::npos) << interval;
 }
 
 TEST(Locale, CapitalizesOnlyALowerCaseFirstCharacter) {
