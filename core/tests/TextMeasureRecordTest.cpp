@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fontconfig/fontconfig.h>
+#include <hb.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "core/pdf/TextMeasure.h"
+#include "core/platform/Fonts.h"
 #include "core/platform/TextLayout.h"
 
 namespace quirewell {
@@ -108,6 +113,31 @@ Measured measure(const std::vector<std::string>& texts, size_t text, size_t styl
 
 #include "core/tests/TextMeasureRecord.inc"
 
+// What the measurements depend on besides the code: a differing recorded row is
+// most often an upgraded font or shaper, which this names.
+std::string installedVersions() {
+    std::map<std::string, std::string> families;
+    for (const std::string& file : platform::Fonts::pinnedFiles()) {
+        int count = 0;
+        FcPattern* face =
+            FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.c_str()), 0, nullptr, &count);
+        if (!face) continue;
+        FcChar8* family = nullptr;
+        int version = 0;
+        if (FcPatternGetString(face, FC_FAMILY, 0, &family) == FcResultMatch &&
+            FcPatternGetInteger(face, FC_FONTVERSION, 0, &version) == FcResultMatch) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%d.%03ld", version >> 16, std::lround((version & 0xFFFF) / 65.536));
+            families.emplace(reinterpret_cast<const char*>(family), text);
+        }
+        FcPatternDestroy(face);
+    }
+    std::string out = std::string("HarfBuzz ") + hb_version_string() + "; fonts:";
+    for (const auto& [family, version] : families) out += " " + family + " " + version + ",";
+    out.pop_back();
+    return out;
+}
+
 constexpr int widths[] = {0, 90, 420};
 constexpr size_t styleCount = 5;
 
@@ -125,10 +155,14 @@ TEST(TextMeasureRecord, MeasuresAsRecorded) {
         GTEST_SKIP() << "printed the measurements";
     }
     ASSERT_EQ(std::size(recorded), texts.size() * styleCount * std::size(widths));
-    for (const Measured& expected : recorded)
-        EXPECT_EQ(measure(texts, expected.text, expected.style, expected.width), expected)
-            << "text " << expected.text << " style " << expected.style << " width " << expected.width << ": "
-            << texts[expected.text];
+    bool allAsRecorded = true;
+    for (const Measured& expected : recorded) {
+        const Measured measured = measure(texts, expected.text, expected.style, expected.width);
+        EXPECT_EQ(measured, expected) << "text " << expected.text << " style " << expected.style << " width "
+                                      << expected.width << ": " << texts[expected.text];
+        allAsRecorded = allAsRecorded && measured == expected;
+    }
+    EXPECT_TRUE(allAsRecorded) << "measured with " << installedVersions();
 }
 
 }  // namespace
