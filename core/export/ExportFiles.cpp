@@ -46,7 +46,9 @@ private:
     int fd_;
 };
 
-void syncPath(const fs::path& path, bool directory) {
+void syncPath(const fs::path& given, bool directory) {
+    // A bare file name's folder is the working folder.
+    const fs::path path = given.empty() ? fs::path(".") : given;
     Descriptor fd(::open(path.c_str(), (directory ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC));
     if (fd.get() < 0 || ::fsync(fd.get()) != 0) fail(errno, "flush", path);
 }

@@ -113,6 +113,14 @@ TEST_F(ExportJobs, EachFormatReportsItsFacts) {
 
 // An export over the store or into its folders would destroy the history it
 // was made from: refused, through a link or ".." too, and the stores stay as they were.
+TEST_F(ExportJobs, ABareFileNameIsWrittenInTheWorkingFolder) {
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_->path());
+    EXPECT_NO_THROW(ExportFiles::writeFile("bare.csv", "a,b\r\n"));
+    fs::current_path(before);
+    EXPECT_TRUE(fs::exists(dir_->path() / "bare.csv"));
+}
+
 TEST_F(ExportJobs, TheStoresAreNeverADestination) {
     const auto library = open("SELECT 1");
     const fs::path folder = library->database().folder().parent_path();
