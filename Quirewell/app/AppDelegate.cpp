@@ -3,15 +3,21 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "Quirewell/model/AppDefaults.h"
 #include "Quirewell/model/BuildEnvironment.h"
+#include "Quirewell/model/StoreSettingsAccess.h"
 #include "Quirewell/shared/Site.h"
 #include "Quirewell/tour/Tour.h"
+#include "core/settings/FirstCheck.h"
 
 namespace quirewell {
 
 void AppDelegate::willFinishLaunching() {
     // Decided before any setting is written.
     (void)Tour::firstRun();
+    // Marks an installation that held settings before, so only a new one asks its first update check as new.
+    StoreSettingsAccess standard(AppDefaults::standard());
+    FirstCheck::settle(standard);
 }
 
 void AppDelegate::didFinishLaunching(const QStringList& arguments) {

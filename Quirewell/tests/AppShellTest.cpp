@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Quirewell/app/AppDelegate.h"
 #include "Quirewell/app/Relaunch.h"
+#include "Quirewell/model/AppDefaults.h"
+#include "Quirewell/model/SettingsStore.h"
+#include "core/settings/FirstCheck.h"
 #include "Quirewell/app/Switches.h"
 #include "Quirewell/shared/Appearance.h"
 #include "Quirewell/shared/Icons.h"
@@ -32,6 +36,13 @@ TEST(Site, PagesPerLanguage) {
         {"privacy", "pt", "https://quirewell.app/pt-br/privacy"},
     };
     for (const Case& c : cases) EXPECT_EQ(Site::page(c.name, c.language).toString(), c.url) << c.name << c.language;
+}
+
+TEST(AppDelegate, LaunchSettlesTheFirstCheckInTheStandardStore) {
+    const QString key = QString::fromUtf8(FirstCheck::sentKey.data(), qsizetype(FirstCheck::sentKey.size()));
+    AppDelegate delegate;
+    delegate.willFinishLaunching();
+    EXPECT_TRUE(AppDefaults::standard().contains(key));
 }
 
 TEST(Switches, ParsingTable) {
