@@ -28,6 +28,10 @@ struct Walk {
         ++failures;
     }
 
+    void press(Key pressed, QWidget* window = nullptr) {
+        if (!key(pressed, window)) fail("no window for a key press");
+    }
+
     QString step() const {
         if (!tour || !tour->step()) return "nil";
         static const char* names[] = {"sample", "export", "pages", "yours"};
@@ -75,9 +79,9 @@ bool wait(double seconds, const std::function<bool()>& condition) {
     return condition();
 }
 
-void key(Key key, QWidget* window) {
+bool key(Key key, QWidget* window) {
     if (!window) window = Snapshots::mainWindow();
-    if (!window) return;
+    if (!window) return false;
     window->activateWindow();
     window->raise();
     Snapshots::wait(200);
@@ -87,6 +91,7 @@ void key(Key key, QWidget* window) {
     case Key::commandE: QTest::keyClick(window, Qt::Key_E, Qt::ControlModifier); break;
     }
     Snapshots::wait(300);
+    return true;
 }
 
 void run(const QString& phase, const QString& path, Tour* tour) {

@@ -21,9 +21,9 @@ namespace TutorialCheck {
 void run(const QString& phase, const QString& path, Tour* tour);
 
 // Presses a key in the window (none: the main window) as if typed, so the
-// window's shortcuts fire.
+// window's shortcuts fire. False, at once, when there is no window to type in.
 enum class Key { escape, returnKey, commandE };
-void key(Key key, QWidget* window = nullptr);
+bool key(Key key, QWidget* window = nullptr);
 
 // True as soon as the condition holds within `seconds`, polled every 0.1 s;
 // the condition runs once more after the deadline.

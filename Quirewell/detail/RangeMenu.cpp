@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QTimeZone>
 #include <QVBoxLayout>
 #include <cmath>
@@ -39,8 +41,6 @@ RangeMenu::RangeMenu(AppModel& model, QWidget* parent) : QToolButton(parent), mo
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setIcon(Icons::symbol("calendar"));
     setToolTip(tr("Which dates to show and export"));
-    // The arrow goes after the title, where the style's indicator would cover it.
-    setStyleSheet("QToolButton::menu-indicator { image: none; width: 0; }");
     auto* menu = new QMenu(this);
     menu->setObjectName("rangeChoices");
     choices_ = new QActionGroup(this);
@@ -80,6 +80,17 @@ QString RangeMenu::title() const {
 void RangeMenu::refresh() {
     setText(title() + QStringLiteral("  ▾"));
     for (QAction* item : choices_->actions()) item->setChecked(item->data().toInt() == int(model_.range()));
+}
+
+// The arrow goes after the title, where the style's menu indicator would cover
+// it. Painted here rather than hidden by a style sheet, which would pin the
+// button to the palette it was first polished with.
+void RangeMenu::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    option.features &= ~QStyleOptionToolButton::HasMenu;
+    painter.drawComplexControl(QStyle::CC_ToolButton, option);
 }
 
 void RangeMenu::openCustom() {

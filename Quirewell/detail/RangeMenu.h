@@ -30,6 +30,9 @@ public:
     // Show: the pickers' dates become the custom range.
     void showCustom();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void refresh();
     AppModel& model_;

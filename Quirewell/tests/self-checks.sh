@@ -2,8 +2,10 @@
 # Runs the app's own self-checks headless over a scripted sample library, on a
 # throw-away settings suite and settings folder:
 #   self-checks.sh BIN_DIR SNAPSHOT_COPY_DIR
-# the menu check, the tutorial check's refusal, and the window snapshots,
-# whose pictures are copied to SNAPSHOT_COPY_DIR for people to look at.
+# the menu check, the tutorial check's refusals, the window snapshots over the
+# library, and, over a store the app cannot read, the tutorial check's two
+# launches and the snapshots of the tour and the access screen. The pictures
+# are copied to SNAPSHOT_COPY_DIR for people to look at.
 set -euo pipefail
 bin=$1
 copy=$2
@@ -36,6 +38,13 @@ env -u QUIREWELL_DATA_DIR timeout 60 "$bin/quirewell" --check-tutorial first "$w
 grep -q "^FAIL run with QUIREWELL_DEFAULTS=quirewell-… and QUIREWELL_DATA_DIR" "$work/tutorial.txt" \
   || fail "tutorial refusal: $(cat "$work/tutorial.txt")"
 
+# A phase is taken exactly as written.
+status=0
+timeout 60 "$bin/quirewell" --check-tutorial First "$work/tutorial.txt" || status=$?
+[ "$status" = 1 ] || fail "tutorial phase First exited $status"
+[ "$(cat "$work/tutorial.txt")" = "$(printf 'FAIL phase First: first or again\nFAILED')" ] \
+  || fail "tutorial phase First: $(cat "$work/tutorial.txt")"
+
 # The snapshots: the pictures of the library scenes and the report's lines.
 timeout 240 "$bin/quirewell" --snapshot-windows "$work/snapshots" || fail "snapshots exited $?"
 report=$work/snapshots/report.txt
@@ -44,6 +53,56 @@ for line in "^02-thread-light: " "^02-thread-dark: " "^search: ." "^find: " "^10
   grep -q "$line" "$report" || fail "snapshot report has no line $line: $(cat "$report")"
 done
 ! grep -q "^FAIL state\|^FAIL no " "$report" || fail "snapshot report: $(cat "$report")"
+
+# A store the app cannot read needs a user without root's reach: as root, the
+# rest runs as nobody on copies that user can read, with a home of its own.
+locked=$work/locked
+mkdir -p "$locked/bin" "$locked/home/runtime"
+chmod 700 "$locked/home/runtime"
+cp "$bin/quirewell" "$locked/bin/"
+cp -r "$work/library" "$locked/library"
+as_user=()
+if [ "$(id -u)" = 0 ]; then
+  chmod 755 "$work"
+  chown -R 65534:65534 "$locked"
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+chmod 000 "$locked/library/Messages/chat.db"
+locked_app() {
+  env HOME="$locked/home" XDG_CONFIG_HOME="$locked/home/.config" XDG_RUNTIME_DIR="$locked/home/runtime" \
+    QUIREWELL_DATA_DIR="$locked/library" "$@"
+}
+run_locked() {  # SUITE FRESH ARGS...
+  local suite=$1 fresh=$2
+  shift 2
+  locked_app QUIREWELL_DEFAULTS="$suite" QUIREWELL_DEFAULTS_FRESH="$fresh" \
+    timeout 240 "${as_user[@]}" "$locked/bin/quirewell" "$@"
+}
+"${as_user[@]}" test ! -r "$locked/library/Messages/chat.db" || fail "the locked store is readable"
+
+# The tutorial check: a first launch on a fresh suite, then a relaunch on it.
+fresh=1
+for phase in again; do
+  status=0
+  run_locked quirewell-self-checks-tour $fresh --check-tutorial $phase "$locked/$phase.txt" || status=$?
+  fresh=0
+  [ "$status" = 0 ] || fail "tutorial check $phase exited $status: $(cat "$locked/$phase.txt" 2>/dev/null)"
+  [ "$(tail -n 1 "$locked/$phase.txt")" = ok ] || fail "tutorial check $phase: $(cat "$locked/$phase.txt")"
+done
+grep -q "^ok the Full Disk Access screen, as a normal launch$" "$locked/again.txt" \
+  || fail "tutorial check again: $(cat "$locked/again.txt")"
+
+# The snapshots over the locked store, on a fresh suite: the access screen.
+run_locked quirewell-self-checks-locked 1 --snapshot-windows "$locked/snapshots" \
+  || fail "locked snapshots exited $?"
+locked_report=$locked/snapshots/report.txt
+[ -f "$locked_report" ] || fail "no locked snapshot report"
+for line in "^01-full-disk-access-light: " "^01-full-disk-access-dark: "; do
+  grep -q "$line" "$locked_report" || fail "locked snapshot report has no line $line: $(cat "$locked_report")"
+done
+! grep -q "^FAIL" "$locked_report" || fail "locked snapshot report: $(cat "$locked_report")"
+
 mkdir -p "$copy"
 cp "$work"/snapshots/* "$copy"/
+for file in "$locked"/snapshots/*; do cp "$file" "$copy/locked-$(basename "$file")"; done
 echo "self-checks: ok"
