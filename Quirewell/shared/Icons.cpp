@@ -29,6 +29,16 @@ const QHash<QString, QString>& names() {
         {"icloud", "cloud-download"},
         {"waveform", "audio-x-generic"},
         {"doc", "text-x-generic"},
+        {"doc.on.doc", "edit-copy"},
+        {"checkmark.circle.fill", "emblem-ok-symbolic"},
+        {"checkmark.seal.fill", "emblem-ok-symbolic"},
+        {"xmark.octagon.fill", "dialog-error"},
+        {"exclamationmark.triangle.fill", "dialog-warning"},
+        {"list.bullet.rectangle.portrait", "view-list-details"},
+        {"book.closed", "accessories-dictionary"},
+        {"doc.richtext", "application-pdf"},
+        {"globe", "text-html"},
+        {"tablecells", "text-csv"},
     };
     return table;
 }

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "Quirewell/model/AppModel.h"
+#include "Quirewell/sheets/ExportSheet.h"
 #include "Quirewell/shared/AppIcon.h"
 #include "Quirewell/shared/Spinner.h"
 #include "Quirewell/tour/Tour.h"
@@ -69,6 +70,24 @@ void MainWindow::watch(AppModel& model) {
     watched_ = &model;
     connect(&model, &AppModel::stateChanged, this, &MainWindow::refresh);
     connect(&model, &AppModel::conversationsChanged, this, &MainWindow::refresh);
+    connect(&model, &AppModel::showExportChanged, this, &MainWindow::presentExport);
+}
+
+void MainWindow::presentExport() {
+    AppModel& model = shownModel();
+    if (!model.showExport()) {
+        if (exportSheet_) exportSheet_->close();
+        return;
+    }
+    if (exportSheet_) return;
+    auto* sheet = new ExportSheet(model, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    exportSheet_ = sheet;
+    QPointer<AppModel> target(&model);
+    connect(sheet, &QDialog::finished, this, [target] {
+        if (target) target->setShowExport(false);
+    });
+    sheet->open();
 }
 
 void MainWindow::refresh() {

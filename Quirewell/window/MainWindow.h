@@ -45,7 +45,10 @@ private:
     void watch(AppModel& model);
     QWidget* makeScreen(Screen screen, AppModel& model);
 
+    void presentExport();
+
     AppModel& main_;
+    QPointer<QWidget> exportSheet_;
     Tour& tour_;
     QPointer<AppModel> watched_;
     Screen screen_ = Screen::loading;

@@ -2,8 +2,13 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
 
 #include "Quirewell/model/AppModel.h"
+#include "Quirewell/sheets/VerifySheet.h"
+#include "core/export/AttachmentMedia.h"
+#include "core/pdf/ExportJob.h"
 
 namespace quirewell::Verification {
 
@@ -21,8 +26,32 @@ void start(AppModel& model, const QString& pdfPath) {
         recorder()(model, pdfPath);
         return;
     }
-    // The verification job and its sheet hook in here.
-    (void)model;
+    // The sheet shows the running state at once; the check runs on the
+    // library queue and its outcome returns to the sheet while it is open.
+    QWidget* window = QApplication::activeWindow();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (!window && top->objectName() == "main") window = top;
+    auto* sheet = new VerifySheet(window);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<AppModel> target(&model);
+    QObject::connect(sheet, &VerifySheet::verifyAnother, sheet, [sheet, target] {
+        sheet->close();
+        if (target) chooseAndStart(*target);
+    });
+    sheet->open();
+    QPointer<VerifySheet> shown(sheet);
+    const auto library = model.library();
+    const std::filesystem::path file = pdfPath.toStdString();
+    const QString name = QFileInfo(pdfPath).fileName();
+    model.queue().send([shown, library, file, name] {
+        auto verification = ExportJob::verify(file, library.get(), AttachmentMedia::shared());
+        QMetaObject::invokeMethod(
+            qApp,
+            [shown, name, verification] {
+                if (shown) shown->setResult(VerifySheet::Result{name, verification.check.outcome, verification.sha256});
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void chooseAndStart(AppModel& model) {

@@ -1,0 +1,148 @@
+#pragma once
+// ExportSheet: the window-modal sheet that exports the open conversation, or a
+// batch of selected ones: the choices with their live preview, the progress of
+// a running export, and the result or failure page. It keeps only its own
+// view state and reads the model.
+//
+// Main thread only. A single export runs on the thread pool, a batch on the
+// model's library queue. Each run gets its own StopFlag; an ending or a
+// progress report is applied only while its flag is still the sheet's
+// current one, so an old run never overwrites a newer start. Progress is
+// shown at most about 30 times a second.
+
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/base/Control.h"
+#include "core/export/ExportOptions.h"
+#include "core/pdf/ExportJob.h"
+
+class QButtonGroup;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace quirewell {
+
+class AppModel;
+class ExportPreview;
+class Label;
+
+class ExportSheet : public QDialog {
+    Q_OBJECT
+public:
+    using Exported = ExportJob::Exported;
+
+    struct Phase {
+        enum class Kind { choose, working, done, failed };
+        Kind kind = Kind::choose;
+        double fraction = 0;             // working
+        std::optional<Exported> result;  // done
+        QString message;                 // failed
+        static Phase choose() { return {}; }
+        static Phase working(double fraction) { return {Kind::working, fraction, {}, {}}; }
+        static Phase done(Exported result) { return {Kind::done, 0, std::move(result), {}}; }
+        static Phase failed(QString message) { return {Kind::failed, 0, {}, std::move(message)}; }
+    };
+
+    // What the sheet reaches outside itself; tests replace parts of it.
+    struct Services {
+        std::function<Exported(const MessageThread&, ExportFormat, const ExportOptions&, const std::filesystem::path&,
+                               const ExportJob::Run&)>
+            write;
+        // Runs on the library queue.
+        std::function<Exported(Library&, const std::vector<Conversation>&, const ExportJob::Batch&,
+                               const ExportJob::Run&)>
+            exportBatch;
+        // A destination for the format, or none when the panel is cancelled.
+        std::function<std::optional<std::filesystem::path>(QWidget* parent, ExportFormat format, bool batch,
+                                                           int batchSize, const QString& suggestedName)>
+            chooseDestination;
+        std::function<Date()> now;
+        static Services standard();
+    };
+
+    // Set by the snapshot harness before a sheet is shown.
+    static std::optional<Phase> snapshotPhase;
+    static std::optional<ExportLayout> snapshotLayout;
+
+    ExportSheet(AppModel& model, QWidget* parent, Services services = Services::standard());
+    ~ExportSheet() override;
+
+    const Phase& phase() const { return phase_; }
+    ExportLayout layout() const { return layout_; }
+    ExportFormat format() const { return format_; }
+    const QString& bookTitle() const { return bookTitle_; }
+    std::vector<Conversation> batch() const;
+
+    void pick(ExportLayout layout);
+    void setFormat(ExportFormat format);
+    void setBookTitle(const QString& title);
+    void start();
+    void cancel();
+    void tryAgain();
+    void setPhase(Phase phase);
+
+    // Derived values.
+    QString title() const;
+    std::optional<std::string> typedTitle() const;
+    std::optional<std::string> chosenCover() const;
+    QString paperName() const;
+    QString previewKey() const;
+    ExportOptions options(ExportLayout layout, std::optional<std::string> title,
+                          std::optional<std::string> cover) const;
+    static QString picturesLine(const MessageThread& thread, ExportFormat format);
+    static QString contentsLine(const MessageThread& thread, ExportFormat format);
+    ExportPreview& preview() const { return *preview_; }
+    QWidget* page() const;
+
+signals:
+    void phaseChanged();
+
+private:
+    void showing();
+    void rebuild();
+    QWidget* choosePage();
+    QWidget* workingPage();
+    QWidget* donePage(const Exported& result);
+    QWidget* failedPage(const QString& message);
+    QWidget* previewBox();
+    QWidget* batchSummary();
+    QWidget* layoutCards();
+    void refreshPreview();
+    void runSingle(std::shared_ptr<const MessageThread> thread, ExportOptions options, std::filesystem::path to);
+    void runBatch(std::vector<Conversation> conversations, std::filesystem::path folder);
+    void finish(const std::shared_ptr<StopFlag>& flag, std::optional<Exported> result, std::optional<QString> failure,
+                bool stopped);
+    std::function<void(double)> progressFor(const std::shared_ptr<StopFlag>& flag);
+
+    AppModel& model_;
+    Services services_;
+    ExportLayout layout_ = ExportLayout::book;
+    ExportFormat format_ = ExportFormat::pdf;
+    Phase phase_;
+    QString bookTitle_;
+    std::optional<std::string> cover_;
+    std::shared_ptr<StopFlag> stopFlag_ = std::make_shared<StopFlag>();
+    ExportPreview* preview_;
+    QVBoxLayout* body_;
+    QWidget* page_ = nullptr;
+    // The choose page's live parts.
+    QPointer<Label> figures_;
+    QPointer<QWidget> thumbnail_;
+    QPointer<QProgressBar> progress_;
+    double pendingFraction_ = 0;
+    QTimer progressTick_;
+    QString lastScheduled_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace quirewell

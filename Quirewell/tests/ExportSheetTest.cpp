@@ -1,0 +1,275 @@
+// The export sheet over the sample library with a fake writer: its phases
+// (choose, working, done, failed, cancelled; Try Again; Cancel then a new
+// start), the panel each format asks for, "lastLayout", the result page's
+// texts, folder names, the preview's pause and HTML estimate, and one real
+// export compared byte for byte with the export job.
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+
+#include "Quirewell/model/AppDefaults.h"
+#include "Quirewell/sheets/ExportPreview.h"
+#include "Quirewell/sheets/ExportSheet.h"
+#include "Quirewell/sheets/ExportTexts.h"
+#include "Quirewell/shared/Label.h"
+#include "Quirewell/tests/support/QtTestSupport.h"
+#include "Quirewell/tests/support/ThreadMaker.h"
+#include "Quirewell/tests/support/WindowTestSupport.h"
+#include "core/export/AttachmentMedia.h"
+#include "core/export/ExportFiles.h"
+#include "core/pdf/ExportJob.h"
+#include "core/tests/support/TestSupport.h"
+
+namespace quirewell {
+namespace {
+
+using test::waitUntil;
+using Kind = ExportSheet::Phase::Kind;
+
+ExportJob::Exported fakeResult(const std::filesystem::path& to) {
+    ExportJob::Exported result;
+    result.url = to;
+    result.messages = 3;
+    result.count = 1;
+    return result;
+}
+
+// Each write waits until the test lets it finish, and records what it was given.
+struct FakeJobs {
+    struct Call {
+        ExportFormat format = ExportFormat::pdf;
+        std::filesystem::path to;
+        ExportOptions options;
+        std::shared_ptr<std::promise<int>> release;  // 0 returns, 1 throws a failure
+        std::function<bool()> stop;
+    };
+    std::mutex mutex;
+    std::vector<Call> calls;
+    std::vector<std::pair<ExportFormat, QString>> panels;
+    std::optional<std::filesystem::path> destination = std::filesystem::path("/tmp/quirewell-sheet-test/out.pdf");
+
+    ExportSheet::Services services() {
+        auto services = ExportSheet::Services::standard();
+        services.write = [this](const MessageThread&, ExportFormat format, const ExportOptions& options,
+                                const std::filesystem::path& to, const ExportJob::Run& run) {
+            auto release = std::make_shared<std::promise<int>>();
+            auto waiting = release->get_future();
+            {
+                std::lock_guard lock(mutex);
+                calls.push_back({format, to, options, release, run.stop});
+            }
+            if (run.progress) run.progress(0.5);
+            if (waiting.get() == 1)
+                throw ExportFiles::Failure(ExportFiles::Failure::Kind::noSpace, "raw system text");
+            return fakeResult(to);
+        };
+        services.chooseDestination = [this](QWidget*, ExportFormat format, bool, int, const QString& name) {
+            panels.push_back({format, name});
+            return destination;
+        };
+        services.now = [] { return Date{800000000.0}; };
+        return services;
+    }
+    size_t count() {
+        std::lock_guard lock(mutex);
+        return calls.size();
+    }
+    Call call(size_t i) {
+        std::lock_guard lock(mutex);
+        return calls.at(i);
+    }
+};
+
+struct SheetFixture : ::testing::Test {
+    void SetUp() override {
+        AppDefaults::store().remove("lastLayout");
+        model = test::mainModel(test::sampleLibrary());
+        ASSERT_TRUE(waitUntil([&] { return model->thread() && !model->threadLoading(); }));
+    }
+    std::unique_ptr<ExportSheet> makeSheet() {
+        return std::make_unique<ExportSheet>(*model, nullptr, jobs.services());
+    }
+    std::shared_ptr<AppModel> model;
+    FakeJobs jobs;
+};
+
+TEST_F(SheetFixture, PhasesFollowTheRunAndCancelDetachesTheOldRun) {
+    auto sheet = makeSheet();
+    EXPECT_EQ(sheet->layout(), ExportLayout::record);  // no "lastLayout" yet
+    sheet->start();
+    EXPECT_EQ(sheet->phase().kind, Kind::working);
+    EXPECT_EQ(AppDefaults::store().string("lastLayout"), "record");
+    ASSERT_TRUE(waitUntil([&] { return jobs.count() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return sheet->phase().fraction == 0.5; }));
+
+    // Cancel returns at once; a new start owns the sheet; the old run's late
+    // result changes nothing.
+    sheet->cancel();
+    EXPECT_EQ(sheet->phase().kind, Kind::choose);
+    EXPECT_TRUE(jobs.call(0).stop());
+    sheet->start();
+    ASSERT_TRUE(waitUntil([&] { return jobs.count() == 2; }));
+    EXPECT_FALSE(jobs.call(1).stop());
+    jobs.call(0).release->set_value(0);
+    test::spin(100);
+    EXPECT_EQ(sheet->phase().kind, Kind::working);
+    // Cancel still reaches the new run.
+    jobs.call(1).release->set_value(1);
+    ASSERT_TRUE(waitUntil([&] { return sheet->phase().kind == Kind::failed; }));
+    EXPECT_EQ(sheet->phase().message, ExportTexts::failureText(ExportFiles::Failure(
+                                          ExportFiles::Failure::Kind::noSpace, "raw system text")));
+    EXPECT_FALSE(sheet->phase().message.contains("raw system text"));
+    sheet->findChild<QPushButton*>("tryAgain")->click();
+    EXPECT_EQ(sheet->phase().kind, Kind::choose);
+
+    sheet->start();
+    ASSERT_TRUE(waitUntil([&] { return jobs.count() == 3; }));
+    jobs.call(2).release->set_value(0);
+    ASSERT_TRUE(waitUntil([&] { return sheet->phase().kind == Kind::done; }));
+    EXPECT_EQ(sheet->phase().result->url, *jobs.destination);
+}
+
+TEST_F(SheetFixture, AResultAfterCancelIsDiscarded) {
+    auto sheet = makeSheet();
+    sheet->start();
+    ASSERT_TRUE(waitUntil([&] { return jobs.count() == 1; }));
+    sheet->cancel();
+    jobs.call(0).release->set_value(0);
+    test::spin(150);
+    EXPECT_EQ(sheet->phase().kind, Kind::choose);
+}
+
+TEST_F(SheetFixture, EachFormatAsksForItsOwnPanelAndACancelledPanelChangesNothing) {
+    auto sheet = makeSheet();
+    jobs.destination.reset();
+    for (ExportFormat format : {ExportFormat::pdf, ExportFormat::html, ExportFormat::csv}) {
+        sheet->setFormat(format);
+        sheet->start();
+    }
+    ASSERT_EQ(jobs.panels.size(), 3u);
+    EXPECT_TRUE(jobs.panels[0].second.endsWith(".pdf"));
+    EXPECT_FALSE(jobs.panels[1].second.contains('.') && jobs.panels[1].second.endsWith(".html"));
+    EXPECT_TRUE(jobs.panels[2].second.endsWith(".csv"));
+    EXPECT_EQ(sheet->phase().kind, Kind::choose);
+    EXPECT_FALSE(AppDefaults::store().contains("lastLayout"));
+}
+
+TEST_F(SheetFixture, LastLayoutChoosesTheCardAndTheTitleReachesTheOptions) {
+    AppDefaults::store().setValue("lastLayout", "book");
+    auto sheet = makeSheet();
+    EXPECT_EQ(sheet->layout(), ExportLayout::book);
+    EXPECT_EQ(sheet->typedTitle(), std::nullopt);  // the book's own title
+    sheet->setBookTitle("  Our Year  ");
+    EXPECT_EQ(sheet->typedTitle(), "Our Year");
+    sheet->setBookTitle("   ");
+    EXPECT_EQ(sheet->typedTitle(), std::nullopt);
+    sheet->setBookTitle("Our Year");
+    sheet->pick(ExportLayout::record);
+    EXPECT_EQ(sheet->typedTitle(), std::nullopt);
+    EXPECT_EQ(sheet->findChild<QLineEdit*>("bookTitle"), nullptr);
+    sheet->pick(ExportLayout::book);
+    ASSERT_NE(sheet->findChild<QLineEdit*>("bookTitle"), nullptr);
+    EXPECT_EQ(sheet->findChild<QLineEdit*>("bookTitle")->text(), "Our Year");
+    sheet->start();
+    ASSERT_TRUE(waitUntil([&] { return jobs.count() == 1; }));
+    EXPECT_EQ(jobs.call(0).options.title, "Our Year");
+    EXPECT_EQ(jobs.call(0).options.layout, ExportLayout::book);
+    jobs.call(0).release->set_value(0);
+    ASSERT_TRUE(waitUntil([&] { return sheet->phase().kind == Kind::done; }));
+}
+
+TEST_F(SheetFixture, ABurstOfChangesGivesOneMeasurementAndStoredResultsComeBack) {
+    auto sheet = makeSheet();
+    sheet->setFormat(ExportFormat::csv);
+    sheet->setFormat(ExportFormat::html);
+    sheet->setFormat(ExportFormat::pdf);
+    sheet->setFormat(ExportFormat::csv);
+    ASSERT_TRUE(waitUntil([&] { return sheet->preview().current(sheet->previewKey()).has_value(); }));
+    EXPECT_EQ(sheet->preview().started(), 1);
+    const QString csvKey = sheet->previewKey();
+    EXPECT_FALSE(sheet->preview().current(csvKey)->pages);
+    sheet->setFormat(ExportFormat::pdf);
+    ASSERT_TRUE(waitUntil([&] { return sheet->preview().current(sheet->previewKey()).has_value(); }));
+    const auto pdf = *sheet->preview().current(sheet->previewKey());
+    EXPECT_GE(pdf.pages.value_or(0), 1);
+    EXPECT_FALSE(pdf.thumbnail.isNull());
+    EXPECT_EQ(pdf.thumbnail.size(), QSize(184, 238));
+    // Back to CSV: its stored figures show at once.
+    sheet->setFormat(ExportFormat::csv);
+    auto* figures = sheet->findChild<Label*>("previewFigures");
+    ASSERT_NE(figures, nullptr);
+    EXPECT_FALSE(figures->text().contains("…"));
+}
+
+TEST(ExportPreview, HtmlOfTenMessagesIsEstimated) {
+    std::vector<test::Line> lines;
+    for (int i = 0; i < 10; ++i) lines.push_back({i + 1, 1000.0 * i, "me", "hello"});
+    EXPECT_EQ(ExportPreview::htmlEstimate(test::makeThread(lines)), 12200);
+}
+
+TEST(ExportTexts, ResultPageTextsByKind) {
+    using ExportTexts::Exported;
+    Exported pdf{"/x/a.pdf", 1, 12, std::string(64, 'a'), {}, 1, 100, 2, {}, 0};
+    Exported csv{"/x/a.csv", {}, 12, std::string(64, 'b'), {}, 1, 100, 0, {}, 0};
+    Exported html{"/x/folder/index.html", {}, 12, {}, {}, 1, 100, 0, {}, 0};
+    Exported batch{"/x/out", {}, 30, {}, {}, 2, {}, 0, {}, 1};
+    EXPECT_EQ(ExportTexts::headline(pdf), "Done — all 12 messages and 2 photos and videos are in this PDF.");
+    EXPECT_EQ(ExportTexts::headline(csv), "Done — all 12 messages are in this CSV.");
+    EXPECT_EQ(ExportTexts::headline(html), "Done — all 12 messages are in this HTML.");
+    EXPECT_EQ(ExportTexts::headline(batch), "Done — 2 conversations exported.");
+    Exported oneOfTwo = batch;
+    oneOfTwo.count = 1;
+    EXPECT_EQ(ExportTexts::headline(oneOfTwo), "Done — 1 conversation exported.");
+    EXPECT_EQ(ExportTexts::nextStep(pdf, "book"), "Print it at home, take it to any print shop, or send it to family.");
+    EXPECT_EQ(ExportTexts::nextStep(pdf, "record"), "You can send it to your lawyer, print it, or keep it.");
+    EXPECT_EQ(ExportTexts::nextStep(batch, "book"), std::nullopt);
+    EXPECT_TRUE(ExportTexts::proofNote(pdf, "book").startsWith("If anyone ever asks"));
+    EXPECT_TRUE(ExportTexts::proofNote(csv, "book").startsWith("Your lawyer or a court"));
+    EXPECT_EQ(ExportTexts::skippedLine(batch), "1 conversation had no messages in these dates, so it has no file.");
+    EXPECT_EQ(ExportTexts::item(html), std::filesystem::path("/x/folder"));
+    EXPECT_TRUE(ExportTexts::detailsLine(pdf).contains(" · 1 page · "));
+    Exported zero = pdf;
+    zero.pages = 0;
+    EXPECT_TRUE(ExportTexts::detailsLine(zero).contains("0 pages"));
+}
+
+TEST(ExportTexts, FolderNames) {
+    const std::filesystem::path home = "/home/ana";
+    EXPECT_EQ(ExportTexts::folderName("/home/ana", home), "ana");
+    EXPECT_EQ(ExportTexts::folderName("/home/ana/a/b/c", home), "a › b › c");
+    EXPECT_EQ(ExportTexts::folderName("/home/ana/a/b/c/d", home), "… › c › d");
+    EXPECT_EQ(ExportTexts::folderName("/media/disk/out", home), "/media/disk/out");
+}
+
+TEST_F(SheetFixture, ARealPdfFromTheSheetEqualsTheJobsPdf) {
+    const auto folder = std::filesystem::temp_directory_path() / "quirewell-sheet-real";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    auto services = ExportSheet::Services::standard();
+    services.chooseDestination = [&](QWidget*, ExportFormat format, bool, int, const QString&) {
+        return std::optional(folder / (std::string("sheet.") + std::string(format.raw())));
+    };
+    services.now = [] { return Date{800000000.0}; };
+    ExportSheet sheet(*model, nullptr, services);
+    for (ExportFormat format : {ExportFormat::pdf, ExportFormat::csv}) {
+        sheet.setPhase(ExportSheet::Phase::choose());
+        sheet.setFormat(format);
+        sheet.start();
+        ASSERT_TRUE(waitUntil([&] { return sheet.phase().kind == Kind::done; }, 60000));
+        const auto options = sheet.options(ExportLayout::record, {}, {});
+        const auto reference = folder / (std::string("job.") + std::string(format.raw()));
+        const auto job = ExportJob::write(*model->thread(), format, options, reference, AttachmentMedia::shared());
+        EXPECT_EQ(sheet.phase().result->fingerprint, job.fingerprint);
+        EXPECT_EQ(sheet.phase().result->fileSHA256, job.fileSHA256);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace quirewell
