@@ -35,7 +35,7 @@ const QHash<QString, QString>& names() {
         {"xmark.octagon.fill", "dialog-error"},
         {"exclamationmark.triangle.fill", "dialog-warning"},
         {"list.bullet.rectangle.portrait", "view-list-details"},
-        {"book.closed", "accessories-dictionary"},
+        {"book.closed", "bookmarks"},
         {"doc.richtext", "application-pdf"},
         {"globe", "text-html"},
         {"tablecells", "text-csv"},

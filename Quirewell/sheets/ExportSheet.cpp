@@ -263,6 +263,7 @@ void ExportSheet::rebuild() {
     case Phase::Kind::done: page_ = donePage(*phase_.result); break;
     case Phase::Kind::failed: page_ = failedPage(phase_.message); break;
     }
+    page_->setFixedWidth(600);
     body_->addWidget(page_);
     if (phase_.kind == Phase::Kind::choose) refreshPreview();
 }

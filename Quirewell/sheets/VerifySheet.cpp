@@ -36,6 +36,7 @@ void VerifySheet::setResult(std::optional<Result> result) {
         page_->deleteLater();
     }
     page_ = result_ ? resultPage(*result_) : runningPage();
+    page_->setFixedWidth(500);
     body_->addWidget(page_);
 }
 
