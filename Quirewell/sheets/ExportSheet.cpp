@@ -53,8 +53,6 @@ namespace {
 
 constexpr int progressIntervalMilliseconds = 33;
 
-QString tr(const char* text) { return QCoreApplication::translate("ExportSheet", text); }
-
 // Seconds since 1970, shortest text that reads back, always with a fraction.
 std::string boundText(const std::optional<Date>& bound) {
     const double value = bound ? bound->unixSeconds() : 0.0;
@@ -86,18 +84,18 @@ std::optional<std::filesystem::path> chooseWithDialog(QWidget* parent, ExportFor
                                                       int batchSize, const QString& suggestedName) {
     QFileDialog dialog(parent);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setLabelText(QFileDialog::Accept, tr("Export Here"));
+    dialog.setLabelText(QFileDialog::Accept, ExportSheet::tr("Export Here"));
     if (batch) {
-        dialog.setWindowTitle(tr("Choose a folder for %1 exports.").arg(batchSize));
+        dialog.setWindowTitle(ExportSheet::tr("Choose a folder for %1 exports.").arg(batchSize));
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly, true);
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.selectFile(suggestedName);
-        if (format == ExportFormat::pdf) dialog.setNameFilter(tr("PDF documents (*.pdf)"));
-        if (format == ExportFormat::csv) dialog.setNameFilter(tr("CSV files (*.csv)"));
+        if (format == ExportFormat::pdf) dialog.setNameFilter(ExportSheet::tr("PDF documents (*.pdf)"));
+        if (format == ExportFormat::csv) dialog.setNameFilter(ExportSheet::tr("CSV files (*.csv)"));
         if (format == ExportFormat::html) {
-            dialog.setWindowTitle(tr("Quirewell makes a folder with the page and its files."));
+            dialog.setWindowTitle(ExportSheet::tr("Quirewell makes a folder with the page and its files."));
             dialog.setFileMode(QFileDialog::AnyFile);
         }
     }

@@ -17,8 +17,6 @@ namespace quirewell::ExportTexts {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("ExportSheet", text); }
-
 std::string extensionOf(const Exported& result) {
     std::string extension = result.url.extension().string();
     if (!extension.empty()) extension.erase(0, 1);
@@ -42,10 +40,10 @@ QString kindWord(const Exported& result) {
 
 QString formatLine(ExportFormat format) {
     switch (format) {
-    case ExportFormat::pdf: return tr("PDF: what lawyers, print shops and most people want.");
-    case ExportFormat::html: return tr("HTML: a page to open in any browser, with the photos in a folder next to it.");
+    case ExportFormat::pdf: return QCoreApplication::translate("quirewell::ExportSheet", "PDF: what lawyers, print shops and most people want.");
+    case ExportFormat::html: return QCoreApplication::translate("quirewell::ExportSheet", "HTML: a page to open in any browser, with the photos in a folder next to it.");
     case ExportFormat::csv:
-        return tr("CSV: a spreadsheet for a spreadsheet app such as LibreOffice Calc or Excel, one message per row, "
+        return QCoreApplication::translate("quirewell::ExportSheet", "CSV: a spreadsheet for a spreadsheet app such as LibreOffice Calc or Excel, one message per row, "
                   "no pictures.");
     }
     return {};
@@ -54,36 +52,36 @@ QString formatLine(ExportFormat format) {
 QString headline(const Exported& result) {
     if (!isBatch(result) && result.count <= 1) {
         if (result.pictures == 0)
-            return tr("Done — all %1 messages are in this %2.").arg(grouped(result.messages), kindWord(result));
-        return tr("Done — all %1 messages and %2 photos and videos are in this %3.")
+            return QCoreApplication::translate("quirewell::ExportSheet", "Done — all %1 messages are in this %2.").arg(grouped(result.messages), kindWord(result));
+        return QCoreApplication::translate("quirewell::ExportSheet", "Done — all %1 messages and %2 photos and videos are in this %3.")
             .arg(grouped(result.messages), grouped(result.pictures), kindWord(result));
     }
-    if (result.count == 1) return tr("Done — 1 conversation exported.");
-    return tr("Done — %1 conversations exported.").arg(result.count);
+    if (result.count == 1) return QCoreApplication::translate("quirewell::ExportSheet", "Done — 1 conversation exported.");
+    return QCoreApplication::translate("quirewell::ExportSheet", "Done — %1 conversations exported.").arg(result.count);
 }
 
 std::optional<QString> nextStep(const Exported& result, const std::string& lastLayout) {
     if (result.count != 1 || result.skipped != 0) return std::nullopt;
     const std::string extension = extensionOf(result);
     if (extension == "pdf")
-        return lastLayout == "book" ? tr("Print it at home, take it to any print shop, or send it to family.")
-                                    : tr("You can send it to your lawyer, print it, or keep it.");
-    if (extension == "csv") return tr("Open it in a spreadsheet app such as LibreOffice Calc or Excel.");
-    return tr("Open the page in any browser; keep its folder with it.");
+        return lastLayout == "book" ? QCoreApplication::translate("quirewell::ExportSheet", "Print it at home, take it to any print shop, or send it to family.")
+                                    : QCoreApplication::translate("quirewell::ExportSheet", "You can send it to your lawyer, print it, or keep it.");
+    if (extension == "csv") return QCoreApplication::translate("quirewell::ExportSheet", "Open it in a spreadsheet app such as LibreOffice Calc or Excel.");
+    return QCoreApplication::translate("quirewell::ExportSheet", "Open the page in any browser; keep its folder with it.");
 }
 
 QString proofNote(const Exported& result, const std::string& lastLayout) {
     if (lastLayout == "book" && extensionOf(result) == "pdf")
-        return tr("If anyone ever asks for proof that this file wasn't changed, give them this code. You can see it "
+        return QCoreApplication::translate("quirewell::ExportSheet", "If anyone ever asks for proof that this file wasn't changed, give them this code. You can see it "
                   "again any time: File › Verify an Export…");
-    return tr("Your lawyer or a court may ask for this code: the same code on their copy means it is exactly this "
+    return QCoreApplication::translate("quirewell::ExportSheet", "Your lawyer or a court may ask for this code: the same code on their copy means it is exactly this "
               "file. You can see it again any time: File › Verify an Export…");
 }
 
 std::optional<QString> skippedLine(const Exported& result) {
     if (result.skipped < 1) return std::nullopt;
-    if (result.skipped == 1) return tr("1 conversation had no messages in these dates, so it has no file.");
-    return tr("%1 conversations had no messages in these dates, so they have no file.").arg(result.skipped);
+    if (result.skipped == 1) return QCoreApplication::translate("quirewell::ExportSheet", "1 conversation had no messages in these dates, so it has no file.");
+    return QCoreApplication::translate("quirewell::ExportSheet", "%1 conversations had no messages in these dates, so they have no file.").arg(result.skipped);
 }
 
 std::filesystem::path item(const Exported& result) {
@@ -93,13 +91,13 @@ std::filesystem::path item(const Exported& result) {
 }
 
 QString pagesText(int64_t pages) {
-    if (pages == 1) return tr("1 page");
-    return tr("%1 pages").arg(pages);
+    if (pages == 1) return QCoreApplication::translate("quirewell::ExportSheet", "1 page");
+    return QCoreApplication::translate("quirewell::ExportSheet", "%1 pages").arg(pages);
 }
 
 QString detailsLine(const Exported& result) {
     const std::filesystem::path folder = isBatch(result) ? result.url : item(result).parent_path();
-    QStringList parts{tr("Saved in %1").arg(folderName(folder))};
+    QStringList parts{QCoreApplication::translate("quirewell::ExportSheet", "Saved in %1").arg(folderName(folder))};
     if (result.pages) parts << pagesText(*result.pages);
     if (result.bytes) parts << PlainText::fromUtf8(Formats::bytes(*result.bytes, ExportText::interface()));
     return parts.join(" · ");
@@ -143,16 +141,16 @@ QString folderName(const std::filesystem::path& folder) {
 QString failureText(const std::exception& error) {
     if (const auto* failure = dynamic_cast<const ExportFiles::Failure*>(&error)) {
         switch (failure->kind) {
-        case ExportFiles::Failure::Kind::cannotWrite: return tr("The file could not be written in that folder.");
-        case ExportFiles::Failure::Kind::noSpace: return tr("There is not enough free space on that disk.");
+        case ExportFiles::Failure::Kind::cannotWrite: return QCoreApplication::translate("quirewell::ExportSheet", "The file could not be written in that folder.");
+        case ExportFiles::Failure::Kind::noSpace: return QCoreApplication::translate("quirewell::ExportSheet", "There is not enough free space on that disk.");
         case ExportFiles::Failure::Kind::destinationRefused:
-            return tr("Something that is not an earlier export is in the way at that place, so it was left alone.");
+            return QCoreApplication::translate("quirewell::ExportSheet", "Something that is not an earlier export is in the way at that place, so it was left alone.");
         }
     }
-    if (dynamic_cast<const ExportJob::NoLibrary*>(&error)) return tr("No Messages history is open.");
+    if (dynamic_cast<const ExportJob::NoLibrary*>(&error)) return QCoreApplication::translate("quirewell::ExportSheet", "No Messages history is open.");
     if (dynamic_cast<const std::filesystem::filesystem_error*>(&error))
-        return tr("The file could not be written in that folder.");
-    return tr("The export could not be made.");
+        return QCoreApplication::translate("quirewell::ExportSheet", "The file could not be written in that folder.");
+    return QCoreApplication::translate("quirewell::ExportSheet", "The export could not be made.");
 }
 
 }  // namespace quirewell::ExportTexts

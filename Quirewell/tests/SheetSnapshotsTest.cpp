@@ -69,7 +69,7 @@ TEST(SheetSnapshots, EveryPageInBothSchemesAndThreeLanguages) {
             sheet.setPhase(ExportSheet::Phase::done(pdf));
             picture(sheet, "done" + suffix);
             sheet.setPhase(ExportSheet::Phase::failed(
-                QCoreApplication::translate("ExportSheet", "There is not enough free space on that disk.")));
+                QCoreApplication::translate("quirewell::ExportSheet", "There is not enough free space on that disk.")));
             picture(sheet, "failed" + suffix);
 
             VerifySheet verify(nullptr);

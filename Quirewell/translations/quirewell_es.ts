@@ -726,4 +726,335 @@
         <translation>Elige otras fechas con el botón del calendario de arriba.</translation>
     </message>
 </context>
+<context>
+    <name>quirewell::ExportSheet</name>
+    <message>
+        <source>PDF: what lawyers, print shops and most people want.</source>
+        <translation>PDF: lo que quieren los abogados, las imprentas y casi todo el mundo.</translation>
+    </message>
+    <message>
+        <source>HTML: a page to open in any browser, with the photos in a folder next to it.</source>
+        <translation>HTML: una página que se abre en cualquier navegador, con las fotos en una carpeta a su lado.</translation>
+    </message>
+    <message>
+        <source>CSV: a spreadsheet for a spreadsheet app such as LibreOffice Calc or Excel, one message per row, no pictures.</source>
+        <translation>CSV: una hoja de cálculo para una aplicación como LibreOffice Calc o Excel, un mensaje por fila, sin imágenes.</translation>
+    </message>
+    <message>
+        <source>Done — all %1 messages are in this %2.</source>
+        <translation>Listo: los %1 mensajes están en este %2.</translation>
+    </message>
+    <message>
+        <source>Done — all %1 messages and %2 photos and videos are in this %3.</source>
+        <translation>Listo: los %1 mensajes y %2 fotos y vídeos están en este %3.</translation>
+    </message>
+    <message>
+        <source>Done — 1 conversation exported.</source>
+        <translation>Listo: se exportó 1 conversación.</translation>
+    </message>
+    <message>
+        <source>Done — %1 conversations exported.</source>
+        <translation>Listo: se exportaron %1 conversaciones.</translation>
+    </message>
+    <message>
+        <source>Print it at home, take it to any print shop, or send it to family.</source>
+        <translation>Imprímelo en casa, llévalo a cualquier imprenta o envíaselo a tu familia.</translation>
+    </message>
+    <message>
+        <source>You can send it to your lawyer, print it, or keep it.</source>
+        <translation>Puedes enviárselo a tu abogado, imprimirlo o guardarlo.</translation>
+    </message>
+    <message>
+        <source>Open it in a spreadsheet app such as LibreOffice Calc or Excel.</source>
+        <translation>Ábrelo en una aplicación de hojas de cálculo como LibreOffice Calc o Excel.</translation>
+    </message>
+    <message>
+        <source>Open the page in any browser; keep its folder with it.</source>
+        <translation>Abre la página en cualquier navegador; guarda su carpeta junto a ella.</translation>
+    </message>
+    <message>
+        <source>If anyone ever asks for proof that this file wasn't changed, give them this code. You can see it again any time: File › Verify an Export…</source>
+        <translation>Si alguien te pide una prueba de que este archivo no se modificó, dale este código. Puedes volver a verlo cuando quieras: Archivo › Verificar una exportación…</translation>
+    </message>
+    <message>
+        <source>Your lawyer or a court may ask for this code: the same code on their copy means it is exactly this file. You can see it again any time: File › Verify an Export…</source>
+        <translation>Tu abogado o un tribunal pueden pedirte este código: el mismo código en su copia significa que es exactamente este archivo. Puedes volver a verlo cuando quieras: Archivo › Verificar una exportación…</translation>
+    </message>
+    <message>
+        <source>1 conversation had no messages in these dates, so it has no file.</source>
+        <translation>1 conversación no tenía mensajes en estas fechas, así que no tiene archivo.</translation>
+    </message>
+    <message>
+        <source>%1 conversations had no messages in these dates, so they have no file.</source>
+        <translation>%1 conversaciones no tenían mensajes en estas fechas, así que no tienen archivo.</translation>
+    </message>
+    <message>
+        <source>1 page</source>
+        <translation>1 página</translation>
+    </message>
+    <message>
+        <source>%1 pages</source>
+        <translation>%1 páginas</translation>
+    </message>
+    <message>
+        <source>Saved in %1</source>
+        <translation>Guardado en %1</translation>
+    </message>
+    <message>
+        <source>The file could not be written in that folder.</source>
+        <translation>No se pudo escribir el archivo en esa carpeta.</translation>
+    </message>
+    <message>
+        <source>There is not enough free space on that disk.</source>
+        <translation>No hay espacio libre suficiente en ese disco.</translation>
+    </message>
+    <message>
+        <source>Something that is not an earlier export is in the way at that place, so it was left alone.</source>
+        <translation>En ese lugar hay algo que no es una exportación anterior, así que no se ha tocado.</translation>
+    </message>
+    <message>
+        <source>Something that is not an earlier export is in the way at that place and could not be moved to the trash.</source>
+        <translation>En ese lugar hay algo que no es una exportación anterior y no se pudo mover a la papelera.</translation>
+    </message>
+    <message>
+        <source>No Messages history is open.</source>
+        <translation>No hay ningún historial de Mensajes abierto.</translation>
+    </message>
+    <message>
+        <source>The export could not be made.</source>
+        <translation>No se pudo hacer la exportación.</translation>
+    </message>
+    <message>
+        <source>Export Here</source>
+        <translation>Exportar aquí</translation>
+    </message>
+    <message>
+        <source>Choose a folder for %1 exports.</source>
+        <translation>Elige una carpeta para %1 exportaciones.</translation>
+    </message>
+    <message>
+        <source>PDF documents (*.pdf)</source>
+        <translation>Documentos PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>Archivos CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>Quirewell makes a folder with the page and its files.</source>
+        <translation>Quirewell crea una carpeta con la página y sus archivos.</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportar</translation>
+    </message>
+    <message>
+        <source>Export %1 Conversations</source>
+        <translation>Exportar %1 conversaciones</translation>
+    </message>
+    <message>
+        <source>Export “%1”</source>
+        <translation>Exportar «%1»</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Formato</translation>
+    </message>
+    <message>
+        <source>Title on the cover</source>
+        <translation>Título de la portada</translation>
+    </message>
+    <message>
+        <source>To export several conversations at once, Ctrl-click them in the list.</source>
+        <translation>Para exportar varias conversaciones a la vez, haz Ctrl-clic en ellas en la lista.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Choose Folder…</source>
+        <translation>Elegir carpeta…</translation>
+    </message>
+    <message>
+        <source>Export…</source>
+        <translation>Exportar…</translation>
+    </message>
+    <message>
+        <source>%1 messages</source>
+        <translation>%1 mensajes</translation>
+    </message>
+    <message>
+        <source>Your name, the time zone and the paper size are in Settings (Ctrl+,).</source>
+        <translation>Tu nombre, la zona horaria y el tamaño del papel están en Ajustes (Ctrl+,).</translation>
+    </message>
+    <message>
+        <source>You appear as “%1” · times in %2 · %3 paper.</source>
+        <translation>Apareces como «%1» · horas en %2 · papel %3.</translation>
+    </message>
+    <message>
+        <source>This export will be in %1 (Settings).</source>
+        <translation>Esta exportación estará en %1 (Ajustes).</translation>
+    </message>
+    <message>
+        <source>Change name, time zone or paper…</source>
+        <translation>Cambiar nombre, zona horaria o papel…</translation>
+    </message>
+    <message>
+        <source>Measuring the file…</source>
+        <translation>Midiendo el archivo…</translation>
+    </message>
+    <message>
+        <source>%1 messages · one file for each conversation</source>
+        <translation>%1 mensajes · un archivo por conversación</translation>
+    </message>
+    <message>
+        <source>%1 more</source>
+        <translation>%1 más</translation>
+    </message>
+    <message>
+        <source>Exporting…</source>
+        <translation>Exportando…</translation>
+    </message>
+    <message>
+        <source>Pages are laid out on this computer; nothing is uploaded.</source>
+        <translation>Las páginas se componen en este ordenador; no se sube nada.</translation>
+    </message>
+    <message>
+        <source>SHA-256 of this file</source>
+        <translation>SHA-256 de este archivo</translation>
+    </message>
+    <message>
+        <source>For a cover letter or a chain-of-custody note: any change to the file changes it.</source>
+        <translation>Para una carta de presentación o una nota de cadena de custodia: cualquier cambio en el archivo lo cambia.</translation>
+    </message>
+    <message>
+        <source>Show in Files</source>
+        <translation>Mostrar en Archivos</translation>
+    </message>
+    <message>
+        <source>Share…</source>
+        <translation>Compartir…</translation>
+    </message>
+    <message>
+        <source>Copy the file to paste it into mail or a folder</source>
+        <translation>Copia el archivo para pegarlo en un correo o una carpeta</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Abrir</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Listo</translation>
+    </message>
+    <message>
+        <source>The export didn't finish</source>
+        <translation>La exportación no terminó</translation>
+    </message>
+    <message>
+        <source>Check that the folder can be written to and has free space, then try again.</source>
+        <translation>Comprueba que se puede escribir en la carpeta y que tiene espacio libre, y vuelve a intentarlo.</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message>
+        <source>Try Again</source>
+        <translation>Reintentar</translation>
+    </message>
+    <message>
+        <source>%1 photos and videos inside the PDF, next to their messages; %2 other files listed by name.</source>
+        <translation>%1 fotos y vídeos dentro del PDF, junto a sus mensajes; %2 archivos más, por su nombre.</translation>
+    </message>
+    <message>
+        <source>%1 photos and videos inside the PDF, next to their messages.</source>
+        <translation>%1 fotos y vídeos dentro del PDF, junto a sus mensajes.</translation>
+    </message>
+    <message>
+        <source>%1 files listed by name.</source>
+        <translation>%1 archivos, por su nombre.</translation>
+    </message>
+    <message>
+        <source>%1 photos and files in a folder next to the page.</source>
+        <translation>%1 fotos y archivos en una carpeta junto a la página.</translation>
+    </message>
+    <message>
+        <source>Photos and files listed by name: a spreadsheet holds no pictures.</source>
+        <translation>Fotos y archivos por su nombre: una hoja de cálculo no guarda imágenes.</translation>
+    </message>
+    <message>
+        <source>A PDF can't play sound or video: voice messages are listed with their length, videos show their first frame. HTML keeps the files themselves.</source>
+        <translation>Un PDF no reproduce sonido ni vídeo: los mensajes de voz aparecen con su duración y los vídeos con su primer fotograma. HTML conserva los propios archivos.</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::LayoutCard</name>
+    <message>
+        <source>Record</source>
+        <translation>Registro</translation>
+    </message>
+    <message>
+        <source>Book</source>
+        <translation>Libro</translation>
+    </message>
+    <message>
+        <source>Every message on its own line with its exact time, edits and unsent messages included, photos next to them. Page numbers and a fingerprint: a code that changes if any message does. For lawyers, courts and records.</source>
+        <translation>Cada mensaje en su línea con su hora exacta, ediciones y mensajes anulados incluidos, con las fotos al lado. Números de página y una huella: un código que cambia si cambia cualquier mensaje. Para abogados, tribunales y archivos.</translation>
+    </message>
+    <message>
+        <source>Bubbles and photos, a chapter for each month. Print it at home or take the PDF to any print shop.</source>
+        <translation>Burbujas y fotos, un capítulo por mes. Imprímelo en casa o lleva el PDF a cualquier imprenta.</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::PageThumb</name>
+    <message>
+        <source>The first page of the export</source>
+        <translation>La primera página de la exportación</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::Fact</name>
+    <message>
+        <source>Copy</source>
+        <translation>Copiar</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::VerifySheet</name>
+    <message>
+        <source>Verify an Export</source>
+        <translation>Verificar una exportación</translation>
+    </message>
+    <message>
+        <source>Checking every page…</source>
+        <translation>Comprobando cada página…</translation>
+    </message>
+    <message>
+        <source>Quirewell makes the export again from the Messages on this computer and compares it, page by page.</source>
+        <translation>Quirewell vuelve a hacer la exportación con los Mensajes de este ordenador y la compara, página a página.</translation>
+    </message>
+    <message>
+        <source>SHA-256 of this file</source>
+        <translation>SHA-256 de este archivo</translation>
+    </message>
+    <message>
+        <source>For a cover letter or a chain-of-custody note: any change to the file changes it.</source>
+        <translation>Para una carta de presentación o una nota de cadena de custodia: cualquier cambio en el archivo lo cambia.</translation>
+    </message>
+    <message>
+        <source>Two copies with the same SHA-256 are exactly the same file. Give this code to anyone who asks for proof, or compare it with the one you were given.</source>
+        <translation>Dos copias con el mismo SHA-256 son exactamente el mismo archivo. Da este código a quien te pida una prueba, o compáralo con el que te dieron.</translation>
+    </message>
+    <message>
+        <source>Verify Another…</source>
+        <translation>Verificar otra…</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Listo</translation>
+    </message>
+</context>
 </TS>

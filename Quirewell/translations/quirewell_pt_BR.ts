@@ -726,4 +726,335 @@
         <translation>Escolha outras datas com o botão de calendário acima.</translation>
     </message>
 </context>
+<context>
+    <name>quirewell::ExportSheet</name>
+    <message>
+        <source>PDF: what lawyers, print shops and most people want.</source>
+        <translation>PDF: o que advogados, gráficas e quase todo mundo querem.</translation>
+    </message>
+    <message>
+        <source>HTML: a page to open in any browser, with the photos in a folder next to it.</source>
+        <translation>HTML: uma página para abrir em qualquer navegador, com as fotos numa pasta ao lado.</translation>
+    </message>
+    <message>
+        <source>CSV: a spreadsheet for a spreadsheet app such as LibreOffice Calc or Excel, one message per row, no pictures.</source>
+        <translation>CSV: uma planilha para um app como LibreOffice Calc ou Excel, uma mensagem por linha, sem imagens.</translation>
+    </message>
+    <message>
+        <source>Done — all %1 messages are in this %2.</source>
+        <translation>Pronto: todas as %1 mensagens estão neste %2.</translation>
+    </message>
+    <message>
+        <source>Done — all %1 messages and %2 photos and videos are in this %3.</source>
+        <translation>Pronto: todas as %1 mensagens e %2 fotos e vídeos estão neste %3.</translation>
+    </message>
+    <message>
+        <source>Done — 1 conversation exported.</source>
+        <translation>Pronto: 1 conversa exportada.</translation>
+    </message>
+    <message>
+        <source>Done — %1 conversations exported.</source>
+        <translation>Pronto: %1 conversas exportadas.</translation>
+    </message>
+    <message>
+        <source>Print it at home, take it to any print shop, or send it to family.</source>
+        <translation>Imprima em casa, leve a qualquer gráfica ou envie para a família.</translation>
+    </message>
+    <message>
+        <source>You can send it to your lawyer, print it, or keep it.</source>
+        <translation>Você pode enviar ao seu advogado, imprimir ou guardar.</translation>
+    </message>
+    <message>
+        <source>Open it in a spreadsheet app such as LibreOffice Calc or Excel.</source>
+        <translation>Abra num app de planilhas como LibreOffice Calc ou Excel.</translation>
+    </message>
+    <message>
+        <source>Open the page in any browser; keep its folder with it.</source>
+        <translation>Abra a página em qualquer navegador; mantenha a pasta junto com ela.</translation>
+    </message>
+    <message>
+        <source>If anyone ever asks for proof that this file wasn't changed, give them this code. You can see it again any time: File › Verify an Export…</source>
+        <translation>Se alguém pedir uma prova de que este arquivo não foi alterado, entregue este código. Você pode vê-lo de novo quando quiser: Arquivo › Verificar uma exportação…</translation>
+    </message>
+    <message>
+        <source>Your lawyer or a court may ask for this code: the same code on their copy means it is exactly this file. You can see it again any time: File › Verify an Export…</source>
+        <translation>Seu advogado ou um tribunal pode pedir este código: o mesmo código na cópia deles significa que é exatamente este arquivo. Você pode vê-lo de novo quando quiser: Arquivo › Verificar uma exportação…</translation>
+    </message>
+    <message>
+        <source>1 conversation had no messages in these dates, so it has no file.</source>
+        <translation>1 conversa não tinha mensagens nestas datas, por isso não tem arquivo.</translation>
+    </message>
+    <message>
+        <source>%1 conversations had no messages in these dates, so they have no file.</source>
+        <translation>%1 conversas não tinham mensagens nestas datas, por isso não têm arquivo.</translation>
+    </message>
+    <message>
+        <source>1 page</source>
+        <translation>1 página</translation>
+    </message>
+    <message>
+        <source>%1 pages</source>
+        <translation>%1 páginas</translation>
+    </message>
+    <message>
+        <source>Saved in %1</source>
+        <translation>Salvo em %1</translation>
+    </message>
+    <message>
+        <source>The file could not be written in that folder.</source>
+        <translation>Não foi possível gravar o arquivo nessa pasta.</translation>
+    </message>
+    <message>
+        <source>There is not enough free space on that disk.</source>
+        <translation>Não há espaço livre suficiente nesse disco.</translation>
+    </message>
+    <message>
+        <source>Something that is not an earlier export is in the way at that place, so it was left alone.</source>
+        <translation>Nesse lugar há algo que não é uma exportação anterior, por isso não foi mexido.</translation>
+    </message>
+    <message>
+        <source>Something that is not an earlier export is in the way at that place and could not be moved to the trash.</source>
+        <translation>Nesse lugar há algo que não é uma exportação anterior e não foi possível movê-lo para a lixeira.</translation>
+    </message>
+    <message>
+        <source>No Messages history is open.</source>
+        <translation>Nenhum histórico do Mensagens está aberto.</translation>
+    </message>
+    <message>
+        <source>The export could not be made.</source>
+        <translation>Não foi possível fazer a exportação.</translation>
+    </message>
+    <message>
+        <source>Export Here</source>
+        <translation>Exportar aqui</translation>
+    </message>
+    <message>
+        <source>Choose a folder for %1 exports.</source>
+        <translation>Escolha uma pasta para %1 exportações.</translation>
+    </message>
+    <message>
+        <source>PDF documents (*.pdf)</source>
+        <translation>Documentos PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>Arquivos CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>Quirewell makes a folder with the page and its files.</source>
+        <translation>O Quirewell cria uma pasta com a página e seus arquivos.</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportar</translation>
+    </message>
+    <message>
+        <source>Export %1 Conversations</source>
+        <translation>Exportar %1 conversas</translation>
+    </message>
+    <message>
+        <source>Export “%1”</source>
+        <translation>Exportar “%1”</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Formato</translation>
+    </message>
+    <message>
+        <source>Title on the cover</source>
+        <translation>Título na capa</translation>
+    </message>
+    <message>
+        <source>To export several conversations at once, Ctrl-click them in the list.</source>
+        <translation>Para exportar várias conversas de uma vez, clique nelas com Ctrl na lista.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Choose Folder…</source>
+        <translation>Escolher pasta…</translation>
+    </message>
+    <message>
+        <source>Export…</source>
+        <translation>Exportar…</translation>
+    </message>
+    <message>
+        <source>%1 messages</source>
+        <translation>%1 mensagens</translation>
+    </message>
+    <message>
+        <source>Your name, the time zone and the paper size are in Settings (Ctrl+,).</source>
+        <translation>Seu nome, o fuso horário e o tamanho do papel ficam nos Ajustes (Ctrl+,).</translation>
+    </message>
+    <message>
+        <source>You appear as “%1” · times in %2 · %3 paper.</source>
+        <translation>Você aparece como “%1” · horários em %2 · papel %3.</translation>
+    </message>
+    <message>
+        <source>This export will be in %1 (Settings).</source>
+        <translation>Esta exportação será em %1 (Ajustes).</translation>
+    </message>
+    <message>
+        <source>Change name, time zone or paper…</source>
+        <translation>Alterar nome, fuso horário ou papel…</translation>
+    </message>
+    <message>
+        <source>Measuring the file…</source>
+        <translation>Medindo o arquivo…</translation>
+    </message>
+    <message>
+        <source>%1 messages · one file for each conversation</source>
+        <translation>%1 mensagens · um arquivo para cada conversa</translation>
+    </message>
+    <message>
+        <source>%1 more</source>
+        <translation>mais %1</translation>
+    </message>
+    <message>
+        <source>Exporting…</source>
+        <translation>Exportando…</translation>
+    </message>
+    <message>
+        <source>Pages are laid out on this computer; nothing is uploaded.</source>
+        <translation>As páginas são montadas neste computador; nada é enviado.</translation>
+    </message>
+    <message>
+        <source>SHA-256 of this file</source>
+        <translation>SHA-256 deste arquivo</translation>
+    </message>
+    <message>
+        <source>For a cover letter or a chain-of-custody note: any change to the file changes it.</source>
+        <translation>Para uma carta de apresentação ou uma nota de cadeia de custódia: qualquer mudança no arquivo o altera.</translation>
+    </message>
+    <message>
+        <source>Show in Files</source>
+        <translation>Mostrar em Arquivos</translation>
+    </message>
+    <message>
+        <source>Share…</source>
+        <translation>Compartilhar…</translation>
+    </message>
+    <message>
+        <source>Copy the file to paste it into mail or a folder</source>
+        <translation>Copie o arquivo para colá-lo num e-mail ou numa pasta</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Abrir</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>The export didn't finish</source>
+        <translation>A exportação não terminou</translation>
+    </message>
+    <message>
+        <source>Check that the folder can be written to and has free space, then try again.</source>
+        <translation>Verifique se a pasta permite gravação e tem espaço livre e tente de novo.</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fechar</translation>
+    </message>
+    <message>
+        <source>Try Again</source>
+        <translation>Tentar de novo</translation>
+    </message>
+    <message>
+        <source>%1 photos and videos inside the PDF, next to their messages; %2 other files listed by name.</source>
+        <translation>%1 fotos e vídeos dentro do PDF, ao lado das mensagens; %2 outros arquivos listados pelo nome.</translation>
+    </message>
+    <message>
+        <source>%1 photos and videos inside the PDF, next to their messages.</source>
+        <translation>%1 fotos e vídeos dentro do PDF, ao lado das mensagens.</translation>
+    </message>
+    <message>
+        <source>%1 files listed by name.</source>
+        <translation>%1 arquivos listados pelo nome.</translation>
+    </message>
+    <message>
+        <source>%1 photos and files in a folder next to the page.</source>
+        <translation>%1 fotos e arquivos numa pasta ao lado da página.</translation>
+    </message>
+    <message>
+        <source>Photos and files listed by name: a spreadsheet holds no pictures.</source>
+        <translation>Fotos e arquivos listados pelo nome: uma planilha não guarda imagens.</translation>
+    </message>
+    <message>
+        <source>A PDF can't play sound or video: voice messages are listed with their length, videos show their first frame. HTML keeps the files themselves.</source>
+        <translation>Um PDF não toca som nem vídeo: mensagens de voz aparecem com a duração e vídeos com o primeiro quadro. O HTML guarda os próprios arquivos.</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::LayoutCard</name>
+    <message>
+        <source>Record</source>
+        <translation>Registro</translation>
+    </message>
+    <message>
+        <source>Book</source>
+        <translation>Livro</translation>
+    </message>
+    <message>
+        <source>Every message on its own line with its exact time, edits and unsent messages included, photos next to them. Page numbers and a fingerprint: a code that changes if any message does. For lawyers, courts and records.</source>
+        <translation>Cada mensagem em sua linha com o horário exato, edições e mensagens canceladas incluídas, fotos ao lado. Números de página e uma impressão digital: um código que muda se qualquer mensagem mudar. Para advogados, tribunais e registros.</translation>
+    </message>
+    <message>
+        <source>Bubbles and photos, a chapter for each month. Print it at home or take the PDF to any print shop.</source>
+        <translation>Balões e fotos, um capítulo por mês. Imprima em casa ou leve o PDF a qualquer gráfica.</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::PageThumb</name>
+    <message>
+        <source>The first page of the export</source>
+        <translation>A primeira página da exportação</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::Fact</name>
+    <message>
+        <source>Copy</source>
+        <translation>Copiar</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::VerifySheet</name>
+    <message>
+        <source>Verify an Export</source>
+        <translation>Verificar uma exportação</translation>
+    </message>
+    <message>
+        <source>Checking every page…</source>
+        <translation>Conferindo cada página…</translation>
+    </message>
+    <message>
+        <source>Quirewell makes the export again from the Messages on this computer and compares it, page by page.</source>
+        <translation>O Quirewell refaz a exportação a partir das Mensagens deste computador e compara, página por página.</translation>
+    </message>
+    <message>
+        <source>SHA-256 of this file</source>
+        <translation>SHA-256 deste arquivo</translation>
+    </message>
+    <message>
+        <source>For a cover letter or a chain-of-custody note: any change to the file changes it.</source>
+        <translation>Para uma carta de apresentação ou uma nota de cadeia de custódia: qualquer mudança no arquivo o altera.</translation>
+    </message>
+    <message>
+        <source>Two copies with the same SHA-256 are exactly the same file. Give this code to anyone who asks for proof, or compare it with the one you were given.</source>
+        <translation>Duas cópias com o mesmo SHA-256 são exatamente o mesmo arquivo. Entregue este código a quem pedir uma prova, ou compare com o que você recebeu.</translation>
+    </message>
+    <message>
+        <source>Verify Another…</source>
+        <translation>Verificar outra…</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>OK</translation>
+    </message>
+</context>
 </TS>
