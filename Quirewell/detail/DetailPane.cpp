@@ -122,6 +122,16 @@ QString DetailPane::subtitle() const {
     return TitleBlock::subtitle(*model_.thread());
 }
 
+void DetailPane::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    nameWindow();
+}
+
+void DetailPane::nameWindow() {
+    const QString name = title();
+    if (QWidget* top = window(); top && top != this) top->setWindowTitle(name.isEmpty() ? QStringLiteral("Quirewell") : name);
+}
+
 void DetailPane::refresh() {
     content_ = contentFor();
     switch (content_) {
@@ -135,7 +145,7 @@ void DetailPane::refresh() {
     subtitle_->setText(subtitle());
     subtitle_->setVisible(!subtitle_->text().isEmpty());
     title_->setToolTip(PlainText::tooltip(name));
-    if (QWidget* top = window(); top && top != this) top->setWindowTitle(name.isEmpty() ? QStringLiteral("Quirewell") : name);
+    nameWindow();
 
     const auto& selection = model_.selection();
     bool enabled = !selection.empty();

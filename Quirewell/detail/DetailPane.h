@@ -32,8 +32,13 @@ public:
 
     void refresh();
 
+protected:
+    // The pane is made before it is placed in the window, often after its thread arrived.
+    void showEvent(QShowEvent* event) override;
+
 private:
     Content contentFor() const;
+    void nameWindow();
     AppModel& model_;
     Content content_ = Content::empty;
     Label* title_;

@@ -219,6 +219,15 @@ TEST(Detail, ContentTitleAndExportForNoneOneAndSeveral) {
     EXPECT_TRUE(browser.detail->subtitle().startsWith("With Orla Venn, Ilse Drummond")) << browser.detail->subtitle().toStdString();
 }
 
+TEST(Detail, WindowTitleIsTheConversationsEvenWhenItsThreadArrivedFirst) {
+    Tour tour;
+    auto model = test::mainModel(test::sampleLibrary());
+    ASSERT_TRUE(waitUntil([&] { return model->thread() && !model->threadLoading(); }));
+    MainWindow window(*model, tour);
+    window.show();
+    EXPECT_EQ(window.windowTitle().toStdString(), model->conversations()[0].title(ExportText::interface()));
+}
+
 TEST(Detail, SubtitleNamesFourPeopleThenCountsTheRest) {
     const std::vector<Participant> people{{"+1", "Ana"}, {"+2", "Bo"}, {"+3", "Cy"}, {"+4", "Di"}, {"+5", "Ed"}};
     struct Case {
