@@ -132,6 +132,8 @@ void DetailPane::nameWindow() {
     if (QWidget* top = window(); top && top != this) top->setWindowTitle(name.isEmpty() ? QStringLiteral("Quirewell") : name);
 }
 
+void DetailPane::addCoachRow(QWidget* row) { static_cast<QVBoxLayout*>(layout())->insertWidget(1, row); }
+
 void DetailPane::refresh() {
     content_ = contentFor();
     switch (content_) {

@@ -31,6 +31,8 @@ public:
     RangeMenu* rangeMenu() const { return range_; }
 
     void refresh();
+    // A row of the guided tour, between the toolbar and the content.
+    void addCoachRow(QWidget* row);
 
 protected:
     // The pane is made before it is placed in the window, often after its thread arrived.

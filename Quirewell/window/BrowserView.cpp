@@ -5,12 +5,12 @@
 
 #include "Quirewell/detail/DetailPane.h"
 #include "Quirewell/sidebar/SidebarView.h"
+#include "Quirewell/tour/TourCards.h"
 #include "Quirewell/window/ReloadBanner.h"
 
 namespace quirewell {
 
 BrowserView::BrowserView(AppModel& model, Tour& tour, QWidget* parent) : QWidget(parent) {
-    (void)tour;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -21,6 +21,8 @@ BrowserView::BrowserView(AppModel& model, Tour& tour, QWidget* parent) : QWidget
     sidebar->setMinimumWidth(240);
     sidebar->setMaximumWidth(420);
     auto* detail = new DetailPane(model);
+    TourCards::attachToSidebar(model, tour, *sidebar);
+    TourCards::attachToDetail(model, tour, *detail);
     splitter_->addWidget(sidebar);
     splitter_->addWidget(detail);
     splitter_->setStretchFactor(1, 1);

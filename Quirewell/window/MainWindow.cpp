@@ -12,6 +12,7 @@
 #include "Quirewell/shared/AppIcon.h"
 #include "Quirewell/shared/Spinner.h"
 #include "Quirewell/tour/Tour.h"
+#include "Quirewell/tour/TourPagesView.h"
 #include "Quirewell/window/AccessView.h"
 #include "Quirewell/window/BrowserView.h"
 #include "Quirewell/window/FailureView.h"
@@ -127,9 +128,8 @@ QWidget* MainWindow::makeScreen(Screen screen, AppModel& model) {
     case Screen::missing: widget = new MissingView(model); break;
     case Screen::browser: widget = new BrowserView(model, tour_); break;
     case Screen::failed: widget = new FailureView(model); break;
-    case Screen::tourWaiting:
-    case Screen::tourPages: {
-        // The tour's pages replace this placeholder when the tour exists.
+    case Screen::tourPages: widget = new TourPagesView(tour_); break;
+    case Screen::tourWaiting: {
         widget = new QWidget;
         auto* layout = new QVBoxLayout(widget);
         layout->addWidget(new Spinner(16), 0, Qt::AlignCenter);

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "Quirewell/tour/Tour.h"
 #include "core/tests/support/TestSupport.h"
 
 int main(int argc, char** argv) {
@@ -21,5 +22,7 @@ int main(int argc, char** argv) {
     qputenv("XDG_CACHE_HOME", QByteArray::fromStdString((home / "cache").string()));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString((home / "config").string()));
     QApplication app(argc, argv);
+    // A window shown by a test starts no tour of its own; tour tests start it.
+    quirewell::Tour::decideFirstRun(false);
     return RUN_ALL_TESTS();
 }
