@@ -176,7 +176,8 @@ TEST(AppMenus, HelpOpensTheSitesPages) {
     EXPECT_EQ(desktop.opened[1].toString(), "https://quirewell.app/privacy");
     EXPECT_TRUE(desktop.opened[2].toString().endsWith("/support"));
     shell.item("tour")->trigger();
-    EXPECT_EQ(shell.tour.startRequests(), 1);
+    EXPECT_EQ(shell.tour.step(), Tour::Step::sample);
+    shell.tour.end();
 }
 
 TEST(AppMenus, VerifyItemCarriesTheTitlesExportsPointTo) {

@@ -116,7 +116,9 @@ TEST(MainWindow, AccessScreenOpensTheStoreFolderAndOffersReopenAfterTheWait) {
 
     EXPECT_TRUE(window.findChild<QPushButton*>("sampleLink")->isVisible());
     window.findChild<QPushButton*>("sampleLink")->click();
-    EXPECT_EQ(tour.startRequests(), 1);
+    EXPECT_EQ(tour.step(), Tour::Step::sample) << "the link starts the tour";
+    EXPECT_FALSE(window.findChild<QPushButton*>("sampleLink")->isVisible());
+    tour.end();
 }
 
 TEST(MainWindow, FailedReloadShowsBannerOverTheBrowserWhichStays) {

@@ -104,13 +104,10 @@ bool TourFolder::isOver() const {
 }
 
 void TourFolder::end() {
-    bool idle = false;
     {
         std::lock_guard lock(mutex_);
         over_ = true;
-        idle = busy_ == 0;
     }
-    if (!idle) return;  // the last job removes it
     workBegins();
     std::thread([folder = shared_from_this()] {
         removeTree(folder->path_);

@@ -6,8 +6,9 @@
 // run can only ever write into its own run's folder.
 //
 // Work that writes into the folder holds a Busy token while it runs. Ending
-// the run removes the folder on a thread of its own; a job still writing then
-// removes it again when its token goes, so nothing it wrote stays behind.
+// the run removes the folder at once, on a thread of its own; a job still
+// writing then fails (nothing makes the folder again) and, when its token
+// goes, removes whatever it wrote after all.
 // Removal never follows a link. Thread-safe.
 
 #include <chrono>

@@ -15,6 +15,7 @@
 #include "Quirewell/shared/Spinner.h"
 #include "Quirewell/shared/Workspace.h"
 #include "Quirewell/tour/Tour.h"
+#include "Quirewell/tour/TourCards.h"
 
 namespace quirewell {
 
@@ -106,7 +107,10 @@ AccessView::AccessView(AppModel& model, Tour& tour, QWidget* parent) : QWidget(p
     explanation->setWordWrap(true);
     layout->addWidget(centred(explanation, 560));
 
-    layout->addSpacing(28);
+    // At the tour's last step its card points down at the steps.
+    layout->addSpacing(18);
+    layout->addWidget(TourCards::accessCard(tour_));
+    layout->addSpacing(10);
     auto* box = new StepsBox;
 
     auto* steps = new QVBoxLayout(box);
