@@ -1,7 +1,5 @@
 #include "Quirewell/checks/SelfChecks.h"
 
-#include <QPointer>
-
 #include "Quirewell/app/Switches.h"
 #include "Quirewell/checks/CheckReport.h"
 #include "Quirewell/checks/MenuCheck.h"
@@ -13,9 +11,7 @@ namespace quirewell::SelfChecks {
 
 void start(const Switches& switches, Tour& tour) {
     if (!switches.menuReport && !switches.tutorialReport && !switches.snapshotFolder) return;
-    CheckReport::beforeExit = [tour = QPointer<Tour>(&tour)] {
-        if (tour) tour->cleanUp();
-    };
+    CheckReport::beforeExit = [] { Tour::cleanUpBeforeExit(); };
     if (switches.menuReport) MenuCheck::run(*switches.menuReport);
     if (switches.tutorialReport) TutorialCheck::run(*switches.tutorialPhase, *switches.tutorialReport, &tour);
     if (switches.snapshotFolder) Snapshots::run(*switches.snapshotFolder, &tour);

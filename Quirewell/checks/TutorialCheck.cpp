@@ -35,7 +35,7 @@ struct Walk {
     QString step() const {
         if (!tour || !tour->step()) return "nil";
         static const char* names[] = {"sample", "export", "pages", "yours"};
-        return QString("Optional(Quirewell.Tour.Step.%1)").arg(names[int(*tour->step())]);
+        return QString("Optional(Quirewell.Tour.Step.%1)").arg(names[Tour::raw(*tour->step()) - 1]);
     }
 
     void first() {
