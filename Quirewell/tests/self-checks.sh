@@ -82,7 +82,7 @@ run_locked() {  # SUITE FRESH ARGS...
 
 # The tutorial check: a first launch on a fresh suite, then a relaunch on it.
 fresh=1
-for phase in again; do
+for phase in first again; do
   status=0
   run_locked quirewell-self-checks-tour $fresh --check-tutorial $phase "$locked/$phase.txt" || status=$?
   fresh=0
