@@ -1,6 +1,7 @@
 // The script of the snapshot harness: start-up, the tour, the access screen or
 // the library scenes (three conversations, search, find, the export sheet in
-// both layouts, a batch and the settings window).
+// both layouts, the harness's own export and its verification, a batch and
+// the settings window).
 
 #include <QAction>
 #include <QApplication>
@@ -12,8 +13,13 @@
 #include "Quirewell/checks/MenuTree.h"
 #include "Quirewell/checks/Snapshots.h"
 #include "Quirewell/model/AppModel.h"
+#include "Quirewell/app/Translations.h"
+#include "Quirewell/sheets/ExportSheet.h"
+#include "Quirewell/sheets/VerifySheet.h"
+#include "Quirewell/window/Verification.h"
 #include "Quirewell/shared/Appearance.h"
 #include "Quirewell/tour/Tour.h"
+#include "core/pdf/VerifierSummary.h"
 #include "core/text/ExportText.h"
 
 namespace quirewell::Snapshots {
@@ -77,12 +83,52 @@ void find(AppModel& model, QWidget* main, const QString& folder) {
     wait(400);
 }
 
-void exportSheet(AppModel& model, const QString& scene, const QString& layout, const QString& folder) {
-    if (forceExportLayout) forceExportLayout(layout);
+void exportSheet(AppModel& model, const QString& scene, ExportLayout layout, const QString& folder) {
+    ExportSheet::snapshotLayout = layout;
     model.setShowExport(true);
     wait(6000);
-    capture(scene, [] { return sheet(); }, folder);
+    capture(scene, sheet, folder);
     model.setShowExport(false);
+    settle();
+}
+
+QString summaryTitle(const Verifier::Outcome& outcome) {
+    const Verifier::Summary summary =
+        Verifier::summary(outcome, Translations::language().toStdString(), ExportText::interfaceLocale());
+    return QString::fromStdString(summary.title);
+}
+
+VerifySheet* verifySheet() { return qobject_cast<VerifySheet*>(sheet()); }
+
+// The harness's export, the sheet on its finished page, then the
+// verification of that file. The export goes into the snapshot folder.
+void exportAndVerify(AppModel& model, std::shared_ptr<const MessageThread> thread, const QString& folder) {
+    const std::filesystem::path to = exportDestination(folder, model.suggestedName(*thread, ExportFormat::pdf));
+    const std::optional<ExportJob::Exported> result =
+        exportPDF(model, std::move(thread), model.options(ExportLayout::record), to);
+    if (!result) {
+        lines() << "FAIL export";
+        return;
+    }
+    lines() << QString("export: %1 pages, %2 messages").arg(result->pages.value_or(0)).arg(result->messages);
+    ExportSheet::snapshotPhase = ExportSheet::Phase::done(*result);
+    model.setShowExport(true);
+    wait(1200);
+    capture("08-exported", sheet, folder);
+    model.setShowExport(false);
+    settle();
+    ExportSheet::snapshotPhase.reset();
+    wait(700);
+
+    // The way Verify an Export… goes: the verify sheet follows the check and shows its outcome.
+    Verification::start(model, QString::fromStdString(to.string()));
+    poll(40, [] { return !(verifySheet() && verifySheet()->result()); });
+    const VerifySheet* shown = verifySheet();
+    lines() << "verify: " + (shown && shown->result() ? summaryTitle(shown->result()->outcome) : QString("none"));
+    capture("09-verified", sheet, folder);
+    if (VerifySheet* open = verifySheet()) open->close();
+    settle();
+    wait(700);
 }
 
 void settings(QWidget* main, const QString& folder) {
@@ -120,15 +166,16 @@ void library(AppModel& model, QWidget* main, Tour* tour, const QString& folder) 
     find(model, main, folder);
 
     select(model, "Bram Calloway");
-    exportSheet(model, "07-export", "record", folder);
+    exportSheet(model, "07-export", ExportLayout::record, folder);
     wait(700);
-    exportSheet(model, "07-export-book", "book", folder);
-    if (forceExportLayout) forceExportLayout(QString("record"));
+    exportSheet(model, "07-export-book", ExportLayout::book, folder);
+    ExportSheet::snapshotLayout = ExportLayout::record;
     wait(700);
     if (!model.thread()) {
         lines() << "FAIL no thread";
         return;
     }
+    exportAndVerify(model, model.thread(), folder);
 
     std::set<std::string> batch;
     for (const Conversation& conversation : model.conversations()) {

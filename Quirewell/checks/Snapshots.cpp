@@ -48,6 +48,8 @@ void wait(int milliseconds) {
     loop.exec();
 }
 
+void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
 void poll(int tries, const std::function<bool()>& condition) {
     for (int i = 0; i < tries; ++i)
         if (condition()) wait(250);

@@ -10,8 +10,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
+
+#include "core/export/ExportOptions.h"
+#include "core/pdf/ExportJob.h"
 
 class QWidget;
 
@@ -56,12 +61,20 @@ void select(AppModel& model, const QString& title);
 
 // A wait that keeps the app running.
 void wait(int milliseconds);
+// Deletes now what the script's last step closed. The script runs inside one
+// event of the main loop, and a window deleted later would otherwise stay
+// until the script ends, so a sheet could not be opened again.
+void settle();
 // `tries` tries; each one in which `condition` holds waits 0.25 s.
 void poll(int tries, const std::function<bool()>& condition);
 
-// Where the export sheet hooks in: forces the layout ("record", "book") a
-// sheet takes when it comes on screen, or lets it choose (none).
-inline std::function<void(std::optional<QString> layout)> forceExportLayout;
+// Where the harness writes its own export: the suggested name cut to one safe
+// path component inside the folder, so no name can lead out of it.
+std::filesystem::path exportDestination(const QString& folder, const std::string& suggestedName);
+// The thread as a PDF at `to`, written off the main thread while the app
+// keeps running; none when it could not be written.
+std::optional<ExportJob::Exported> exportPDF(AppModel& model, std::shared_ptr<const MessageThread> thread,
+                                             const ExportOptions& options, const std::filesystem::path& to);
 
 }  // namespace Snapshots
 }  // namespace quirewell

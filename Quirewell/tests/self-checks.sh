@@ -14,6 +14,8 @@ trap 'rm -rf "$work"' EXIT
 
 export QT_QPA_PLATFORM=offscreen
 export XDG_CONFIG_HOME=$work/config
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 export QUIREWELL_DEFAULTS=quirewell-self-checks
 export QUIREWELL_DEFAULTS_FRESH=1
 "$bin/quirewell-dev" sample library --out "$work/library" --small >/dev/null
@@ -46,13 +48,24 @@ timeout 60 "$bin/quirewell" --check-tutorial First "$work/tutorial.txt" || statu
   || fail "tutorial phase First: $(cat "$work/tutorial.txt")"
 
 # The snapshots: the pictures of the library scenes and the report's lines.
-timeout 240 "$bin/quirewell" --snapshot-windows "$work/snapshots" || fail "snapshots exited $?"
+# Its own export goes into the snapshot folder and nowhere else.
+mkdir -p "$work/tmp"
+TMPDIR=$work/tmp timeout 240 "$bin/quirewell" --snapshot-windows "$work/snapshots" || fail "snapshots exited $?"
 report=$work/snapshots/report.txt
 [ -f "$report" ] || fail "no snapshot report"
-for line in "^02-thread-light: " "^02-thread-dark: " "^search: ." "^find: " "^10-batch-dark: " "^11-settings-dark: "; do
+for scene in 02-thread 03-thread-photos 04-group 12-search 13-find 07-export 07-export-book 08-exported \
+  09-verified 10-batch 11-settings; do
+  for appearance in light dark; do
+    grep -q "^$scene-$appearance: [0-9]*×[0-9]* (content)$" "$report" \
+      || fail "snapshot report has no picture $scene-$appearance: $(cat "$report")"
+  done
+done
+for line in "^search: ." "^find: " "^export: [1-9][0-9]* pages, [1-9][0-9]* messages$" "^verify: ." "^windows: "; do
   grep -q "$line" "$report" || fail "snapshot report has no line $line: $(cat "$report")"
 done
-! grep -q "^FAIL state\|^FAIL no " "$report" || fail "snapshot report: $(cat "$report")"
+! grep -q "^FAIL\|^verify: none$" "$report" || fail "snapshot report: $(cat "$report")"
+[ "$(find "$work/snapshots" -name '*.pdf' | wc -l)" = 1 ] || fail "the harness's export is not in the snapshot folder"
+[ -z "$(ls -A "$work/tmp")" ] || fail "the snapshots left files behind: $(ls -A "$work/tmp")"
 
 # A store the app cannot read needs a user without root's reach: as root, the
 # rest runs as nobody on copies that user can read, with a home of its own.
@@ -103,6 +116,6 @@ done
 ! grep -q "^FAIL" "$locked_report" || fail "locked snapshot report: $(cat "$locked_report")"
 
 mkdir -p "$copy"
-cp "$work"/snapshots/* "$copy"/
+cp "$work"/snapshots/*.png "$work"/snapshots/report.txt "$copy"/
 for file in "$locked"/snapshots/*; do cp "$file" "$copy/locked-$(basename "$file")"; done
 echo "self-checks: ok"
