@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/store/ArchivedValues.h"
 #include "core/store/AttributedBody.h"
 #include "fixtures/AttributedBodyWriter.h"
 #include "fixtures/TypedStreamWriter.h"
@@ -115,8 +116,8 @@ void BM_Hostile(benchmark::State& state, std::string (*make)()) {
         try {
             const auto decoded = TypedStream::decode(archive);
             if (const auto* root = decoded.rootObject()) {
-                TypedStream::PlainBudget budget;
-                benchmark::DoNotOptimize(TypedStream::plainValue(*root, 0, budget));
+                ArchivedValues::Budget budget;
+                benchmark::DoNotOptimize(ArchivedValues::plainValue(*root, 0, budget));
             }
         } catch (const TypedStream::Failure&) {
         }

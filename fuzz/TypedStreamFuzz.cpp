@@ -4,16 +4,16 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/store/TypedStream.h"
+#include "core/store/ArchivedValues.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace quirewell;
     try {
         const auto archive = TypedStream::decode(std::string_view(reinterpret_cast<const char*>(data), size));
-        TypedStream::PlainBudget budget;
+        ArchivedValues::Budget budget;
         for (const auto& group : archive.groups())
             for (const auto& value : group.values)
-                if (const auto* object = value.object()) TypedStream::plainValue(*object, 0, budget);
+                if (const auto* object = value.object()) ArchivedValues::plainValue(*object, 0, budget);
     } catch (const TypedStream::Failure&) {
     }
     return 0;

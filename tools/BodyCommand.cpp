@@ -3,7 +3,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
-#include "core/store/AttributedBody.h"
+#include "core/store/ArchivedValues.h"
 #include "tools/DevCommand.h"
 #include "tools/InputFile.h"
 
@@ -27,8 +27,8 @@ int bodyCommand(const std::vector<std::string>& raw) {
             std::cerr << "no root object\n";
             return 1;
         }
-        TypedStream::PlainBudget budget;
-        body = AttributedBody::fromRoot(*root, 0, budget);
+        ArchivedValues::Budget budget;
+        body = ArchivedValues::attributedBody(*root, 0, budget);
         if (!body) {
             std::cerr << "not an attributed string\n";
             return 1;

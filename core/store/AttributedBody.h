@@ -10,8 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/store/TypedStream.h"
-
 namespace quirewell {
 
 struct AttributedBody {
@@ -32,8 +30,6 @@ struct AttributedBody {
 
     // None when the bytes do not decode or do not hold an attributed string.
     static std::optional<AttributedBody> fromData(std::string_view bytes);
-    static std::optional<AttributedBody> fromRoot(const TypedStream::Object& root, int depth,
-                                                  TypedStream::PlainBudget& budget);
 
     std::vector<std::string> attachmentGUIDs() const;
     // The text without attachment markers, trimmed of white space and line breaks.

@@ -47,16 +47,8 @@ std::string versionText(const plist::Value* value) {
     if (const auto* text = value->as<std::string>()) return *text;
     const auto* data = value->as<plist::Data>();
     if (!data) return {};
-    try {
-        const TypedStream::Archive archive = TypedStream::decode(data->bytes);
-        const TypedStream::Object* root = archive.rootObject();
-        if (!root) return {};
-        TypedStream::PlainBudget budget;
-        const auto body = AttributedBody::fromRoot(*root, 0, budget);
-        return body ? body->plainText() : std::string();
-    } catch (const TypedStream::Failure&) {
-        return {};
-    }
+    const auto body = AttributedBody::fromData(data->bytes);
+    return body ? body->plainText() : std::string();
 }
 
 std::optional<Date> versionDate(const plist::Value* value) {

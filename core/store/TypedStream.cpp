@@ -5,7 +5,6 @@
 
 #include "core/base/Numeric.h"
 #include "core/base/Utf8.h"
-#include "core/store/AttributedBody.h"
 
 namespace quirewell {
 
@@ -127,36 +126,31 @@ TypedStream::Value TypedStream::Value::makeArray(std::span<const Value> items) {
 
 namespace {
 
-// The classes the plain-value rules and the body reader ask about; their
-// membership is kept as bits so that a hostile, very long class chain costs
-// nothing per question.
-constexpr uint32_t stringBit = 1u << 0, numberBit = 1u << 1, valueBit = 1u << 2, dataBit = 1u << 3,
-                   urlBit = 1u << 4, dictionaryBit = 1u << 5, arrayBit = 1u << 6, setBit = 1u << 7,
-                   attributedStringBit = 1u << 8;
+using KnownClass = TypedStream::KnownClass;
 
 std::optional<uint32_t> knownClassBit(std::string_view name) {
     // By length first, so that each comparison is of a fixed size.
     switch (name.size()) {
     case 5:
-        if (name == "NSURL") return urlBit;
-        if (name == "NSSet") return setBit;
+        if (name == "NSURL") return KnownClass::url;
+        if (name == "NSSet") return KnownClass::set;
         break;
     case 6:
-        if (name == "NSData") return dataBit;
+        if (name == "NSData") return KnownClass::data;
         break;
     case 7:
-        if (name == "NSValue") return valueBit;
-        if (name == "NSArray") return arrayBit;
+        if (name == "NSValue") return KnownClass::value;
+        if (name == "NSArray") return KnownClass::array;
         break;
     case 8:
-        if (name == "NSString") return stringBit;
-        if (name == "NSNumber") return numberBit;
+        if (name == "NSString") return KnownClass::string;
+        if (name == "NSNumber") return KnownClass::number;
         break;
     case 12:
-        if (name == "NSDictionary") return dictionaryBit;
+        if (name == "NSDictionary") return KnownClass::dictionary;
         break;
     case 18:
-        if (name == "NSAttributedString") return attributedStringBit;
+        if (name == "NSAttributedString") return KnownClass::attributedString;
         break;
     }
     return std::nullopt;
@@ -673,183 +667,6 @@ TypedStream::Archive TypedStream::decode(std::string_view bytes) {
     reader.header();
     while (!reader.atEnd()) archive.groups_.push_back(reader.group(0));
     return archive;
-}
-
-// ---------------------------------------------------------------------------
-// Plain values
-
-namespace {
-
-using PlainValue = TypedStream::PlainValue;
-using PlainBudget = TypedStream::PlainBudget;
-using Object = TypedStream::Object;
-using Value = TypedStream::Value;
-
-// Which rule converts an object; the first that applies wins.
-enum class PlainKind { string, number, data, url, dictionary, list, attributedString, other };
-
-PlainKind plainKind(const Object& object) {
-    const uint32_t kinds = object.classChain ? object.classChain->knownKinds : 0;
-    if (kinds & stringBit) return PlainKind::string;
-    if (kinds & (numberBit | valueBit)) return PlainKind::number;
-    if (kinds & dataBit) return PlainKind::data;
-    if (kinds & urlBit) return PlainKind::url;
-    if (kinds & dictionaryBit) return PlainKind::dictionary;
-    if (kinds & (arrayBit | setBit)) return PlainKind::list;
-    if (kinds & attributedStringBit) return PlainKind::attributedString;
-    return PlainKind::other;
-}
-
-std::string bracketedClassName(const Object& object) {
-    std::string text = "<";
-    text += object.className();
-    text += ">";
-    return text;
-}
-
-// Every conversion costs one unit of the budget; past the depth or the budget an
-// object converts to its bracketed class name.
-bool enterConversion(int depth, PlainBudget& budget) {
-    --budget.left;
-    return depth < 32 && budget.left >= 0;
-}
-
-// Visiting a group costs one unit of the conversion's budget, and a spent
-// budget ends the visit: an object referenced many times over would otherwise
-// have all its groups walked again at every reference.
-bool visit(PlainBudget& budget) { return --budget.left >= 0; }
-
-std::optional<std::string_view> firstBytes(const Object& object, PlainBudget& budget) {
-    for (const auto& group : object.groups) {
-        if (!visit(budget)) break;
-        for (const Value& v : group.values)
-            if (v.kind == Value::Kind::bytes) return v.text();
-    }
-    return std::nullopt;
-}
-
-// The text of a string object, a view of the archive unless it had to be made valid into `scratch`.
-std::string_view stringText(const Object& object, PlainBudget& budget, std::string& scratch) {
-    const auto bytes = firstBytes(object, budget);
-    if (!bytes) return {};
-    if (Utf8::isValid(*bytes)) return *bytes;
-    scratch = Utf8::makeValid(*bytes);
-    return scratch;
-}
-
-// The conversion of an object when it is text, without copying what needs no copy.
-std::optional<std::string_view> plainText(const Object& object, int depth, PlainBudget& budget, std::string& scratch) {
-    if (plainKind(object) != PlainKind::string) {
-        PlainValue converted = TypedStream::plainValue(object, depth, budget);
-        std::string* text = std::get_if<std::string>(&converted.value);
-        if (!text) return std::nullopt;
-        scratch = std::move(*text);
-        return scratch;
-    }
-    if (!enterConversion(depth, budget)) {
-        scratch = bracketedClassName(object);
-        return scratch;
-    }
-    return stringText(object, budget, scratch);
-}
-
-// The first values of the groups from the second on that are objects.
-template <typename Visit>
-void forEachLaterFirstObject(const Object& object, PlainBudget& budget, Visit visitObject) {
-    for (size_t i = 1; i < object.groups.size() && visit(budget); ++i) {
-        const auto& values = object.groups[i].values;
-        if (!values.empty())
-            if (const Object* o = values.front().object()) visitObject(*o);
-    }
-}
-
-}  // namespace
-
-TypedStream::PlainValue TypedStream::plainValue(const Object& object) {
-    PlainBudget budget;
-    return plainValue(object, 0, budget);
-}
-
-bool TypedStream::forEachDictionaryEntry(const Object& object, int depth, PlainBudget& budget,
-                                         const std::function<void(std::string_view, PlainValue&&)>& entry) {
-    if (plainKind(object) != PlainKind::dictionary) {
-        plainValue(object, depth, budget);
-        return false;
-    }
-    if (!enterConversion(depth, budget)) return false;
-    // Keys and values alternate over the later groups, all visited before any is converted.
-    size_t visited = 0;
-    for (size_t i = 1; i < object.groups.size() && visit(budget); ++i) visited = i;
-    const Object* key = nullptr;
-    std::string scratch;
-    for (size_t i = 1; i <= visited; ++i) {
-        const auto& values = object.groups[i].values;
-        const Object* o = values.empty() ? nullptr : values.front().object();
-        if (!o) continue;
-        if (!key) {
-            key = o;
-            continue;
-        }
-        if (const auto text = plainText(*key, depth + 1, budget, scratch))
-            entry(*text, plainValue(*o, depth + 1, budget));
-        key = nullptr;
-    }
-    return true;
-}
-
-TypedStream::PlainValue TypedStream::plainValue(const Object& object, int depth, PlainBudget& budget) {
-    const PlainKind kind = plainKind(object);
-    if (kind == PlainKind::dictionary) {
-        Dictionary dictionary;
-        if (!forEachDictionaryEntry(object, depth, budget, [&](std::string_view key, PlainValue&& value) {
-                dictionary.insert_or_assign(std::string(key), std::move(value));
-            }))
-            return {bracketedClassName(object)};
-        return {std::move(dictionary)};
-    }
-    if (!enterConversion(depth, budget)) return {bracketedClassName(object)};
-
-    switch (kind) {
-    case PlainKind::string: {
-        std::string scratch;
-        return {std::string(stringText(object, budget, scratch))};
-    }
-    case PlainKind::number:
-        if (object.groups.size() >= 2 && !object.groups[1].values.empty()) {
-            const Value& v = object.groups[1].values.front();
-            if (v.kind == Value::Kind::double_) return {v.real()};
-            if (v.kind == Value::Kind::int_) return {v.integer()};
-        }
-        return {int64_t{0}};
-    case PlainKind::data: {
-        const auto bytes = firstBytes(object, budget);
-        return {Bytes{bytes ? std::string(*bytes) : std::string()}};
-    }
-    case PlainKind::url: {
-        URLValue url;
-        for (const auto& group : object.groups) {
-            if (!visit(budget)) break;
-            for (const Value& v : group.values)
-                if (const Object* o = v.object(); o && plainKind(*o) == PlainKind::string)
-                    if (auto converted = plainValue(*o, depth + 1, budget); converted.text())
-                        url.string = std::move(*std::get_if<std::string>(&converted.value));
-        }
-        return {std::move(url)};
-    }
-    case PlainKind::list: {
-        List list;
-        forEachLaterFirstObject(object, budget,
-                                [&](const Object& o) { list.push_back(plainValue(o, depth + 1, budget)); });
-        return {std::move(list)};
-    }
-    case PlainKind::attributedString: {
-        auto body = AttributedBody::fromRoot(object, depth + 1, budget);
-        return {body ? std::move(body->text) : std::string()};
-    }
-    case PlainKind::dictionary:
-    case PlainKind::other: break;
-    }
-    return {bracketedClassName(object)};
 }
 
 }  // namespace quirewell

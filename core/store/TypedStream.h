@@ -11,8 +11,6 @@
 
 #include <cstdint>
 #include <exception>
-#include <functional>
-#include <map>
 #include <memory>
 #include <memory_resource>
 #include <optional>
@@ -20,15 +18,9 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 namespace quirewell {
-
-struct URLValue {
-    std::string string;
-    friend bool operator==(const URLValue&, const URLValue&) = default;
-};
 
 class TypedStream {
 public:
@@ -96,12 +88,20 @@ public:
         std::span<const Value> values;
     };
 
+    // The classes that the value rules ask about. Each chain keeps them as bits,
+    // so that a hostile, very long chain costs nothing per question.
+    struct KnownClass {
+        static constexpr uint32_t string = 1u << 0, number = 1u << 1, value = 1u << 2, data = 1u << 3,
+                                  url = 1u << 4, dictionary = 1u << 5, array = 1u << 6, set = 1u << 7,
+                                  attributedString = 1u << 8;
+    };
+
     // One class of a chain; the chain is the linked list from an object's class
     // through its superclasses.
     struct ClassNode {
         std::string_view name;
         const ClassNode* superclass = nullptr;
-        uint32_t knownKinds = 0;  // bit set of the well-known classes in the chain
+        uint32_t knownKinds = 0;  // the KnownClass bits of the classes in the chain
     };
 
     struct Object {
@@ -110,37 +110,9 @@ public:
 
         std::string_view className() const { return classChain ? classChain->name : std::string_view(); }
         bool isKindOf(std::string_view name) const;
+        uint32_t knownKinds() const { return classChain ? classChain->knownKinds : 0; }
         std::vector<std::string> classNames() const;  // the whole chain, own class first
     };
-
-    // What a decoded object becomes as a plain value.
-    struct PlainValue;
-    using Dictionary = std::map<std::string, PlainValue, std::less<>>;
-    using List = std::vector<PlainValue>;
-    struct Bytes {
-        std::string data;
-        friend bool operator==(const Bytes&, const Bytes&) = default;
-    };
-    struct PlainValue {
-        std::variant<std::string, int64_t, double, Bytes, URLValue, Dictionary, List> value;
-
-        const std::string* text() const { return std::get_if<std::string>(&value); }
-        const Dictionary* dictionary() const { return std::get_if<Dictionary>(&value); }
-        friend bool operator==(const PlainValue&, const PlainValue&) = default;
-    };
-
-    // Shared by all nested conversions of one body.
-    struct PlainBudget {
-        int64_t left = 100000;
-    };
-
-    static PlainValue plainValue(const Object& object, int depth, PlainBudget& budget);
-    static PlainValue plainValue(const Object& object);  // depth 0, a fresh budget
-    // The entries plainValue would put in a dictionary, in the archive's order and
-    // for the same budget, without building it: a later entry with a key seen
-    // before replaces it. False when the object does not convert to a dictionary.
-    static bool forEachDictionaryEntry(const Object& object, int depth, PlainBudget& budget,
-                                       const std::function<void(std::string_view key, PlainValue&& value)>& entry);
 
     class Archive {
     public:

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/base/Utf8.h"
+#include "core/store/TypedStream.h"
 #include "fixtures/AttributedBodyWriter.h"
 #include "fixtures/TypedStreamWriter.h"
 #include "core/tests/support/TestSupport.h"
