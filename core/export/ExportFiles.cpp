@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -55,7 +56,7 @@ void syncPath(const fs::path& given, bool directory) {
 
 void writeAll(int fd, std::string_view bytes, const fs::path& path) {
     while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        const ssize_t written = systemCalls().write(fd, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) fail(written < 0 ? errno : EIO, "write", path);
         bytes.remove_prefix(static_cast<size_t>(written));
@@ -71,6 +72,38 @@ void syncTree(const fs::path& folder) {
     syncPath(folder, true);
 }
 
+// Refuses (noSpace) a file of `bytes` that the destination's file system
+// says it has no room for. A file system that gives no sizes is not judged.
+void ensureRoom(const fs::path& destination, uintmax_t bytes) {
+    const fs::path folder = destination.parent_path().empty() ? fs::path(".") : destination.parent_path();
+    struct statvfs info {};
+    if (systemCalls().statvfs(folder.c_str(), &info) != 0 || info.f_blocks == 0) return;
+    const uintmax_t room = static_cast<uintmax_t>(info.f_bavail) * info.f_frsize;
+    if (room < bytes)
+        throw Failure(Failure::Kind::noSpace, "cannot write " + destination.string() + ": it needs " +
+                                                  std::to_string(bytes) + " bytes and " + std::to_string(room) +
+                                                  " are free");
+}
+
+// A new file for writing; never through a link, never over anything.
+int createNew(const fs::path& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
+// Writes the file new at the target, removing it when `fill` throws.
+template <class Fill>
+void fillNewFile(const fs::path& target, Fill&& fill) {
+    Descriptor file(createNew(target));
+    if (file.get() < 0) fail(errno, "create", target);
+    try {
+        fill(file.get());
+        if (file.close() != 0) fail(errno, "write", target);
+    } catch (...) {
+        ::unlink(target.c_str());
+        throw;
+    }
+}
+
 bool isEmptyFolder(const fs::path& path) {
     std::error_code error;
     return fs::is_directory(fs::symlink_status(path, error)) && fs::is_empty(path, error) && !error;
@@ -78,16 +111,45 @@ bool isEmptyFolder(const fs::path& path) {
 
 }  // namespace
 
+SystemCalls& systemCalls() {
+    static SystemCalls calls{::write, ::statvfs};
+    return calls;
+}
+
+void createFile(const fs::path& target, std::string_view bytes) {
+    if (bytes.size() >= largeFileBytes) ensureRoom(target, bytes.size());
+    fillNewFile(target, [&](int fd) { writeAll(fd, bytes, target); });
+}
+
+void copyFile(const fs::path& source, const fs::path& target) {
+    Descriptor from(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));  // a FIFO put there never blocks
+    struct stat info {};
+    if (from.get() < 0 || ::fstat(from.get(), &info) != 0) fail(errno, "read", source);
+    if (!S_ISREG(info.st_mode)) throw Failure(Failure::Kind::cannotWrite, "cannot copy " + source.string() + ": not a file");
+    if (static_cast<uintmax_t>(info.st_size) >= largeFileBytes) ensureRoom(target, static_cast<uintmax_t>(info.st_size));
+    fillNewFile(target, [&](int fd) {
+        std::string buffer(256 * 1024, '\0');
+        for (;;) {
+            const ssize_t got = ::read(from.get(), buffer.data(), buffer.size());
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) fail(errno, "read", source);
+            if (got == 0) break;
+            writeAll(fd, std::string_view(buffer.data(), static_cast<size_t>(got)), target);
+        }
+    });
+}
+
 void writeFile(const fs::path& destination, std::string_view bytes, Durability durability) {
     std::error_code error;
     const auto status = fs::symlink_status(destination, error);
     if (fs::exists(status) && !fs::is_regular_file(status))
         throw Failure(Failure::Kind::destinationRefused, destination.string() + " is not a file");
+    ensureRoom(destination, bytes.size());
     fs::path temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = temporaryName(destination);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        fd = createNew(temporary);
         if (fd < 0 && errno != EEXIST) fail(errno, "create a file beside", destination);
     }
     if (fd < 0) fail(EEXIST, "create a file beside", destination);
@@ -177,7 +239,7 @@ bool claim(const fs::path& path, bool folder) {
     if (folder) {
         if (::mkdir(path.c_str(), 0755) == 0) return true;
     } else {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        const int fd = createNew(path);
         if (fd >= 0) {
             ::close(fd);
             return true;

@@ -7,12 +7,21 @@
 //
 // Temporary names are short and fixed in length (".quirewell-" and six
 // letters), so they fit wherever the destination's name fits.
+//
+// A full disk fails before anything is written: an export file, and any file
+// of an HTML export of `largeFileBytes` or more, is written only when its file
+// system says it has room for it.
 
+#include <sys/types.h>
+
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct statvfs;
 
 namespace quirewell::ExportFiles {
 
@@ -33,6 +42,23 @@ enum class Durability { synced, unsynced };
 // The bytes at the destination, replacing a file there; the folder must exist.
 void writeFile(const std::filesystem::path& destination, std::string_view bytes,
                Durability durability = Durability::synced);
+
+// A new file at the target holding the bytes, never written through a link
+// or over anything already there; removed again when it cannot be written whole.
+void createFile(const std::filesystem::path& target, std::string_view bytes);
+// A copy of the regular file `source` made like createFile.
+void copyFile(const std::filesystem::path& source, const std::filesystem::path& target);
+
+constexpr uintmax_t largeFileBytes = uintmax_t{1} << 20;
+
+// The two system calls every write above goes through, so that tests can make
+// a write or the free-space query fail. A free-space query that fails skips
+// the check; the writes still report a full disk.
+struct SystemCalls {
+    ssize_t (*write)(int fd, const void* bytes, size_t size);
+    int (*statvfs)(const char* path, struct ::statvfs* info);
+};
+SystemCalls& systemCalls();
 
 // Refuses (destinationRefused) a destination that is, or lies inside, one of
 // the places: through links and ".." alike.

@@ -1,11 +1,9 @@
 #include "core/export/HTMLAttachments.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <system_error>
 
 #include "core/export/AttachmentMedia.h"
+#include "core/export/ExportFiles.h"
 #include "core/platform/Pictures.h"
 #include "core/platform/Unicode.h"
 
@@ -26,24 +24,6 @@ NameParts split(const std::string& name) {
     const size_t dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0) return {name, ""};
     return {name.substr(0, dot), name.substr(dot + 1)};
-}
-
-// Writes a new file, never through a link and never over an existing item.
-bool writeNewFile(const fs::path& target, const std::string& bytes) {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    const bool closed = ::close(fd) == 0;
-    if (done == bytes.size() && closed) return true;
-    std::error_code ignored;
-    fs::remove(target, ignored);
-    return false;
 }
 
 }  // namespace
@@ -96,14 +76,13 @@ std::optional<std::string> HTMLAttachments::place(const Attachment& attachment) 
     if (!clearTarget(target)) return std::nullopt;
     std::error_code error;
     if (!fs::is_regular_file(*source, error)) return std::nullopt;
-    // Without overwriting, the target is created exclusively and a link
-    // planted there meanwhile is not followed. A copy that fails (no space, a
-    // file too large) fails the export instead of leaving a truncated file.
-    if (!fs::copy_file(*source, target, error) || error) {
-        std::error_code ignored;
-        fs::remove(target, ignored);
-        throw fs::filesystem_error("cannot copy the attachment", *source, target,
-                                   error ? error : std::make_error_code(std::errc::io_error));
+    // A copy that fails (no space, a file too large) fails the export instead
+    // of leaving a truncated file.
+    try {
+        ExportFiles::copyFile(*source, target);
+    } catch (const ExportFiles::Failure& failure) {
+        throw ExportFiles::Failure(failure.kind, "cannot copy the attachment " + *source + " (" +
+                                                     failure.message + ")");
     }
     ++copied_;
     if (attachment.kind == AttachmentKind::image && needsRendition(name)) {
@@ -119,7 +98,8 @@ std::optional<std::string> HTMLAttachments::writeRendition(const Attachment& att
     if (!jpeg) return std::nullopt;
     const std::string name = claim(split(copyName).stem + ".jpg");
     const fs::path target = files_ / name;
-    if (!clearTarget(target) || !writeNewFile(target, *jpeg)) return std::nullopt;
+    if (!clearTarget(target)) return std::nullopt;
+    ExportFiles::createFile(target, *jpeg);
     return name;
 }
 

@@ -27,7 +27,8 @@ public:
 
     // Copies the attachment's file and returns the path the page links to
     // ("files/" and a name), or none when there is nothing to copy. Throws
-    // std::filesystem::filesystem_error when the copy fails.
+    // ExportFiles::Failure when the copy, or the JPEG rendition of a picture,
+    // cannot be written.
     std::optional<std::string> place(const Attachment& attachment);
 
     int64_t copied() const { return copied_; }

@@ -1,5 +1,6 @@
 #include "core/pdf/ExportJob.h"
 
+#include <cerrno>
 #include <system_error>
 
 #include "core/base/FileBytes.h"
@@ -79,11 +80,20 @@ Exported writePDF(const MessageThread& thread, const ExportOptions& options, con
 Exported writeHTML(const MessageThread& thread, const ExportOptions& options, const fs::path& to,
                    AttachmentMedia& media, const Run& run) {
     const fs::path temporary = ExportFiles::temporaryFolder(to);
-    try {
-        HTMLExporter::exportThread(thread, options, temporary, media);
-    } catch (...) {
+    const auto removeTemporary = [&] {
         std::error_code ignored;
         fs::remove_all(temporary, ignored);
+    };
+    try {
+        HTMLExporter::exportThread(thread, options, temporary, media);
+    } catch (const fs::filesystem_error& error) {
+        removeTemporary();
+        const int code = error.code().value();
+        throw ExportFiles::Failure(code == ENOSPC || code == EDQUOT ? ExportFiles::Failure::Kind::noSpace
+                                                                    : ExportFiles::Failure::Kind::cannotWrite,
+                                   "cannot write " + to.string() + ": " + error.code().message());
+    } catch (...) {
+        removeTemporary();
         throw;
     }
     ExportFiles::placeFolder(temporary, to, run.durability);

@@ -82,8 +82,8 @@ struct Run {
 
 // One export of the thread to `to`: a PDF or CSV file replacing a file there,
 // or an HTML folder (see ExportFiles::placeFolder for what it replaces).
-// Throws Stopped, ExportFiles::Failure (a PDF that could not be made is one),
-// and the HTML writer's file-system errors; nothing is left half written.
+// Throws Stopped or ExportFiles::Failure (a PDF that could not be made is
+// one); nothing is left half written.
 Exported write(const MessageThread& thread, ExportFormat format, const ExportOptions& options,
                const std::filesystem::path& to, AttachmentMedia& media, const Run& run = {});
 

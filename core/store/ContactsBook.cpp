@@ -1,6 +1,5 @@
 #include "core/store/ContactsBook.h"
 
-#include <cstdlib>
 #include <map>
 #include <system_error>
 
@@ -93,19 +92,6 @@ std::string ContactsBook::digits(const std::string& text) {
     for (const std::string& character : Unicode::graphemes(text))
         if (character.size() == 1 && character[0] >= '0' && character[0] <= '9') out += character;
     return out;
-}
-
-std::vector<fs::path> ContactsBook::defaultDatabaseURLs() {
-    const char* home = std::getenv("HOME");
-    const fs::path folder = fs::path(home && *home ? home : "/") / "Library/Application Support/AddressBook";
-    std::vector<fs::path> candidates = {folder / "AddressBook-v22.abcddb"};
-    std::error_code ec;
-    for (fs::directory_iterator it(folder / "Sources", ec), end; !ec && it != end; it.increment(ec))
-        candidates.push_back(it->path() / "AddressBook-v22.abcddb");
-    std::vector<fs::path> existing;
-    for (const fs::path& candidate : candidates)
-        if (fs::exists(candidate, ec)) existing.push_back(candidate);
-    return existing;
 }
 
 int ContactsBook::load(const std::vector<fs::path>& databases) {

@@ -45,9 +45,6 @@ public:
     // The ASCII digits of the text, in order.
     static std::string digits(const std::string& text);
 
-    // The user's address-book stores that exist.
-    static std::vector<std::filesystem::path> defaultDatabaseURLs();
-
     // Adds the cards of each store, each store whole or not at all; returns
     // how many stores were read. A store not read is listed in unreadable().
     int load(const std::vector<std::filesystem::path>& databases);

@@ -149,21 +149,5 @@ TEST(ContactsBook, SystemContactsFallback) {
     EXPECT_EQ(book.cards()[1].name, "Ana");
 }
 
-TEST(ContactsBook, DefaultStoresThatExist) {
-    TempDir home;
-    const char* saved = std::getenv("HOME");
-    const std::string savedHome = saved ? saved : "";
-    setenv("HOME", home.path().c_str(), 1);
-    const fs::path folder = home / "Library/Application Support/AddressBook";
-    EXPECT_TRUE(ContactsBook::defaultDatabaseURLs().empty());
-    test::writeFile(folder / "AddressBook-v22.abcddb", "");
-    test::writeFile(folder / "Sources" / "S1" / "AddressBook-v22.abcddb", "");
-    fs::create_directories(folder / "Sources" / "S2");
-    const auto urls = ContactsBook::defaultDatabaseURLs();
-    if (saved) setenv("HOME", savedHome.c_str(), 1);
-    EXPECT_EQ(urls, (std::vector<fs::path>{folder / "AddressBook-v22.abcddb",
-                                           folder / "Sources" / "S1" / "AddressBook-v22.abcddb"}));
-}
-
 }  // namespace
 }  // namespace quirewell

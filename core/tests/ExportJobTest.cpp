@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <map>
 #include <set>
 
 #include "core/base/Sha256.h"
@@ -18,6 +23,46 @@ namespace {
 
 namespace fs = std::filesystem;
 using ExportJob::Exported;
+
+// Failing stand-ins for the writes' system calls. A failing write first
+// writes part of what it is given, so a half-written file is there to be removed.
+int writeError = 0;
+bool wrotePart = false;
+ssize_t partThenFail(int fd, const void* bytes, size_t size) {
+    if (!wrotePart) {
+        wrotePart = true;
+        return ::write(fd, bytes, (size + 1) / 2);
+    }
+    errno = writeError;
+    return -1;
+}
+int diskFull(const char*, struct statvfs* info) {
+    *info = {};
+    info->f_blocks = 1000;
+    info->f_frsize = 4096;
+    return 0;
+}
+int unanswered(const char*, struct statvfs*) {
+    errno = EIO;
+    return -1;
+}
+int sizeless(const char*, struct statvfs* info) {
+    *info = {};
+    return 0;
+}
+
+// The system calls of ExportFiles replaced for one scope.
+class Injected {
+public:
+    explicit Injected(ExportFiles::SystemCalls calls) : saved_(ExportFiles::systemCalls()) {
+        ExportFiles::systemCalls() = calls;
+        wrotePart = false;
+    }
+    ~Injected() { ExportFiles::systemCalls() = saved_; }
+
+private:
+    ExportFiles::SystemCalls saved_;
+};
 
 class ExportJobs : public ::testing::Test {
 protected:
@@ -61,6 +106,14 @@ protected:
     static std::set<std::string> names(const fs::path& folder) {
         std::set<std::string> all;
         for (const auto& entry : fs::directory_iterator(folder)) all.insert(entry.path().filename().string());
+        return all;
+    }
+
+    // Every file under the folder, by its path there, with its bytes.
+    static std::map<fs::path, std::string> contents(const fs::path& folder) {
+        std::map<fs::path, std::string> all;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            all[fs::relative(entry.path(), folder)] = entry.is_regular_file() ? test::readFile(entry.path()) : "";
         return all;
     }
 
@@ -172,6 +225,57 @@ TEST_F(ExportJobs, AFailedAttachmentCopyFailsTheWholeExport) {
     EXPECT_EQ(status, 1) << out;
     EXPECT_NE(out.find("cannot copy the attachment"), std::string::npos) << out;
     EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// A write that fails part-way, or a free-space query that finds no room, fails
+// the export with its kind; the earlier export at the destination stays as it
+// was and nothing else is left. A query that gives no answer decides nothing.
+TEST_F(ExportJobs, AFullDiskOrAFailedWriteLeavesTheEarlierExport) {
+    const auto library = open("SELECT 1");
+    const MessageThread thread = library->thread(conversation(*library, "person:card:1"), DateRange::all());
+    // One attachment large enough for its copy to be checked for room.
+    const auto large = std::find_if(thread.messages.begin(), thread.messages.end(), [](const Message& m) {
+        return !m.attachments.empty() && m.attachments.front().readablePath();
+    });
+    ASSERT_NE(large, thread.messages.end());
+    test::writeFile(*large->attachments.front().readablePath(), std::string(ExportFiles::largeFileBytes + 1, 'x'));
+
+    using Kind = ExportFiles::Failure::Kind;
+    const ExportFiles::SystemCalls normal = ExportFiles::systemCalls();
+    const struct {
+        const char* what;
+        int writeError;
+        ExportFiles::SystemCalls calls;
+        std::optional<Kind> failure;
+    } cases[] = {
+        {"a write finds the disk full", ENOSPC, {partThenFail, normal.statvfs}, Kind::noSpace},
+        {"a write finds the quota used up", EDQUOT, {partThenFail, normal.statvfs}, Kind::noSpace},
+        {"a write is too large for the file system", EFBIG, {partThenFail, normal.statvfs}, Kind::cannotWrite},
+        {"a write meets a failing disk", EIO, {partThenFail, normal.statvfs}, Kind::cannotWrite},
+        {"the free-space query finds no room", 0, {normal.write, diskFull}, Kind::noSpace},
+        {"the free-space query fails", 0, {normal.write, unanswered}, std::nullopt},
+        {"the file system gives no sizes", 0, {normal.write, sizeless}, std::nullopt},
+    };
+    for (const ExportFormat format : {ExportFormat::csv, ExportFormat::html, ExportFormat::pdf}) {
+        const fs::path folder = fresh("full-" + std::to_string(static_cast<int>(format)));
+        const fs::path to = folder / "earlier";
+        ExportJob::write(thread, format, options(), to, AttachmentMedia::shared());
+        const auto earlier = contents(folder);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", format " + std::to_string(static_cast<int>(format)));
+            writeError = c.writeError;
+            std::optional<Kind> failed;
+            try {
+                const Injected injected(c.calls);
+                ExportJob::write(thread, format, options(), to, AttachmentMedia::shared());
+            } catch (const ExportFiles::Failure& failure) {
+                failed = failure.kind;
+            }
+            EXPECT_EQ(failed, c.failure);
+            // Written again whole, the export is the same bytes as before.
+            EXPECT_EQ(contents(folder), earlier);
+        }
+    }
 }
 
 TEST_F(ExportJobs, ForeignDestinationsAreLeftAlone) {

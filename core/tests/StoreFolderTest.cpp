@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -36,12 +37,18 @@ TEST(StoreFolder, HomeIsTheHomeFoldersLibrary) {
     const char* saved = std::getenv("HOME");
     const std::string previous = saved ? saved : "";
     setenv("HOME", dir.path().c_str(), 1);
-    touch(dir.path() / "Library" / "Application Support" / "AddressBook" / "AddressBook-v22.abcddb");
-    const StoreFolder home = StoreFolder::home();
+    const fs::path books = dir.path() / "Library" / "Application Support" / "AddressBook";
+    const StoreFolder none = StoreFolder::home();
+    touch(books / "AddressBook-v22.abcddb");
+    touch(books / "Sources" / "S1" / "AddressBook-v22.abcddb");
+    fs::create_directories(books / "Sources" / "S2");
+    StoreFolder home = StoreFolder::home();
     if (saved) setenv("HOME", previous.c_str(), 1); else unsetenv("HOME");
+    EXPECT_TRUE(none.contacts.empty());
     EXPECT_EQ(home.messages, dir.path() / "Library" / "Messages" / "chat.db");
-    EXPECT_EQ(home.contacts,
-              (std::vector<fs::path>{dir.path() / "Library" / "Application Support" / "AddressBook" / "AddressBook-v22.abcddb"}));
+    std::sort(home.contacts.begin(), home.contacts.end());
+    EXPECT_EQ(home.contacts, (std::vector<fs::path>{books / "AddressBook-v22.abcddb",
+                                                    books / "Sources" / "S1" / "AddressBook-v22.abcddb"}));
 }
 
 }  // namespace
