@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 
+#include "core/base/Ascii.h"
 #include "core/platform/Media.h"
 #include "core/platform/PdfPages.h"
 #include "core/platform/Pictures.h"
@@ -65,16 +66,12 @@ private:
 bool isPdf(const Attachment& attachment) {
     if (attachment.mimeType && *attachment.mimeType == "application/pdf") return true;
     if (!attachment.path) return false;
-    std::string lower = *attachment.path;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+    const std::string lower = Ascii::lowercased(*attachment.path);
     return lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".pdf") == 0;
 }
 
-bool mentionsScreenshot(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
-    return text.find("screenshot") != std::string::npos;
+bool mentionsScreenshot(std::string_view text) {
+    return Ascii::lowercased(text).find("screenshot") != std::string::npos;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/base/PercentEncoding.h"
 #include "core/export/HTMLExporter.h"
 
 namespace quirewell::HTMLExporter {
@@ -71,18 +72,9 @@ std::string linkify(std::string_view text, const std::vector<std::string>& links
     return out;
 }
 
-namespace {
-
-// Characters a path segment may hold unencoded: unreserved, sub-delimiters, ":" and "@".
-bool allowedInSegment(unsigned char c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-    return std::string_view("-._~!$&'()*+,;=:@").find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-}  // namespace
-
 std::string url(std::string_view relativePath) {
-    static constexpr char hex[] = "0123456789ABCDEF";
+    // What a path segment holds unencoded: unreserved, sub-delimiters, ":" and "@".
+    static constexpr std::string_view keptInSegment = "-._~!$&'()*+,;=:@";
     std::string out;
     size_t start = 0;
     while (start <= relativePath.size()) {
@@ -91,16 +83,7 @@ std::string url(std::string_view relativePath) {
         const std::string_view piece = relativePath.substr(start, end - start);
         if (!piece.empty()) {
             if (!out.empty()) out += '/';
-            for (const char ch : piece) {
-                const auto c = static_cast<unsigned char>(ch);
-                if (allowedInSegment(c)) {
-                    out += ch;
-                } else {
-                    out += '%';
-                    out += hex[c >> 4];
-                    out += hex[c & 15];
-                }
-            }
+            PercentEncoding::append(out, piece, keptInSegment);
         }
         start = end + 1;
     }

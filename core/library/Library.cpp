@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/base/Ascii.h"
 #include "core/store/MessageText.h"
 #include "core/library/ThreadBuilder.h"
 #include "core/text/InterfaceStrings.h"
@@ -17,16 +18,6 @@ namespace {
 
 using ChatRow = MessagesDatabase::ChatRow;
 using HandleRow = MessagesDatabase::HandleRow;
-
-constexpr int64_t groupStyle = 43;
-
-bool chatIsGroup(const ChatRow& chat) { return chat.style == groupStyle || chat.handleIDs.size() >= 2; }
-
-std::string lowercasedASCII(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 // The preview of a chat's newest message.
 std::string snippet(const std::optional<MessagesDatabase::LastMessageRow>& last, ExportLanguage language) {
@@ -86,14 +77,14 @@ std::optional<std::string> Library::cardName(const std::string& address) const {
 
 std::string Library::personKey(const std::string& address) const {
     if (auto card = contacts_->card(address)) return "card:" + std::to_string(card->id);
-    if (address.find('@') != std::string::npos) return lowercasedASCII(address);
+    if (address.find('@') != std::string::npos) return Ascii::lowercased(address);
     std::string digits = ContactsBook::digits(address);
     if (!digits.empty()) return digits;
     return address;
 }
 
 std::string Library::conversationKey(const ChatRow& chat, const std::unordered_map<int64_t, HandleRow>& handles) const {
-    if (chatIsGroup(chat)) return "group:" + chat.guid;
+    if (chat.isGroup()) return "group:" + chat.guid;
     for (int64_t id : chat.handleIDs)
         if (auto it = handles.find(id); it != handles.end()) return "person:" + personKey(it->second.address);
     return "chat:" + chat.identifier;
@@ -155,7 +146,7 @@ Conversation Library::merge(const std::string& key, const std::vector<const Chat
     }
 
     c.participants = participants(group, handles);
-    c.isGroup = chatIsGroup(*primary);
+    c.isGroup = primary->isGroup();
     std::optional<int64_t> firstRaw;
     for (const ChatRow* chat : group) {
         c.messageCount += chat->messageCount;

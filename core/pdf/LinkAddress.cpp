@@ -3,23 +3,16 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/base/Ascii.h"
+#include "core/base/PercentEncoding.h"
+
 namespace quirewell::LinkAddress {
 namespace {
 
 bool isSchemeCharacter(unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; }
 
-// Characters a URL holds as they are (RFC 3986 unreserved, reserved and "%").
-bool isUrlCharacter(unsigned char c) {
-    if (std::isalnum(c)) return true;
-    static constexpr std::string_view allowed = "-._~:/?#[]@!$&'()*+,;=%";
-    return allowed.find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-std::string lowercased(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
-}
+// What a URL holds as it is besides letters and digits (RFC 3986 unreserved, reserved and "%").
+constexpr std::string_view keptInURL = "-._~:/?#[]@!$&'()*+,;=%";
 
 // "example.com/path": dot-separated labels of letters, digits and hyphens
 // ending in a top-level name of two letters or more, then nothing or a path.
@@ -54,7 +47,7 @@ std::optional<std::string> parse(std::string_view text) {
     if (!std::isalpha(static_cast<unsigned char>(text[0]))) return std::nullopt;
     for (size_t i = 0; i < colon; ++i)
         if (!isSchemeCharacter(static_cast<unsigned char>(text[i]))) return std::nullopt;
-    const std::string scheme = lowercased(text.substr(0, colon));
+    const std::string scheme = Ascii::lowercased(text.substr(0, colon));
     const std::string_view rest = text.substr(colon + 1);
     if (scheme != "http" && scheme != "https" && scheme != "mailto" && scheme != "tel" && scheme != "sms")
         return std::nullopt;
@@ -66,18 +59,11 @@ std::optional<std::string> parse(std::string_view text) {
         if (host.empty() || host.front() == ':') return std::nullopt;
     }
     std::string address = scheme + ":";
-    static constexpr char hex[] = "0123456789ABCDEF";
     for (const char ch : rest) {
         const auto c = static_cast<unsigned char>(ch);
         if (c <= 0x20 || c == 0x7F) return std::nullopt;  // white space and control characters
-        if (isUrlCharacter(c)) {
-            address += ch;
-        } else {
-            address += '%';
-            address += hex[c >> 4];
-            address += hex[c & 15];
-        }
     }
+    PercentEncoding::append(address, rest, keptInURL);
     return address;
 }
 

@@ -11,6 +11,7 @@
 #include <unicode/unistr.h>
 #include <unicode/utext.h>
 
+#include "core/base/Ascii.h"
 #include "core/base/Utf8.h"
 #include "core/platform/IcuText.h"
 
@@ -246,12 +247,7 @@ std::string uppercased(std::string_view text) {
 }
 
 std::string lowercased(std::string_view text) {
-    if (isAscii(text)) {
-        std::string out(text);
-        for (char& c : out)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        return out;
-    }
+    if (isAscii(text)) return Ascii::lowercased(text);
     icu::UnicodeString s = icutext::toIcu(text);
     s.toLower(icu::Locale::getRoot());
     return icutext::fromIcu(s);

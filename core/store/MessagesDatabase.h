@@ -67,7 +67,9 @@ public:
         std::optional<int64_t> lastMessageID;
         bool joinDatesAgree = false;  // each counted row's chat_message_join.message_date is its date
 
-        bool isGroup() const { return style == 43 || handleIDs.size() > 1; }
+        static constexpr int64_t groupStyle = 43;
+        // A group chat by its style, or by having more than one other member.
+        bool isGroup() const { return style == groupStyle || handleIDs.size() > 1; }
         bool operator==(const ChatRow&) const = default;
     };
 

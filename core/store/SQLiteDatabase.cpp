@@ -3,10 +3,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <string_view>
 
+#include "core/base/Ascii.h"
+#include "core/base/PercentEncoding.h"
 #include "core/base/Utf8.h"
 
 namespace quirewell {
@@ -34,8 +35,7 @@ std::string withPermissionNote(sqlite3* db, std::string message) {
 
 bool containsCaseInsensitive(std::string_view haystack, std::string_view needle) {
     auto it = std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(),
-                          [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
-                                                      std::tolower(static_cast<unsigned char>(b)); });
+                          [](char a, char b) { return Ascii::lowercased(a) == Ascii::lowercased(b); });
     return it != haystack.end();
 }
 
@@ -118,21 +118,8 @@ SQLiteDatabase::SQLiteDatabase(std::shared_ptr<sqlite3> handle, std::string path
     : handle_(std::move(handle)), path_(std::move(path)) {}
 
 std::string SQLiteDatabase::readOnlyURI(const std::string& path, bool immutable) {
-    static constexpr std::string_view allowed = "-._~!$&'()*+,;=:@/";
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string uri = "file:";
-    for (unsigned char c : path) {
-        if (std::isalnum(c) && c < 0x80) {
-            uri.push_back(static_cast<char>(c));
-        } else if (allowed.find(static_cast<char>(c)) != std::string_view::npos) {
-            uri.push_back(static_cast<char>(c));
-        } else {
-            uri.push_back('%');
-            uri.push_back(hex[c >> 4]);
-            uri.push_back(hex[c & 0xF]);
-        }
-    }
-    return uri + (immutable ? "?mode=ro&immutable=1" : "?mode=ro");
+    static constexpr std::string_view keptInPath = "-._~!$&'()*+,;=:@/";
+    return "file:" + PercentEncoding::encoded(path, keptInPath) + (immutable ? "?mode=ro&immutable=1" : "?mode=ro");
 }
 
 std::unique_ptr<SQLiteDatabase> SQLiteDatabase::openReadOnly(const std::string& path, bool immutable) {
