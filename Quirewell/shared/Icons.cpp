@@ -39,6 +39,7 @@ const QHash<QString, QString>& names() {
         {"doc.richtext", "application-pdf"},
         {"globe", "text-html"},
         {"tablecells", "text-csv"},
+        {"nosign", "action-unavailable-symbolic"},
     };
     return table;
 }

@@ -18,11 +18,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 
 #include "Quirewell/model/AppDefaults.h"
 #include "Quirewell/model/AppModel.h"
 #include "Quirewell/model/SettingsReaders.h"
+#include "Quirewell/sheets/CoverRow.h"
 #include "Quirewell/sheets/ExportPreview.h"
 #include "Quirewell/sheets/ExportTexts.h"
 #include "Quirewell/sheets/Fact.h"
@@ -34,6 +34,7 @@
 #include "Quirewell/shared/PlainText.h"
 #include "Quirewell/shared/Spinner.h"
 #include "Quirewell/shared/Workspace.h"
+#include "Quirewell/sidebar/ScreenFormats.h"
 #include "core/export/AttachmentMedia.h"
 #include "core/export/ExportFiles.h"
 #include "core/export/ExportNames.h"
@@ -52,16 +53,6 @@ std::optional<ExportLayout> ExportSheet::snapshotLayout;
 namespace {
 
 constexpr int progressIntervalMilliseconds = 33;
-
-// Seconds since 1970, shortest text that reads back, always with a fraction.
-std::string boundText(const std::optional<Date>& bound) {
-    const double value = bound ? bound->unixSeconds() : 0.0;
-    char buffer[64];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    std::string text(buffer, end);
-    if (text.find_first_of(".e") == std::string::npos) text += ".0";
-    return text;
-}
 
 QHBoxLayout* row() {
     auto* layout = new QHBoxLayout;
@@ -137,6 +128,7 @@ ExportSheet::ExportSheet(AppModel& model, QWidget* parent, Services services)
     progressTick_.setInterval(progressIntervalMilliseconds);
     showing();
     connect(&model_, &AppModel::threadChanged, this, [this] {
+        followCoverKey();
         if (phase_.kind == Phase::Kind::choose) rebuild();
     });
 }
@@ -152,7 +144,51 @@ void ExportSheet::showing() {
     if (snapshotPhase) phase_ = *snapshotPhase;
     if (const auto& thread = model_.thread())
         bookTitle_ = PlainText::fromUtf8(PDFRenderer::bookTitle(*thread, options(ExportLayout::book, {}, {})));
+    coverKey_ = CoverState::key(model_.thread().get());
+    loadCoverChoices();
+    findAutoCover();
     rebuild();
+}
+
+void ExportSheet::followCoverKey() {
+    const QString key = CoverState::key(model_.thread().get());
+    if (key == coverKey_) return;
+    coverKey_ = key;
+    loadCoverChoices();
+    findAutoCover();
+}
+
+void ExportSheet::loadCoverChoices() { cover_.load(model_.thread().get()); }
+
+void ExportSheet::findAutoCover() {
+    const auto thread = model_.thread();
+    // A newer search, or none, makes this one's result stale.
+    auto search = std::make_shared<int>(0);
+    coverSearch_ = search;
+    if (!thread) {
+        cover_.found(std::nullopt);
+        return;
+    }
+    const ExportOptions defaults = options(ExportLayout::book, {}, {});
+    QPointer<ExportSheet> self(this);
+    QThreadPool::globalInstance()->start([self, search, thread, defaults] {
+        std::optional<Attachment> automatic = PDFRenderer::coverPhoto(*thread, defaults, AttachmentMedia::shared());
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, search, automatic] {
+                if (!self || self->coverSearch_ != search) return;
+                self->cover_.found(automatic);
+                if (self->coverRow_) self->coverRow_->refresh();
+                self->refreshPreview();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ExportSheet::pickCover(std::optional<CoverChoice> choice) {
+    cover_.pick(choice ? &*choice : nullptr);
+    if (coverRow_) coverRow_->refresh();
+    refreshPreview();
 }
 
 std::vector<Conversation> ExportSheet::batch() const {
@@ -205,9 +241,8 @@ std::optional<std::string> ExportSheet::typedTitle() const {
 }
 
 std::optional<std::string> ExportSheet::chosenCover() const {
-    if (layout_ != ExportLayout::book || !cover_) return std::nullopt;
-    if (*cover_ == ExportOptions::noCoverPhoto) return cover_;
-    return std::nullopt;
+    if (layout_ != ExportLayout::book) return std::nullopt;
+    return cover_.chosen();
 }
 
 QString ExportSheet::paperName() const {
@@ -219,9 +254,7 @@ QString ExportSheet::previewKey() const {
     const auto& thread = model_.thread();
     if (!thread) return {};
     const std::string language = AppDefaults::store().string(Keys::exportLanguage);
-    QStringList parts{PlainText::fromUtf8(thread->conversation.id),
-                      QString::fromStdString(boundText(thread->range.start) + "-" + boundText(thread->range.end)),
-                      QString::number(thread->messages.size()),
+    QStringList parts{CoverState::key(thread.get()),
                       QString::fromUtf8(layout_.raw().data(), int(layout_.raw().size())),
                       QString::fromUtf8(format_.raw().data(), int(format_.raw().size())),
                       PlainText::fromUtf8(typedTitle().value_or("")),
@@ -234,6 +267,7 @@ QString ExportSheet::previewKey() const {
 }
 
 QWidget* ExportSheet::page() const { return page_; }
+CoverRow* ExportSheet::coverRow() const { return coverRow_; }
 
 void ExportSheet::setPhase(Phase phase) {
     const bool wasWorking = phase_.kind == Phase::Kind::working;
@@ -248,6 +282,9 @@ void ExportSheet::setPhase(Phase phase) {
 }
 
 void ExportSheet::rebuild() {
+    coverRow_ = nullptr;
+    figures_ = nullptr;
+    thumbnail_ = nullptr;
     if (page_) {
         body_->removeWidget(page_);
         // Out of the sheet at once, so nothing finds the old page's parts.
@@ -300,6 +337,9 @@ QWidget* ExportSheet::choosePage() {
     auto* segments = new QWidget;
     segments->setObjectName("formatPicker");
     segments->setFixedWidth(210);
+    // Fusion draws a checked button much like the others in the dark scheme.
+    segments->setStyleSheet("QPushButton:checked { background: palette(highlight); color: palette(highlighted-text); "
+                            "border: 1px solid palette(highlight); border-radius: 3px; padding: 4px; }");
     auto* segmentRow = row();
     segmentRow->setSpacing(0);
     segments->setLayout(segmentRow);
@@ -335,6 +375,12 @@ QWidget* ExportSheet::choosePage() {
         connect(field, &QLineEdit::returnPressed, this, &ExportSheet::start);
         titleRow->addWidget(field, 1);
         column->addLayout(titleRow);
+        if (!cover_.choices().empty()) {
+            auto* cover = new CoverRow(cover_);
+            connect(cover, &CoverRow::picked, this, &ExportSheet::pickCover);
+            coverRow_ = cover;
+            column->addWidget(cover);
+        }
     }
     column->addWidget(single ? previewBox() : batchSummary());
 
@@ -386,14 +432,8 @@ QWidget* ExportSheet::previewBox() {
     figures_ = figures;
     text->addWidget(figures);
     QString messages = tr("%1 messages").arg(ExportTexts::grouped(int64_t(thread->messages.size())));
-    if (const auto first = thread->firstDate(), last = thread->lastDate(); first && last) {
-        const QLocale locale;
-        const auto day = [&](Date date) {
-            return locale.toString(QDateTime::fromMSecsSinceEpoch(qint64(date.unixSeconds() * 1000)).date(),
-                                   QLocale::ShortFormat);
-        };
-        messages += " · " + day(*first) + " – " + day(*last);
-    }
+    if (const auto first = thread->firstDate(), last = thread->lastDate(); first && last)
+        messages += " · " + ScreenFormats::current().mediumSpan(*first, *last);
     auto* messagesLine = (new Label(messages, Label::Style::callout, Label::Tone::secondary))->wrapping(440);
     messagesLine->setObjectName("previewMessages");
     text->addWidget(messagesLine);

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+#include "Quirewell/sheets/CoverChoices.h"
 #include "core/base/Control.h"
 #include "core/export/ExportOptions.h"
 #include "core/pdf/ExportJob.h"
@@ -33,6 +34,7 @@ class QVBoxLayout;
 namespace quirewell {
 
 class AppModel;
+class CoverRow;
 class ExportPreview;
 class Label;
 
@@ -86,6 +88,8 @@ public:
     void pick(ExportLayout layout);
     void setFormat(ExportFormat format);
     void setBookTitle(const QString& title);
+    // A grid tile was clicked: none is the no-photo tile.
+    void pickCover(std::optional<CoverChoice> choice);
     void start();
     void cancel();
     void tryAgain();
@@ -95,6 +99,8 @@ public:
     QString title() const;
     std::optional<std::string> typedTitle() const;
     std::optional<std::string> chosenCover() const;
+    const CoverState& cover() const { return cover_; }
+    CoverRow* coverRow() const;
     QString paperName() const;
     QString previewKey() const;
     ExportOptions options(ExportLayout layout, std::optional<std::string> title,
@@ -118,6 +124,10 @@ private:
     QWidget* batchSummary();
     QWidget* layoutCards();
     void refreshPreview();
+    // The pictures on offer and the automatic photo follow the cover key.
+    void followCoverKey();
+    void loadCoverChoices();
+    void findAutoCover();
     void runSingle(std::shared_ptr<const MessageThread> thread, ExportOptions options, std::filesystem::path to);
     void runBatch(std::vector<Conversation> conversations, std::filesystem::path folder);
     void finish(const std::shared_ptr<StopFlag>& flag, std::optional<Exported> result, std::optional<QString> failure,
@@ -130,7 +140,9 @@ private:
     ExportFormat format_ = ExportFormat::pdf;
     Phase phase_;
     QString bookTitle_;
-    std::optional<std::string> cover_;
+    CoverState cover_;
+    QString coverKey_;
+    std::shared_ptr<int> coverSearch_;
     std::shared_ptr<StopFlag> stopFlag_ = std::make_shared<StopFlag>();
     ExportPreview* preview_;
     QVBoxLayout* body_;
@@ -139,6 +151,7 @@ private:
     QPointer<Label> figures_;
     QPointer<QWidget> thumbnail_;
     QPointer<QProgressBar> progress_;
+    QPointer<CoverRow> coverRow_;
     double pendingFraction_ = 0;
     QTimer progressTick_;
     QString lastScheduled_;

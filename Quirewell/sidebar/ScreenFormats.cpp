@@ -36,6 +36,7 @@ ScreenFormats::ScreenFormats(const Locale& locale)
       weekday_(locale, TimeZone::current(), "EEEE"),
       numeric_(locale, TimeZone::current(), "yMd"),
       longDateTime_(locale, TimeZone::current(), "yMMMMdjmm"),
+      longDate_(locale, TimeZone::current(), "yMMMMd"),
       abbreviated_(locale, TimeZone::current(), "yMMMd"),
       medium_(locale, TimeZone::current(), "yMMMd"),
       weekdayDate_(locale, TimeZone::current(), "yMMMEd"),
@@ -58,6 +59,7 @@ QString ScreenFormats::shortDate(Date date, Date now) const {
 }
 
 QString ScreenFormats::longDateShortTime(Date date) const { return PlainText::fromUtf8(longDateTime_.string(date)); }
+QString ScreenFormats::longDate(Date date) const { return PlainText::fromUtf8(longDate_.string(date)); }
 QString ScreenFormats::abbreviatedDate(Date date) const { return PlainText::fromUtf8(abbreviated_.string(date)); }
 QString ScreenFormats::mediumDate(Date date) const { return PlainText::fromUtf8(medium_.string(date)); }
 QString ScreenFormats::weekdayDate(Date date) const { return PlainText::fromUtf8(weekdayDate_.string(date)); }

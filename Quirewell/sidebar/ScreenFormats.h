@@ -21,6 +21,7 @@ public:
     // else the numeric date; `now` is the reference.
     QString shortDate(Date date, Date now) const;
     QString longDateShortTime(Date date) const;  // tooltips
+    QString longDate(Date date) const;
     QString abbreviatedDate(Date date) const;    // the history footer and banner
     QString mediumDate(Date date) const;
     // Two medium dates joined by an en dash.
@@ -40,6 +41,7 @@ private:
     DateFormatter weekday_;
     DateFormatter numeric_;
     DateFormatter longDateTime_;
+    DateFormatter longDate_;
     DateFormatter abbreviated_;
     DateFormatter medium_;
     DateFormatter weekdayDate_;

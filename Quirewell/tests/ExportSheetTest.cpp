@@ -14,6 +14,8 @@
 #include <future>
 
 #include "Quirewell/model/AppDefaults.h"
+#include "Quirewell/sheets/CoverRow.h"
+#include "Quirewell/sheets/CoverTile.h"
 #include "Quirewell/sheets/ExportPreview.h"
 #include "Quirewell/sheets/ExportSheet.h"
 #include "Quirewell/sheets/ExportTexts.h"
@@ -24,6 +26,7 @@
 #include "core/export/AttachmentMedia.h"
 #include "core/export/ExportFiles.h"
 #include "core/pdf/ExportJob.h"
+#include "core/pdf/PDFRenderer.h"
 #include "core/tests/support/TestSupport.h"
 
 namespace quirewell {
@@ -205,6 +208,96 @@ TEST_F(SheetFixture, ABurstOfChangesGivesOneMeasurementAndStoredResultsComeBack)
     auto* figures = sheet->findChild<Label*>("previewFigures");
     ASSERT_NE(figures, nullptr);
     EXPECT_FALSE(figures->text().contains("…"));
+}
+
+CoverTile* gridTile(CoverRow& row, const std::string& id) {
+    return row.grid() ? row.grid()->findChild<CoverTile*>(QString::fromStdString("cover-" + id)) : nullptr;
+}
+
+TEST_F(SheetFixture, TheCoverRowShowsTheAutomaticPhotoAndTheGridPicks) {
+    AppDefaults::store().setValue("lastLayout", "book");
+    auto sheet = makeSheet();
+    sheet->show();
+    CoverRow* row = sheet->coverRow();
+    ASSERT_NE(row, nullptr);
+    const auto& choices = sheet->cover().choices();
+    ASSERT_GE(choices.size(), 3u);
+    // While the search runs: an empty grey tile, and the grid marks nothing.
+    EXPECT_FALSE(row->tile()->choice());
+    row->openGrid();
+    for (CoverTile* tile : row->grid()->findChildren<CoverTile*>()) EXPECT_FALSE(tile->selected());
+    EXPECT_EQ(row->gridScroll()->viewport()->width(), 398);
+    EXPECT_EQ(row->gridScroll()->height(), CoverState::gridHeight(choices.size()));
+    row->grid()->close();
+
+    ASSERT_TRUE(waitUntil([&] { return sheet->cover().automatic().has_value(); }));
+    const auto automatic = PDFRenderer::coverPhoto(*model->thread(), sheet->options(ExportLayout::book, {}, {}),
+                                                   AttachmentMedia::shared());
+    ASSERT_TRUE(automatic);
+    EXPECT_EQ(sheet->cover().automatic()->guid, automatic->guid);
+    ASSERT_TRUE(row->tile()->choice());
+    EXPECT_EQ(row->tile()->choice()->attachment.guid, automatic->guid);
+    EXPECT_EQ(sheet->chosenCover(), std::nullopt);
+
+    const std::string other = choices.back().attachment.guid != automatic->guid ? choices.back().attachment.guid
+                                                                                : choices.front().attachment.guid;
+    struct Click {
+        std::string tile;
+        std::optional<std::string> chosen;
+    };
+    for (const Click& click : std::vector<Click>{{other, other}, {automatic->guid, std::nullopt}, {"none", "none"}}) {
+        row->openGrid();
+        ASSERT_NE(gridTile(*row, automatic->guid), nullptr);
+        CoverTile* tile = gridTile(*row, click.tile);
+        ASSERT_NE(tile, nullptr) << click.tile;
+        QTest::mouseClick(tile, Qt::LeftButton);
+        EXPECT_TRUE(waitUntil([&] { return !row->grid() || !row->grid()->isVisible(); })) << "a click closes the grid";
+        EXPECT_EQ(sheet->chosenCover(), click.chosen);
+        EXPECT_EQ(sheet->previewKey().contains(QString::fromStdString(click.tile)), click.chosen.has_value());
+    }
+
+    // The grid marks the choice and scrolls it into the middle.
+    sheet->pickCover(choices.back());
+    row->openGrid();
+    CoverTile* chosen = gridTile(*row, choices.back().attachment.guid);
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_TRUE(chosen->selected());
+    EXPECT_TRUE(row->tile()->choice());
+    EXPECT_TRUE(chosen->visibleRegion().boundingRect().height() == chosen->height());
+    row->grid()->close();
+
+    // The choice holds while hidden, but only a book PDF carries it.
+    sheet->pick(ExportLayout::record);
+    EXPECT_EQ(sheet->coverRow(), nullptr);
+    EXPECT_EQ(sheet->chosenCover(), std::nullopt);
+    sheet->pick(ExportLayout::book);
+    sheet->setFormat(ExportFormat::html);
+    EXPECT_EQ(sheet->coverRow(), nullptr);
+    sheet->setFormat(ExportFormat::pdf);
+    sheet->start();
+    ASSERT_TRUE(waitUntil([&] { return jobs.count() == 1; }));
+    EXPECT_EQ(jobs.call(0).options.coverPhoto, choices.back().attachment.guid);
+    jobs.call(0).release->set_value(0);
+    ASSERT_TRUE(waitUntil([&] { return sheet->phase().kind == Kind::done; }));
+}
+
+TEST_F(SheetFixture, ANarrowerRangeDropsAChosenPhotoThatLeavesIt) {
+    AppDefaults::store().setValue("lastLayout", "book");
+    auto sheet = makeSheet();
+    const auto choices = sheet->cover().choices();
+    ASSERT_GE(choices.size(), 2u);
+    const CoverChoice oldest = choices.back();
+    sheet->pickCover(oldest);
+    ASSERT_EQ(sheet->chosenCover(), oldest.attachment.guid);
+
+    model->setCustomStart(oldest.date.adding(86400));
+    model->setCustomEnd(choices.front().date.adding(2 * 86400));
+    model->setRange(RangeChoice::custom);
+    model->loadThread();
+    ASSERT_TRUE(waitUntil([&] { return sheet->cover().choices().size() == choices.size() - 1; }, 20000));
+    EXPECT_EQ(sheet->cover().cover(), std::nullopt) << "back to automatic";
+    ASSERT_NE(sheet->coverRow(), nullptr);
+    EXPECT_TRUE(sheet->coverRow()->findChild<Label*>("coverLine")->text().contains("newest photo"));
 }
 
 TEST(ExportPreview, HtmlOfTenMessagesIsEstimated) {

@@ -1,4 +1,4 @@
-// Pictures of every page of the export and verify sheets, light and dark, in
+// Pictures of every page of the export and verify sheets and the cover grid, light and dark, in
 // the three interface languages, under build/snapshots/sheets/ for people to
 // look at.
 
@@ -10,12 +10,14 @@
 
 #include "Quirewell/app/Translations.h"
 #include "Quirewell/model/AppDefaults.h"
+#include "Quirewell/sheets/CoverRow.h"
 #include "Quirewell/sheets/ExportPreview.h"
 #include "Quirewell/sheets/ExportSheet.h"
 #include "Quirewell/sheets/VerifySheet.h"
 #include "Quirewell/shared/Appearance.h"
 #include "Quirewell/tests/support/QtTestSupport.h"
 #include "Quirewell/tests/support/WindowTestSupport.h"
+#include "Quirewell/thread/Thumbnails.h"
 
 namespace quirewell {
 namespace {
@@ -27,6 +29,17 @@ void picture(QWidget& sheet, const QString& name) {
     sheet.adjustSize();
     test::spin(50);
     test::snapshot(sheet, "sheets/" + name);
+}
+
+// The automatic photo found and every tile's thumbnail made.
+void settleCover(ExportSheet& sheet) {
+    sheet.show();  // tiles ask for their pictures when they are painted
+    waitUntil([&] { return sheet.cover().automatic().has_value(); }, 20000);
+    for (int round = 0; round < 3; ++round) {
+        test::spin(50);
+        Thumbnails::shared().waitForJobs();
+    }
+    test::spin(50);
 }
 
 TEST(SheetSnapshots, EveryPageInBothSchemesAndThreeLanguages) {
@@ -58,8 +71,16 @@ TEST(SheetSnapshots, EveryPageInBothSchemesAndThreeLanguages) {
                     ExportSheet sheet(*model, nullptr);
                     sheet.setFormat(format);
                     waitUntil([&] { return sheet.preview().current(sheet.previewKey()).has_value(); }, 60000);
+                    const bool book = std::string(layout) == "book";
+                    if (book) settleCover(sheet);
                     test::spin(50);
                     picture(sheet, QString("choose-%1-%2").arg(layout, format.raw().data()) + suffix);
+                    if (book && sheet.coverRow()) {
+                        sheet.coverRow()->openGrid();
+                        settleCover(sheet);
+                        test::snapshot(*sheet.coverRow()->grid(), "sheets/cover-grid" + suffix);
+                        sheet.coverRow()->grid()->close();
+                    }
                 }
             }
             ExportSheet sheet(*model, nullptr);

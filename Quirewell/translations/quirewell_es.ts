@@ -1057,4 +1057,41 @@
         <translation>Listo</translation>
     </message>
 </context>
+<context>
+    <name>quirewell::CoverState</name>
+    <message>
+        <source>The cover shows only the title and the dates.</source>
+        <translation>La portada muestra solo el título y las fechas.</translation>
+    </message>
+    <message>
+        <source>The cover shows the photo you chose, from %1.</source>
+        <translation>La portada muestra la foto que elegiste, del %1.</translation>
+    </message>
+    <message>
+        <source>The cover shows the newest photo of the conversation that isn't a screenshot.</source>
+        <translation>La portada muestra la foto más reciente de la conversación que no sea una captura de pantalla.</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::CoverRow</name>
+    <message>
+        <source>Cover photo</source>
+        <translation>Foto de portada</translation>
+    </message>
+    <message>
+        <source>Change…</source>
+        <translation>Cambiar…</translation>
+    </message>
+    <message>
+        <source>Choose the cover photo</source>
+        <translation>Elige la foto de portada</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::CoverTile</name>
+    <message>
+        <source>No photo</source>
+        <translation>Sin foto</translation>
+    </message>
+</context>
 </TS>

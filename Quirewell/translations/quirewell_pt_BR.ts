@@ -1057,4 +1057,41 @@
         <translation>OK</translation>
     </message>
 </context>
+<context>
+    <name>quirewell::CoverState</name>
+    <message>
+        <source>The cover shows only the title and the dates.</source>
+        <translation>A capa mostra apenas o título e as datas.</translation>
+    </message>
+    <message>
+        <source>The cover shows the photo you chose, from %1.</source>
+        <translation>A capa mostra a foto que você escolheu, de %1.</translation>
+    </message>
+    <message>
+        <source>The cover shows the newest photo of the conversation that isn't a screenshot.</source>
+        <translation>A capa mostra a foto mais recente da conversa que não seja uma captura de tela.</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::CoverRow</name>
+    <message>
+        <source>Cover photo</source>
+        <translation>Foto da capa</translation>
+    </message>
+    <message>
+        <source>Change…</source>
+        <translation>Alterar…</translation>
+    </message>
+    <message>
+        <source>Choose the cover photo</source>
+        <translation>Escolha a foto da capa</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::CoverTile</name>
+    <message>
+        <source>No photo</source>
+        <translation>Sem foto</translation>
+    </message>
+</context>
 </TS>
