@@ -21,10 +21,12 @@ using Source = std::unique_ptr<VipsSource, ObjectUnref>;
 
 void ignoreLog(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 
-void startVips() {
+bool startVips() {
     static std::once_flag once;
+    static bool started = false;
     std::call_once(once, [] {
         if (VIPS_INIT("quirewell") != 0) return;
+        started = true;
         // Loaders marked untrusted (ImageMagick, SVG, PDF, JPEG 2000, ...) are
         // not fit for files someone else sent.
         vips_block_untrusted_set(TRUE);
@@ -34,6 +36,7 @@ void startVips() {
         g_log_set_handler("VIPS", static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE),
                           ignoreLog, nullptr);
     });
+    return started;
 }
 
 // Any failure leaves a message in libvips' shared error buffer; it is not
@@ -144,6 +147,8 @@ std::optional<std::string> stringField(VipsImage* image, const char* name) {
 }
 
 }  // namespace
+
+bool start() { return startVips(); }
 
 std::optional<Bitmap> thumbnail(const std::string& path, int maxPixels) {
     if (maxPixels < 1) return std::nullopt;

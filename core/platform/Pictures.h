@@ -13,6 +13,10 @@
 
 namespace quirewell::Pictures {
 
+// Starts the picture library once for the whole process, whoever asks first
+// (libvips must not be started from two threads at once); false when it cannot.
+bool start();
+
 // Sources with more pixels than this are refused from their header alone,
 // so a hostile file cannot make the decoder take unbounded memory or time.
 inline constexpr int64_t maxSourcePixels = 100'000'000;

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <barrier>
+#include <thread>
+
 #include "core/tests/support/MediaFiles.h"
+#include "fixtures/ImageEncoder.h"
 #include "core/tests/support/TestSupport.h"
 
 namespace quirewell {
@@ -18,6 +25,37 @@ Bitmap filled(int width, int height, std::array<uint8_t, 4> pixel) {
     bitmap.hasAlpha = pixel[3] != 255;
     for (int i = 0; i < width * height; ++i) bitmap.rgba.insert(bitmap.rgba.end(), pixel.begin(), pixel.end());
     return bitmap;
+}
+
+// The sample writer's encoder and the app's decoder share one start of the
+// picture library: two starts racing on two threads can abort the process.
+// Each child process starts it afresh from both sides at once.
+TEST(Pictures, TheLibraryStartsOnceWhenTheEncoderAndTheDecoderStartTogether) {
+    for (int child = 0; child < 60; ++child) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            std::barrier together(2);
+            bool encoded = false, decoded = false;
+            std::thread encoder([&] {
+                const uint32_t pixels[4] = {0xff0000ff, 0xff00ff00, 0xffff0000, 0xffffffff};
+                together.arrive_and_wait();
+                encoded = !ImageEncoder::encode(pixels, 2, 2, ImageEncoder::Format::png, 1).empty();
+            });
+            std::thread decoder([&] {
+                const Bitmap grey = filled(2, 2, {128, 128, 128, 255});
+                together.arrive_and_wait();
+                const auto png = Pictures::encodePng(grey);
+                decoded = png && Pictures::decode(*png);
+            });
+            encoder.join();
+            decoder.join();
+            _exit(encoded && decoded ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child " << child << " status " << status;
+    }
 }
 
 TEST(Pictures, EncodedPicturesDecodeToTheirPixels) {
