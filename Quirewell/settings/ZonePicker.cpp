@@ -118,11 +118,6 @@ void ZonePicker::open() {
         emit chosen(identifier);
     });
     connect(list_, &ZoneList::closeRequested, this, &ZonePicker::close);
-    connect(popup_, &QObject::destroyed, this, [this, popup = popup_] {
-        if (popup_ != popup) return;
-        popup_ = nullptr;
-        list_ = nullptr;
-    });
     // Below the button, centred on it, kept on the screen.
     popup_->adjustSize();
     QPoint at = button_->mapToGlobal(QPoint(button_->width() / 2 - popup_->width() / 2, button_->height() + 2));
@@ -134,6 +129,8 @@ void ZonePicker::open() {
     popup_->move(at);
     popup_->show();
 }
+
+ZoneList* ZonePicker::list() const { return list_; }
 
 void ZonePicker::close() {
     if (!popup_) return;

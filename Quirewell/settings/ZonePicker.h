@@ -3,6 +3,7 @@
 // choice that opens the searchable zone list in a popup. The choice is a zone
 // identifier, or "" for this computer's own zone.
 
+#include <QPointer>
 #include <QWidget>
 
 #include <string>
@@ -28,7 +29,7 @@ public:
     void open();
     void close();
     // The open popup's list; null while closed.
-    ZoneList* list() const { return list_; }
+    ZoneList* list() const;
     QPushButton* button() const { return button_; }
     void retranslate();
 
@@ -49,8 +50,10 @@ private:
 
     std::string selection_;
     QPushButton* button_;
-    QFrame* popup_ = nullptr;
-    ZoneList* list_ = nullptr;
+    // Guarded: the popup deletes itself on close, possibly while this picker
+    // is itself being destroyed.
+    QPointer<QFrame> popup_;
+    QPointer<ZoneList> list_;
 };
 
 }  // namespace quirewell
