@@ -89,7 +89,6 @@ void exportSheet(AppModel& model, const QString& scene, ExportLayout layout, con
     wait(6000);
     capture(scene, sheet, folder);
     model.setShowExport(false);
-    settle();
 }
 
 QString summaryTitle(const Verifier::Outcome& outcome) {
@@ -116,7 +115,6 @@ void exportAndVerify(AppModel& model, std::shared_ptr<const MessageThread> threa
     wait(1200);
     capture("08-exported", sheet, folder);
     model.setShowExport(false);
-    settle();
     ExportSheet::snapshotPhase.reset();
     wait(700);
 
@@ -127,7 +125,6 @@ void exportAndVerify(AppModel& model, std::shared_ptr<const MessageThread> threa
     lines() << "verify: " + (shown && shown->result() ? summaryTitle(shown->result()->outcome) : QString("none"));
     capture("09-verified", sheet, folder);
     if (VerifySheet* open = verifySheet()) open->close();
-    settle();
     wait(700);
 }
 
@@ -223,8 +220,9 @@ void scenes(const QString& folder) {
 }
 
 void tourScenes(Tour& tour, QWidget* main, const QString& folder) {
+    const auto onMain = [main] { return main; };
     const auto sampleThread = [&tour]() -> std::shared_ptr<const MessageThread> {
-        AppModel* sample = tour.activeSample();
+        AppModel* sample = tour.sample();
         return sample ? sample->thread() : nullptr;
     };
     poll(60, [&] { return !sampleThread(); });
@@ -235,7 +233,31 @@ void tourScenes(Tour& tour, QWidget* main, const QString& folder) {
     }
     lines() << QString("tour: %1 %2 messages").arg(title(thread->conversation)).arg(thread->messages.size());
     wait(600);
-    capture("tour-1-sample", [main] { return main; }, folder);
+    capture("tour-1-sample", onMain, folder);
+
+    tour.next();
+    wait(600);
+    capture("tour-2-export", onMain, folder);
+    if (AppModel* sample = tour.sample()) sample->setShowExport(true);
+    wait(3000);
+    capture("tour-2-sheet", sheet, folder);
+
+    // The pages line counts the page images the tour holds once they came (or the poll ended).
+    const auto pagesShown = [&tour](const char* layout) {
+        poll(80, [&tour] { return tour.pages().empty(); });
+        lines() << QString("tour: %1 %2 pages").arg(layout).arg(tour.pages().size());
+        wait(600);
+    };
+    tour.export_(ExportLayout::book, std::nullopt, std::nullopt);
+    pagesShown("Book");
+    capture("tour-3-book", onMain, folder);
+    tour.show(ExportLayout::record);
+    pagesShown("Record");
+    capture("tour-3-record", onMain, folder);
+
+    tour.next();
+    wait(800);
+    capture("tour-4-access", onMain, folder);
     endTour(tour);
 }
 

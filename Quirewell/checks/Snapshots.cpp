@@ -43,12 +43,11 @@ void writeReport(const QString& folder) {
 }  // namespace
 
 void wait(int milliseconds) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     loop.exec();
 }
-
-void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 void poll(int tries, const std::function<bool()>& condition) {
     for (int i = 0; i < tries; ++i)
@@ -63,10 +62,15 @@ QWidget* mainWindow() {
     return nullptr;
 }
 
-QWidget* sheet() {
-    if (QWidget* main = mainWindow())
-        for (QDialog* dialog : main->findChildren<QDialog*>())
+QWidget* sheetOf(QWidget* window) {
+    if (window)
+        for (QDialog* dialog : window->findChildren<QDialog*>())
             if (isSheet(dialog)) return dialog;
+    return nullptr;
+}
+
+QWidget* sheet() {
+    if (QWidget* attached = sheetOf(mainWindow())) return attached;
     for (QWidget* window : QApplication::topLevelWidgets())
         if (isSheet(window)) return window;
     return nullptr;

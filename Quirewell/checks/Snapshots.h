@@ -46,6 +46,8 @@ void tourScenes(Tour& tour, QWidget* main, const QString& folder);
 QWidget* mainWindow();
 // The visible window-modal dialog of the main window, else any visible one.
 QWidget* sheet();
+// The visible window-modal dialog attached to the window; none without one.
+QWidget* sheetOf(QWidget* window);
 // The visible window named like "Settings…", else the first visible window
 // wider than 200 that is neither `main` nor a sheet.
 QWidget* settingsWindow(QWidget* main);
@@ -59,12 +61,11 @@ void capture(const QString& scene, const std::function<QWidget*()>& target, cons
 // and waits 1.5 s.
 void select(AppModel& model, const QString& title);
 
-// A wait that keeps the app running.
+// A wait that keeps the app running. It first deletes what the script's last
+// steps closed: the script runs inside one event of the main loop, and a
+// window deleted later would otherwise stay until the script ends (a sheet
+// could not be opened again, a coach card would still count as shown).
 void wait(int milliseconds);
-// Deletes now what the script's last step closed. The script runs inside one
-// event of the main loop, and a window deleted later would otherwise stay
-// until the script ends, so a sheet could not be opened again.
-void settle();
 // `tries` tries; each one in which `condition` holds waits 0.25 s.
 void poll(int tries, const std::function<bool()>& condition);
 

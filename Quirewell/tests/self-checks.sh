@@ -105,12 +105,19 @@ done
 grep -q "^ok the Full Disk Access screen, as a normal launch$" "$locked/again.txt" \
   || fail "tutorial check again: $(cat "$locked/again.txt")"
 
-# The snapshots over the locked store, on a fresh suite: the access screen.
+# The snapshots over the locked store, on a fresh suite: the tour, which opens
+# by itself, at each of its steps, then the access screen.
 run_locked quirewell-self-checks-locked 1 --snapshot-windows "$locked/snapshots" \
   || fail "locked snapshots exited $?"
 locked_report=$locked/snapshots/report.txt
 [ -f "$locked_report" ] || fail "no locked snapshot report"
-for line in "^01-full-disk-access-light: " "^01-full-disk-access-dark: "; do
+for scene in tour-1-sample tour-2-export tour-2-sheet tour-3-book tour-3-record tour-4-access 01-full-disk-access; do
+  for appearance in light dark; do
+    grep -q "^$scene-$appearance: [0-9]*×[0-9]* (content)$" "$locked_report" \
+      || fail "locked snapshot report has no picture $scene-$appearance: $(cat "$locked_report")"
+  done
+done
+for line in "^tour: .* [1-9][0-9]* messages$" "^tour: Book [1-9][0-9]* pages$" "^tour: Record [1-9][0-9]* pages$"; do
   grep -q "$line" "$locked_report" || fail "locked snapshot report has no line $line: $(cat "$locked_report")"
 done
 ! grep -q "^FAIL" "$locked_report" || fail "locked snapshot report: $(cat "$locked_report")"
