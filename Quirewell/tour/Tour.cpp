@@ -4,7 +4,6 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QThreadPool>
-#include <QTimer>
 
 #include "Quirewell/app/Translations.h"
 #include "Quirewell/model/AppDefaults.h"
@@ -252,7 +251,12 @@ void Tour::cleanUp() {
 // them, so the model goes once the events of this change are handled.
 void Tour::releaseSample() {
     if (!sample_) return;
-    QTimer::singleShot(0, QCoreApplication::instance(), [sample = std::move(sample_)] {});
+    // Held by a deferred deletion, not by a queued call: a call still queued
+    // when the application is torn down is destroyed under the event list's
+    // lock, and the model's own destructor takes that lock again.
+    auto* keeper = new QObject;
+    QObject::connect(keeper, &QObject::destroyed, [sample = std::move(sample_)] {});
+    keeper->deleteLater();
     sample_.reset();
 }
 
