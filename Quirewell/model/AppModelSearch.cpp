@@ -136,7 +136,7 @@ std::vector<AppModel::MessageMatch> AppModel::messageMatches() const {
 
 // Shows the find bar aimed at the hit's message, with the search text trimmed.
 void AppModel::aimFind(const LibrarySearch::Hit& hit) {
-    const std::string text = UnicodeText::trimmingHorizontalSpace(search_);
+    const std::string text = Unicode::trimmingHorizontalSpace(search_);
     find_->setTarget(hit.messageID);
     find_->setShown(true);
     if (find_->text() == text)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/platform/Locale.h"
+#include "core/platform/Unicode.h"
 
 namespace quirewell::Prefs {
 
@@ -23,7 +24,7 @@ std::string accountFullName() {
     passwd* found = nullptr;
     if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return {};
     std::string gecos = found->pw_gecos ? found->pw_gecos : "";
-    std::string full = UnicodeText::trimmingWhiteSpaceAndNewlines(gecos.substr(0, gecos.find(',')));
+    std::string full = Unicode::trimmingWhiteSpaceAndNewlines(gecos.substr(0, gecos.find(',')));
     if (!full.empty()) return full;
     return found->pw_name ? found->pw_name : "";
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/platform/Locale.h"
+#include "core/platform/Unicode.h"
 #include "core/zones/ZoneSearch.h"
 
 namespace quirewell::ZoneRows {
@@ -26,7 +27,7 @@ std::vector<ZoneRow> make(const ZoneSearch* search, std::string_view query, cons
     std::vector<ZoneRow> rows;
     rows.reserve(hits.size() + 1);
 
-    bool leads = UnicodeText::trimmingHorizontalSpace(query).empty();
+    bool leads = Unicode::trimmingHorizontalSpace(query).empty();
     if (!leads && !hits.empty()) {
         const auto best = search->rank(hits.front()->identifier, query);
         const auto ours = search->rank(here.identifier, query);

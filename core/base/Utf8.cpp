@@ -55,6 +55,20 @@ char32_t decodeOne(std::string_view s, size_t& i) {
     return cp;
 }
 
+char32_t decodeBefore(std::string_view s, size_t& index) {
+    // A sequence has at most three continuation bytes after its lead byte.
+    size_t start = index - 1;
+    while (start > 0 && index - start < 4 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
+    size_t end = start;
+    const char32_t cp = decodeOne(s, end);
+    if (end == index) {
+        index = start;
+        return cp;
+    }
+    --index;
+    return replacement;
+}
+
 void append(std::string& out, char32_t cp) {
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = replacement;
     if (cp < 0x80) {

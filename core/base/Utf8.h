@@ -16,6 +16,10 @@ bool isValid(std::string_view bytes);
 // Decodes the code point at `index` and moves past it; an ill-formed sequence
 // gives U+FFFD and is passed over by its maximal subpart (at least one byte).
 char32_t decodeOne(std::string_view bytes, size_t& index);
+// The code point that ends at `index` (above 0) as decodeOne reads it from its
+// start, moving `index` back there; an ill-formed sequence that does not end
+// at `index` leaves U+FFFD for the last byte alone.
+char32_t decodeBefore(std::string_view bytes, size_t& index);
 
 // Decodes valid UTF-8 into code points (ill-formed bytes become U+FFFD).
 std::vector<char32_t> codePoints(std::string_view text);

@@ -38,7 +38,7 @@ std::string cut(const std::string& text, size_t maxBytes) {
 
 std::string safeName(std::string_view text, size_t maxBytes) {
     // Blanks at the ends go first, so that end tabs are not kept as "-".
-    const std::string trimmed = UnicodeText::trimmingHorizontalSpace(text);
+    const std::string trimmed = Unicode::trimmingHorizontalSpace(text);
     std::string replaced;
     replaced.reserve(trimmed.size());
     for (size_t i = 0; i < trimmed.size();) {
@@ -50,7 +50,7 @@ std::string safeName(std::string_view text, size_t maxBytes) {
             replaced.append(trimmed, start, i - start);
     }
     if (replaced.size() <= maxBytes) return replaced;
-    return UnicodeText::trimmingHorizontalSpace(cut(replaced, maxBytes));
+    return Unicode::trimmingHorizontalSpace(cut(replaced, maxBytes));
 }
 
 std::string fileDate(Date date, const TimeZone& zone) {

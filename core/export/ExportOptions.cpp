@@ -8,6 +8,7 @@
 #include "core/base/Numeric.h"
 #include "core/text/ExportText.h"
 #include "core/store/Conversation.h"
+#include "core/platform/Unicode.h"
 
 namespace quirewell {
 
@@ -42,7 +43,7 @@ Date roundedToMilliseconds(Date date) {
 
 std::optional<std::string> trimmedTitle(std::optional<std::string> title) {
     if (!title) return std::nullopt;
-    std::string trimmed = UnicodeText::trimmingWhiteSpaceAndNewlines(*title);
+    std::string trimmed = Unicode::trimmingWhiteSpaceAndNewlines(*title);
     if (trimmed.empty()) return std::nullopt;
     return trimmed;
 }

@@ -19,16 +19,6 @@ char32_t firstCodePoint(std::u16string_view cluster) {
     return cluster.empty() ? 0 : cluster[0];
 }
 
-bool isTrimmed(char16_t unit) {
-    return unit == u'\t' || (unit >= 0x0A && unit <= 0x0D) || unit == 0x85 || Unicode::isSeparator(unit);
-}
-
-std::u16string_view trimmed(std::u16string_view part) {
-    while (!part.empty() && isTrimmed(part.front())) part.remove_prefix(1);
-    while (!part.empty() && isTrimmed(part.back())) part.remove_suffix(1);
-    return part;
-}
-
 // Splits the search text into words and quoted phrases, character by character.
 std::vector<std::u16string> parts(std::u16string_view text) {
     std::vector<std::u16string> found;
@@ -66,7 +56,7 @@ SearchQuery::SearchQuery(std::string text) : text_(std::move(text)) {
     std::vector<Term> kept;
     std::unordered_set<std::string> seen;
     for (const std::u16string& part : parts(Utf8::toUtf16(text_))) {
-        std::string written = Utf8::fromUtf16(trimmed(part));
+        std::string written(trimmed(Utf8::fromUtf16(part)));
         std::string folded;
         appendFolded(written, folded);
         if (folded.empty() || !seen.insert(folded).second) continue;

@@ -14,6 +14,7 @@
 #include "core/pdf/PictureBlock.h"
 #include "core/pdf/RecordLayout.h"
 #include "core/text/ExportText.h"
+#include "core/platform/Unicode.h"
 
 namespace quirewell::BookLayout {
 namespace {
@@ -101,7 +102,7 @@ std::string countLine(const MessageThread& thread, const ExportOptions& options,
 std::string defaultTitle(const MessageThread& thread, const ExportOptions& options, const ExportText& words) {
     const Conversation& conversation = thread.conversation;
     if (conversation.groupName && !conversation.groupName->empty()) return *conversation.groupName;
-    const std::string me = UnicodeText::trimmingHorizontalSpace(options.meName);
+    const std::string me = Unicode::trimmingHorizontalSpace(options.meName);
     if (conversation.participants.size() == 1 && !me.empty()) {
         const Participant& other = conversation.participants.front();
         const std::string first = other.name ? firstWord(*other.name) : Participant::format(other.address);

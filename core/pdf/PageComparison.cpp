@@ -7,7 +7,7 @@
 #include "core/base/Numeric.h"
 #include "core/base/Utf8.h"
 #include "core/base/Whitespace.h"
-#include "core/platform/CharacterProperties.h"
+#include "core/platform/Unicode.h"
 
 namespace quirewell::PageComparison {
 namespace {
@@ -46,7 +46,7 @@ std::string normalized(std::string_view text) {
         const size_t start = i;
         const char32_t c = static_cast<unsigned char>(text[i]) < 0x80 ? static_cast<unsigned char>(text[i++])
                                                                        : Utf8::decodeOne(text, i);
-        if (inSpaceCluster && CharacterProperties::extendsPreviousCharacter(c)) continue;
+        if (inSpaceCluster && Unicode::extendsPreviousCharacter(c)) continue;
         inSpaceCluster = false;
         const bool control = isControlSpace(c);
         if (isUnicodeWhitespace(c) && (control || !previousJoinsNext)) {
@@ -58,7 +58,7 @@ std::string normalized(std::string_view text) {
         if (gap && !out.empty()) out += ' ';
         gap = false;
         out.append(text.substr(start, i - start));
-        previousJoinsNext = CharacterProperties::joinsNextCharacter(c);
+        previousJoinsNext = Unicode::joinsNextCharacter(c);
     }
     return out;
 }

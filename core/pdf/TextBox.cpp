@@ -7,29 +7,20 @@
 namespace quirewell::TextBox {
 namespace {
 
-// Byte length of the code point starting at `i` (text is valid UTF-8).
-size_t codePointLength(const std::string& s, size_t i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    return b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-}
-
-char32_t codePointAt(const std::string& s, size_t i) {
-    const auto points = Utf8::codePoints(std::string_view(s).substr(i, codePointLength(s, i)));
-    return points.empty() ? 0 : points.front();
-}
-
 // Offset of the first character that is not white space, from `i`.
-size_t skipWhitespace(const std::string& s, size_t i) {
-    while (i < s.size() && isUnicodeWhitespace(codePointAt(s, i))) i += codePointLength(s, i);
+size_t skipWhitespace(std::string_view s, size_t i) {
+    while (i < s.size()) {
+        size_t next = i;
+        if (!isUnicodeWhitespace(Utf8::decodeOne(s, next))) break;
+        i = next;
+    }
     return i;
 }
 
 // End of the last character that is not white space, or 0 when there is none.
-size_t endOfContent(const std::string& s) {
-    size_t end = 0;
-    for (size_t i = 0; i < s.size(); i += codePointLength(s, i))
-        if (!isUnicodeWhitespace(codePointAt(s, i))) end = i + codePointLength(s, i);
-    return end;
+size_t endOfContent(std::string_view s) {
+    const std::string_view content = trimmed(s);
+    return content.empty() ? 0 : static_cast<size_t>(content.data() - s.data()) + content.size();
 }
 
 }  // namespace

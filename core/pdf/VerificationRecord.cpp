@@ -45,23 +45,11 @@ bool optionalDateMember(const Value& object, const char* name, std::optional<Dat
 std::string_view payloadAfter(std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            if (lead == ',' || isUnicodeWhitespace(lead)) break;
-            ++i;
-            continue;
-        }
-        // A well-formed multi-byte character may be one of the Unicode spaces;
-        // anything else stays in the payload and fails its decoding.
-        size_t length = 1;
-        for (size_t n = 2; n <= 4 && i + n <= text.size(); ++n) {
-            if (Utf8::isValid(text.substr(i, n))) {
-                length = n;
-                break;
-            }
-        }
-        if (length > 1 && isUnicodeWhitespace(Utf8::codePoints(text.substr(i, length)).front())) break;
-        i += length;
+        size_t next = i;
+        const char32_t c = Utf8::decodeOne(text, next);
+        // Ill-formed bytes stay in the payload and fail its decoding.
+        if (c == U',' || isUnicodeWhitespace(c)) break;
+        i = next;
     }
     return text.substr(0, i);
 }

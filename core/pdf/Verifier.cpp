@@ -6,6 +6,7 @@
 #include "core/pdf/PDFRenderer.h"
 #include "core/pdf/PageComparison.h"
 #include "core/platform/Locale.h"
+#include "core/platform/Unicode.h"
 
 namespace quirewell::Verifier {
 
@@ -22,7 +23,7 @@ std::vector<std::string> keywordList(std::string_view keywords) {
     size_t start = 0;
     while (true) {
         const size_t comma = keywords.find(',', start);
-        list.push_back(UnicodeText::trimmingWhiteSpaceAndNewlines(keywords.substr(start, comma - start)));
+        list.push_back(Unicode::trimmingWhiteSpaceAndNewlines(keywords.substr(start, comma - start)));
         if (comma == std::string_view::npos) break;
         start = comma + 1;
     }

@@ -1,5 +1,4 @@
 #include "core/platform/Locale.h"
-#include "core/base/Whitespace.h"
 
 #include <cstdlib>
 #include <map>
@@ -174,34 +173,5 @@ std::string Locale::capitalizingFirstLowercase(std::string_view text) const {
     if (upper == first || lower != first) return std::string(text);
     return fromIcu(upper) + fromIcu(icu::UnicodeString(whole, end));
 }
-
-namespace UnicodeText {
-
-
-bool isHorizontalSpace(char32_t c) {
-    return c == U'\t' || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
-}
-
-namespace {
-
-template <typename Predicate>
-std::string trimming(std::string_view text, Predicate isTrimmed) {
-    const auto points = Utf8::codePoints(text);
-    size_t first = 0;
-    size_t last = points.size();
-    while (first < last && isTrimmed(points[first])) ++first;
-    while (last > first && isTrimmed(points[last - 1])) --last;
-    std::string out;
-    for (size_t i = first; i < last; ++i) Utf8::append(out, points[i]);
-    return out;
-}
-
-}  // namespace
-
-std::string trimmingWhiteSpaceAndNewlines(std::string_view text) { return trimming(text, isUnicodeWhitespace); }
-
-std::string trimmingHorizontalSpace(std::string_view text) { return trimming(text, isHorizontalSpace); }
-
-}  // namespace UnicodeText
 
 }  // namespace quirewell

@@ -56,15 +56,4 @@ private:
     std::shared_ptr<const Impl> impl_;
 };
 
-namespace UnicodeText {
-
-// The tab and the space separators (Zs), without line breaks.
-bool isHorizontalSpace(char32_t c);
-
-std::string trimmingWhiteSpaceAndNewlines(std::string_view text);
-std::string trimmingHorizontalSpace(std::string_view text);
-
-
-}  // namespace UnicodeText
-
 }  // namespace quirewell

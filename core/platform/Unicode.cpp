@@ -13,6 +13,7 @@
 
 #include "core/base/Ascii.h"
 #include "core/base/Utf8.h"
+#include "core/base/Whitespace.h"
 #include "core/platform/IcuText.h"
 
 namespace quirewell::Unicode {
@@ -227,9 +228,8 @@ std::vector<std::string> graphemes(std::string_view text) {
 }
 
 char32_t firstScalar(std::string_view text) {
-    // A code point takes at most four bytes.
-    const std::vector<char32_t> points = Utf8::codePoints(text.substr(0, 4));
-    return points.empty() ? 0 : points.front();
+    size_t start = 0;
+    return text.empty() ? 0 : Utf8::decodeOne(text, start);
 }
 
 bool isNumeric(char32_t codePoint) {
@@ -239,6 +239,25 @@ bool isNumeric(char32_t codePoint) {
 bool isAlphabetic(char32_t codePoint) { return u_hasBinaryProperty(static_cast<UChar32>(codePoint), UCHAR_ALPHABETIC); }
 
 bool isSpaceSeparator(char32_t codePoint) { return u_charType(static_cast<UChar32>(codePoint)) == U_SPACE_SEPARATOR; }
+
+bool isHorizontalSpace(char32_t codePoint) { return codePoint == U'\t' || isSpaceSeparator(codePoint); }
+
+bool extendsPreviousCharacter(char32_t codePoint) {
+    if (codePoint < 0x300) return false;
+    const int32_t gcb = u_getIntPropertyValue(static_cast<UChar32>(codePoint), UCHAR_GRAPHEME_CLUSTER_BREAK);
+    return gcb == U_GCB_EXTEND || gcb == U_GCB_ZWJ || gcb == U_GCB_SPACING_MARK;
+}
+
+bool joinsNextCharacter(char32_t codePoint) {
+    if (codePoint < 0x600) return false;
+    return u_getIntPropertyValue(static_cast<UChar32>(codePoint), UCHAR_GRAPHEME_CLUSTER_BREAK) == U_GCB_PREPEND;
+}
+
+std::string trimmingWhiteSpaceAndNewlines(std::string_view text) { return Utf8::makeValid(trimmed(text)); }
+
+std::string trimmingHorizontalSpace(std::string_view text) {
+    return Utf8::makeValid(trimmed(text, isHorizontalSpace));
+}
 
 std::string uppercased(std::string_view text) {
     icu::UnicodeString s = icutext::toIcu(text);

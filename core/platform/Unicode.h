@@ -56,6 +56,17 @@ bool needsDirectionIsolation(std::string_view text);
 bool isNumeric(char32_t codePoint);         // has a numeric type (digits and other number characters)
 bool isAlphabetic(char32_t codePoint);      // the Alphabetic property
 bool isSpaceSeparator(char32_t codePoint);  // general category Zs
+bool isHorizontalSpace(char32_t codePoint);  // the tab and the space separators (Zs), without line breaks
+// Whether the code point extends the grapheme cluster before it (combining
+// marks, joiners, spacing marks), or joins the one after it (prepended
+// concatenation marks).
+bool extendsPreviousCharacter(char32_t codePoint);
+bool joinsNextCharacter(char32_t codePoint);
+
+// The text trimmed of white space and line breaks, or of horizontal space
+// alone; ill-formed bytes become U+FFFD.
+std::string trimmingWhiteSpaceAndNewlines(std::string_view text);
+std::string trimmingHorizontalSpace(std::string_view text);
 
 // Full case mappings of UTF-8 text, locale-independent.
 std::string uppercased(std::string_view text);

@@ -15,20 +15,6 @@ namespace {
 constexpr size_t minimumDigits = 5;
 constexpr size_t tailDigits = 9;
 
-bool isSpaceOrTab(char32_t c) { return c == U'\t' || Unicode::isSpaceSeparator(c); }
-
-// Trims spaces and tabs (not line ends) from both ends.
-std::string trimSpaces(const std::string& text) {
-    const std::vector<char32_t> points = Utf8::codePoints(text);
-    size_t first = 0, last = points.size();
-    while (first < last && isSpaceOrTab(points[first])) ++first;
-    while (last > first && isSpaceOrTab(points[last - 1])) --last;
-    if (first == 0 && last == points.size()) return text;
-    std::string out;
-    for (size_t i = first; i < last; ++i) Utf8::append(out, points[i]);
-    return out;
-}
-
 bool isASCII(const std::string& text) {
     for (unsigned char c : text)
         if (c >= 0x80) return false;
@@ -51,11 +37,11 @@ void eachRow(SQLiteDatabase& db, const std::string& sql, Row row) {
 
 void ContactsBook::add(const std::string& name, const std::vector<std::string>& phones,
                        const std::vector<std::string>& emails, const std::optional<Bytes>& thumbnail) {
-    std::string trimmed = trimSpaces(name);
+    std::string trimmed = Unicode::trimmingHorizontalSpace(name);
     if (trimmed.empty() || (phones.empty() && emails.empty())) return;
     const auto id = static_cast<int64_t>(cards_.size());
     cards_.push_back(Card{id, std::move(trimmed), thumbnail});
-    for (const std::string& email : emails) byEmail_[trimSpaces(Unicode::lowercased(email))] = id;
+    for (const std::string& email : emails) byEmail_[Unicode::trimmingHorizontalSpace(Unicode::lowercased(email))] = id;
     for (const std::string& phone : phones) {
         std::string key = digits(phone);
         if (key.size() < minimumDigits) continue;

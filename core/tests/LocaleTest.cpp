@@ -119,8 +119,8 @@ TEST(Locale, CapitalizesOnlyALowerCaseFirstCharacter) {
 }
 
 TEST(UnicodeText, TrimmingAndEquivalence) {
-    EXPECT_EQ(UnicodeText::trimmingWhiteSpaceAndNewlines(" \n\u00A0 word \t\u2028"), "word");
-    EXPECT_EQ(UnicodeText::trimmingHorizontalSpace("\t\u00A0 a \n"), "a \n");
+    EXPECT_EQ(Unicode::trimmingWhiteSpaceAndNewlines(" \n\u00A0 word \t\u2028"), "word");
+    EXPECT_EQ(Unicode::trimmingHorizontalSpace("\t\u00A0 a \n"), "a \n");
     EXPECT_TRUE(Unicode::canonicallyEqual("Jos\u00E9", "Jose\u0301"));
     EXPECT_FALSE(Unicode::canonicallyEqual("Jose", "Jos\u00E9"));
 }

@@ -1,5 +1,5 @@
 #include "core/text/ExportText.h"
-#include "core/platform/CharacterProperties.h"
+#include "core/platform/Unicode.h"
 
 #include <array>
 #include <map>
@@ -46,14 +46,12 @@ const Table& tableFor(ExportLanguage language) {
 
 // The code point that starts at byte `at`, or 0 at the end of the text.
 char32_t codePointAt(std::string_view text, size_t at) {
-    if (at >= text.size()) return 0;
-    const auto points = Utf8::codePoints(text.substr(at, 4));
-    return points.empty() ? 0 : points.front();
+    return at < text.size() ? Utf8::decodeOne(text, at) : 0;
 }
 
 // A brace is a character of its own only when no combining mark follows it.
 bool isBraceAt(std::string_view text, size_t at, char brace) {
-    return text[at] == brace && !CharacterProperties::extendsPreviousCharacter(codePointAt(text, at + 1));
+    return text[at] == brace && !Unicode::extendsPreviousCharacter(codePointAt(text, at + 1));
 }
 
 // "+1", "01", "-3": an optionally signed run of ASCII digits within 64 bits.
@@ -206,7 +204,7 @@ std::string ExportText::list(const std::vector<std::string>& items) const {
 }
 
 std::string ExportText::me(const std::string& meName) const {
-    if (UnicodeText::trimmingHorizontalSpace(meName).empty()) return std::string(text(Key::you));
+    if (Unicode::trimmingHorizontalSpace(meName).empty()) return std::string(text(Key::you));
     return meName;
 }
 

@@ -102,7 +102,7 @@ ZoneSearch::Zone buildZone(const TimeZone& zone, const Locale& locale, const Loc
 }
 
 std::string trimmedFold(std::string_view query) {
-    return UnicodeText::trimmingHorizontalSpace(ZoneSearch::fold(query));
+    return Unicode::trimmingHorizontalSpace(ZoneSearch::fold(query));
 }
 
 }  // namespace
