@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFileIconProvider>
 #include <QHBoxLayout>
@@ -23,6 +22,7 @@
 #include "Quirewell/model/AppModel.h"
 #include "Quirewell/model/SettingsReaders.h"
 #include "Quirewell/sheets/CoverRow.h"
+#include "Quirewell/sheets/ExportPanel.h"
 #include "Quirewell/sheets/ExportPreview.h"
 #include "Quirewell/sheets/ExportTexts.h"
 #include "Quirewell/sheets/Fact.h"
@@ -71,29 +71,6 @@ bool clearForHtml(const std::filesystem::path& to) {
     return QFile::moveToTrash(QString::fromStdString(to.string()));
 }
 
-std::optional<std::filesystem::path> chooseWithDialog(QWidget* parent, ExportFormat format, bool batch,
-                                                      int batchSize, const QString& suggestedName) {
-    QFileDialog dialog(parent);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setLabelText(QFileDialog::Accept, ExportSheet::tr("Export Here"));
-    if (batch) {
-        dialog.setWindowTitle(ExportSheet::tr("Choose a folder for %1 exports.").arg(batchSize));
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    } else {
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.selectFile(suggestedName);
-        if (format == ExportFormat::pdf) dialog.setNameFilter(ExportSheet::tr("PDF documents (*.pdf)"));
-        if (format == ExportFormat::csv) dialog.setNameFilter(ExportSheet::tr("CSV files (*.csv)"));
-        if (format == ExportFormat::html) {
-            dialog.setWindowTitle(ExportSheet::tr("Quirewell makes a folder with the page and its files."));
-            dialog.setFileMode(QFileDialog::AnyFile);
-        }
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return std::filesystem::path(dialog.selectedFiles().first().toStdString());
-}
-
 }  // namespace
 
 ExportSheet::Services ExportSheet::Services::standard() {
@@ -106,7 +83,7 @@ ExportSheet::Services ExportSheet::Services::standard() {
                               const ExportJob::Batch& batch, const ExportJob::Run& run) {
         return ExportJob::exportBatch(library, conversations, batch, AttachmentMedia::shared(), run);
     };
-    services.chooseDestination = chooseWithDialog;
+    services.chooseDestination = ExportPanel::ask;
     services.now = [] { return Date::fromUnixMilliseconds(QDateTime::currentMSecsSinceEpoch()); };
     return services;
 }

@@ -4,6 +4,7 @@
 // texts, folder names, the preview's pause and HTML estimate, and one real
 // export compared byte for byte with the export job.
 
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -11,11 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
+#include <set>
 #include <future>
 
 #include "Quirewell/model/AppDefaults.h"
 #include "Quirewell/sheets/CoverRow.h"
 #include "Quirewell/sheets/CoverTile.h"
+#include "Quirewell/sheets/ExportPanel.h"
 #include "Quirewell/sheets/ExportPreview.h"
 #include "Quirewell/sheets/ExportSheet.h"
 #include "Quirewell/sheets/ExportTexts.h"
@@ -27,6 +31,7 @@
 #include "core/export/ExportFiles.h"
 #include "core/pdf/ExportJob.h"
 #include "core/pdf/PDFRenderer.h"
+#include "core/text/ExportText.h"
 #include "core/tests/support/TestSupport.h"
 
 namespace quirewell {
@@ -55,6 +60,7 @@ struct FakeJobs {
     std::mutex mutex;
     std::vector<Call> calls;
     std::vector<std::pair<ExportFormat, QString>> panels;
+    std::vector<int> batchPanels;  // the number of conversations each folder panel was for
     std::optional<std::filesystem::path> destination = std::filesystem::path("/tmp/quirewell-sheet-test/out.pdf");
 
     ExportSheet::Services services() {
@@ -72,8 +78,9 @@ struct FakeJobs {
                 throw ExportFiles::Failure(ExportFiles::Failure::Kind::noSpace, "raw system text");
             return fakeResult(to);
         };
-        services.chooseDestination = [this](QWidget*, ExportFormat format, bool, int, const QString& name) {
-            panels.push_back({format, name});
+        services.chooseDestination = [this](QWidget*, ExportFormat format, bool batch, int size, const QString& name) {
+            if (batch) batchPanels.push_back(size);
+            else panels.push_back({format, name});
             return destination;
         };
         services.now = [] { return Date{800000000.0}; };
@@ -298,6 +305,159 @@ TEST_F(SheetFixture, ANarrowerRangeDropsAChosenPhotoThatLeavesIt) {
     EXPECT_EQ(sheet->cover().cover(), std::nullopt) << "back to automatic";
     ASSERT_NE(sheet->coverRow(), nullptr);
     EXPECT_TRUE(sheet->coverRow()->findChild<Label*>("coverLine")->text().contains("newest photo"));
+}
+
+// Lets a held batch end even when a test stops early.
+struct Release {
+    std::promise<void> promise;
+    std::shared_future<void> future = promise.get_future().share();
+    bool done = false;
+    void now() {
+        if (!done) promise.set_value();
+        done = true;
+    }
+    ~Release() { now(); }
+};
+
+TEST_F(SheetFixture, TwoSelectedConversationsExportAsABatchIntoAFolder) {
+    Release release;
+    std::mutex mutex;
+    std::vector<std::string> given;
+    std::optional<ExportJob::Batch> seen;
+    auto services = jobs.services();
+    services.exportBatch = [&, held = release.future](Library&, const std::vector<Conversation>& conversations,
+                                                       const ExportJob::Batch& batch, const ExportJob::Run&) {
+        {
+            std::lock_guard lock(mutex);
+            for (const auto& conversation : conversations) given.push_back(conversation.id);
+            seen = batch;
+        }
+        held.wait();
+        ExportJob::Exported result;
+        result.url = batch.folder;
+        result.count = 2;
+        result.messages = 30;
+        return result;
+    };
+    const auto& all = model->conversations();
+    model->setSelection({all[0].id, all[1].id});
+    AppDefaults::store().setValue("lastLayout", "book");
+    jobs.destination = std::filesystem::path("/tmp/quirewell-batch-folder");
+    ExportSheet sheet(*model, nullptr, services);
+    EXPECT_EQ(sheet.title(), "Export 2 Conversations");
+    EXPECT_EQ(sheet.findChild<QPushButton*>("export-start")->text(), "Choose Folder…");
+    EXPECT_NE(sheet.findChild<QWidget*>("batchSummary"), nullptr);
+    EXPECT_EQ(sheet.findChild<QWidget*>("previewBox"), nullptr) << "a thread is open, but two are selected";
+    EXPECT_EQ(sheet.findChild<QLineEdit*>("bookTitle"), nullptr);
+    EXPECT_EQ(sheet.coverRow(), nullptr);
+
+    sheet.start();
+    EXPECT_EQ(jobs.batchPanels, std::vector<int>{2}) << "a folder, never a file name";
+    EXPECT_TRUE(jobs.panels.empty());
+    EXPECT_EQ(sheet.phase().kind, Kind::working);
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard lock(mutex);
+        return seen.has_value();
+    }));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(std::set<std::string>(given.begin(), given.end()), (std::set<std::string>{all[0].id, all[1].id}));
+        EXPECT_EQ(seen->folder, *jobs.destination);
+        EXPECT_EQ(seen->options.layout, ExportLayout::book);
+        EXPECT_FALSE(seen->options.title);
+        EXPECT_FALSE(seen->options.coverPhoto) << "a batch takes no title and no cover";
+    }
+    EXPECT_EQ(AppDefaults::store().string("lastLayout"), "book");
+
+    // Cancel returns at once, yet a batch that still ends shows its result.
+    sheet.cancel();
+    EXPECT_EQ(sheet.phase().kind, Kind::choose);
+    release.now();
+    ASSERT_TRUE(waitUntil([&] { return sheet.phase().kind == Kind::done; }));
+    EXPECT_EQ(sheet.findChild<Label*>("headline")->text(), "Done — 2 conversations exported.");
+    EXPECT_EQ(sheet.findChild<QPushButton*>("share"), nullptr);
+    EXPECT_NE(sheet.findChild<QPushButton*>("showInFiles"), nullptr);
+}
+
+TEST_F(SheetFixture, TheBatchSummaryNamesSixConversationsAndCountsTheRest) {
+    const auto& all = model->conversations();
+    ASSERT_GE(all.size(), 7u);
+    for (size_t selected : {size_t(6), size_t(7)}) {
+        std::set<std::string> ids;
+        for (size_t i = 0; i < selected; ++i) ids.insert(all[i].id);
+        model->setSelection(ids);
+        auto sheet = makeSheet();
+        const QString names = sheet->findChild<Label*>("batchNames")->text();
+        int named = 0;
+        for (const Conversation& conversation : sheet->batch())
+            if (names.contains(QString::fromStdString(conversation.title(ExportText::interface())))) ++named;
+        EXPECT_EQ(named, 6) << names.toStdString();
+        EXPECT_EQ(names.endsWith("1 more"), selected == 7) << names.toStdString();
+    }
+}
+
+TEST_F(SheetFixture, ARealBatchWritesTheFilesOfTheJob) {
+    test::TempDir folder("quirewell-sheet-batch");
+    std::filesystem::create_directories(folder / "sheet");
+    const auto& all = model->conversations();
+    model->setSelection({all[0].id, all[1].id});
+    auto services = ExportSheet::Services::standard();
+    services.chooseDestination = [&](QWidget*, ExportFormat, bool, int, const QString&) {
+        return std::optional(folder / "sheet");
+    };
+    services.now = [] { return Date{800000000.0}; };
+    ExportSheet sheet(*model, nullptr, services);
+    sheet.setFormat(ExportFormat::csv);
+    sheet.start();
+    ASSERT_TRUE(waitUntil([&] { return sheet.phase().kind != Kind::working; }, 60000));
+    ASSERT_EQ(sheet.phase().kind, Kind::done) << sheet.phase().message.toStdString();
+    EXPECT_EQ(sheet.phase().result->count, 2);
+
+    const ExportJob::Batch batch{ExportFormat::csv, sheet.options(ExportLayout::record, {}, {}), model->dateRange(),
+                                 model->timeZone(), ExportText::interface(), folder / "job"};
+    std::filesystem::create_directories(batch.folder);
+    std::promise<void> written;
+    model->queue().send([&] {
+        ExportJob::exportBatch(*model->library(), sheet.batch(), batch, AttachmentMedia::shared());
+        written.set_value();
+    });
+    written.get_future().wait();
+    auto files = [](const std::filesystem::path& place) {
+        std::map<std::string, std::string> contents;
+        for (const auto& entry : std::filesystem::directory_iterator(place))
+            contents[entry.path().filename().string()] = test::readFile(entry.path());
+        return contents;
+    };
+    const auto fromSheet = files(folder / "sheet");
+    EXPECT_EQ(fromSheet.size(), 2u);
+    EXPECT_EQ(fromSheet, files(batch.folder));
+}
+
+TEST(ExportPanel, AnHtmlExportNamesAnExistingFolderAFileExportEntersIt) {
+    test::TempDir place("quirewell-panel");
+    const auto folder = place / "Messages with Ana";
+    std::filesystem::create_directories(folder);
+    for (ExportFormat format : {ExportFormat::html, ExportFormat::pdf}) {
+        ExportPanel panel(nullptr, format, false, 0, "Messages with Ana");
+        panel.setDirectory(QString::fromStdString(place.path().string()));
+        panel.selectFile("Messages with Ana");
+        const auto* prompt = panel.findChild<QDialogButtonBox*>()->buttons().first();
+        if (format == ExportFormat::html) EXPECT_EQ(prompt->text(), "Export Here") << "the folder is the place";
+        panel.accept();
+        if (format == ExportFormat::html) {
+            EXPECT_EQ(panel.result(), QDialog::Accepted);
+            EXPECT_EQ(panel.chosen(), folder) << "returned, so an earlier export there can be replaced";
+            EXPECT_EQ(panel.findChild<Label*>("panelMessage")->text(),
+                      "Quirewell makes a folder with the page and its files.");
+        } else {
+            EXPECT_NE(panel.result(), QDialog::Accepted);
+            EXPECT_EQ(panel.chosen(), std::nullopt);
+            EXPECT_EQ(panel.directory().absolutePath().toStdString(), folder.string()) << "entered";
+        }
+    }
+    ExportPanel batch(nullptr, ExportFormat::csv, true, 3, {});
+    EXPECT_EQ(batch.fileMode(), QFileDialog::Directory);
+    EXPECT_EQ(batch.findChild<Label*>("panelMessage")->text(), "Choose a folder for 3 exports.");
 }
 
 TEST(ExportPreview, HtmlOfTenMessagesIsEstimated) {

@@ -825,26 +825,6 @@
         <translation>No se pudo hacer la exportación.</translation>
     </message>
     <message>
-        <source>Export Here</source>
-        <translation>Exportar aquí</translation>
-    </message>
-    <message>
-        <source>Choose a folder for %1 exports.</source>
-        <translation>Elige una carpeta para %1 exportaciones.</translation>
-    </message>
-    <message>
-        <source>PDF documents (*.pdf)</source>
-        <translation>Documentos PDF (*.pdf)</translation>
-    </message>
-    <message>
-        <source>CSV files (*.csv)</source>
-        <translation>Archivos CSV (*.csv)</translation>
-    </message>
-    <message>
-        <source>Quirewell makes a folder with the page and its files.</source>
-        <translation>Quirewell crea una carpeta con la página y sus archivos.</translation>
-    </message>
-    <message>
         <source>Export</source>
         <translation>Exportar</translation>
     </message>
@@ -1092,6 +1072,33 @@
     <message>
         <source>No photo</source>
         <translation>Sin foto</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::ExportPanel</name>
+    <message>
+        <source>Export Here</source>
+        <translation>Exportar aquí</translation>
+    </message>
+    <message>
+        <source>Choose a folder for %1 exports.</source>
+        <translation>Elige una carpeta para %1 exportaciones.</translation>
+    </message>
+    <message>
+        <source>PDF documents (*.pdf)</source>
+        <translation>Documentos PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>Archivos CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>Quirewell makes a folder with the page and its files.</source>
+        <translation>Quirewell crea una carpeta con la página y sus archivos.</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportar</translation>
     </message>
 </context>
 </TS>

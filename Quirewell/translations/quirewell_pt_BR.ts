@@ -825,26 +825,6 @@
         <translation>Não foi possível fazer a exportação.</translation>
     </message>
     <message>
-        <source>Export Here</source>
-        <translation>Exportar aqui</translation>
-    </message>
-    <message>
-        <source>Choose a folder for %1 exports.</source>
-        <translation>Escolha uma pasta para %1 exportações.</translation>
-    </message>
-    <message>
-        <source>PDF documents (*.pdf)</source>
-        <translation>Documentos PDF (*.pdf)</translation>
-    </message>
-    <message>
-        <source>CSV files (*.csv)</source>
-        <translation>Arquivos CSV (*.csv)</translation>
-    </message>
-    <message>
-        <source>Quirewell makes a folder with the page and its files.</source>
-        <translation>O Quirewell cria uma pasta com a página e seus arquivos.</translation>
-    </message>
-    <message>
         <source>Export</source>
         <translation>Exportar</translation>
     </message>
@@ -1092,6 +1072,33 @@
     <message>
         <source>No photo</source>
         <translation>Sem foto</translation>
+    </message>
+</context>
+<context>
+    <name>quirewell::ExportPanel</name>
+    <message>
+        <source>Export Here</source>
+        <translation>Exportar aqui</translation>
+    </message>
+    <message>
+        <source>Choose a folder for %1 exports.</source>
+        <translation>Escolha uma pasta para %1 exportações.</translation>
+    </message>
+    <message>
+        <source>PDF documents (*.pdf)</source>
+        <translation>Documentos PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>Arquivos CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>Quirewell makes a folder with the page and its files.</source>
+        <translation>O Quirewell cria uma pasta com a página e seus arquivos.</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportar</translation>
     </message>
 </context>
 </TS>
