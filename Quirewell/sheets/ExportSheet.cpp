@@ -10,6 +10,7 @@
 #include <QFileIconProvider>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThreadPool>
@@ -53,6 +54,22 @@ std::optional<ExportLayout> ExportSheet::snapshotLayout;
 namespace {
 
 constexpr int progressIntervalMilliseconds = 33;
+
+// A one-colour symbol painted in the given colour.
+QPixmap tinted(const QIcon& icon, int size, const QColor& color) {
+    QPixmap pixmap = icon.pixmap(size, size);
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), color);
+    return pixmap;
+}
+
+// The result's own symbol, for a file the file manager has no icon for.
+QString formatSymbol(const ExportJob::Exported& result) {
+    if (ExportTexts::isBatch(result)) return "folder";
+    const QString kind = ExportTexts::kindWord(result);
+    return kind == "HTML" ? "globe" : kind == "CSV" ? "tablecells" : "doc.richtext";
+}
 
 QHBoxLayout* row() {
     auto* layout = new QHBoxLayout;
@@ -551,7 +568,7 @@ QWidget* ExportSheet::donePage(const Exported& result) {
     auto* headRow = row();
     headRow->setSpacing(8);
     auto* mark = new QLabel;
-    mark->setPixmap(Icons::symbol("checkmark.circle.fill").pixmap(22, 22));
+    mark->setPixmap(tinted(Icons::symbol("checkmark.circle.fill"), 22, QColor(52, 168, 83)));
     headRow->addWidget(mark, 0, Qt::AlignTop);
     auto* headline = (new Label(ExportTexts::headline(result), Label::Style::title2))->wrapping(520);
     headline->setObjectName("headline");
@@ -572,7 +589,9 @@ QWidget* ExportSheet::donePage(const Exported& result) {
     auto* itemRow = row();
     itemRow->setSpacing(10);
     auto* icon = new QLabel;
-    icon->setPixmap(QFileIconProvider().icon(QFileInfo(itemPath)).pixmap(40, 40));
+    QIcon itemIcon = QFileIconProvider().icon(QFileInfo(itemPath));
+    if (itemIcon.isNull() || itemIcon.availableSizes().isEmpty()) itemIcon = Icons::symbol(formatSymbol(result));
+    icon->setPixmap(itemIcon.pixmap(40, 40));
     itemRow->addWidget(icon, 0, Qt::AlignTop);
     auto* names = new QVBoxLayout;
     names->setSpacing(3);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Quirewell/shared/PlainText.h"
+#include "Quirewell/sidebar/ScreenFormats.h"
 #include "core/export/ExportFiles.h"
 #include "core/export/Formats.h"
 #include "core/text/ExportText.h"
@@ -27,7 +28,7 @@ std::string extensionOf(const Exported& result) {
 
 }  // namespace
 
-QString grouped(int64_t value) { return QLocale().toString(static_cast<qlonglong>(value)); }
+QString grouped(int64_t value) { return ScreenFormats::current().integer(value); }
 
 bool isBatch(const Exported& result) { return result.count >= 2 || result.skipped >= 1; }
 
