@@ -2,8 +2,9 @@
 // the same SQLite library in the same process, with nothing built from them.
 // Prints, for each path, the core's time, the floor's time and their ratio.
 //
-//   QUIREWELL_BENCH_DATA=DIR build/bin/bench-storefloor
+//   QUIREWELL_BENCH_DATA=DIR build/bin/bench-storefloor [WORD]
 //
+// With WORD, only the paths whose name holds it run (for a profiler).
 // DIR is a folder written by
 // `quirewell-dev sample library --out DIR --small --benchmark 500000`.
 
@@ -169,12 +170,13 @@ struct Line {
     double goal;
 };
 
-int run(const fs::path& folder) {
+int run(const fs::path& folder, const std::string& only) {
+    const auto wanted = [&](const char* name) { return std::string(name).find(only) != std::string::npos; };
     const fs::path chatDB = folder / "Messages" / "chat.db";
     RawStore store(chatDB);
     std::vector<Line> lines;
 
-    {
+    if (wanted("library")) {
         const double core = best(3, [&] { (void)openLibrary(folder)->conversations()->size(); });
         const double floor = best(3, [&] { floorListing(store); });
         lines.push_back({"library load (conversations listed)", core, floor, 1.3});
@@ -186,12 +188,13 @@ int run(const fs::path& folder) {
         if (c.messageCount > largest->messageCount) largest = &c;
 
     MessageThread whole;
-    {
+    if (wanted("whole thread")) {
         const double core = best(2, [&] { whole = library->thread(*largest, DateRange::all()); });
         const double floor = best(2, [&] { store.each(threadSelect(*largest, "")); });
         lines.push_back({"whole thread (" + std::to_string(whole.messages.size()) + " messages)", core, floor, 1.3});
     }
-    if (whole.messages.size() >= 50'000) {
+    if (wanted("last 50,000") && whole.messages.empty()) whole = library->thread(*largest, DateRange::all());
+    if (wanted("last 50,000") && whole.messages.size() >= 50'000) {
         const Date from = whole.messages[whole.messages.size() - 50'000].date;
         const DateRange range{from, std::nullopt};
         const double core = best(3, [&] { (void)library->thread(*largest, range).messages.size(); });
@@ -204,7 +207,7 @@ int run(const fs::path& folder) {
         });
         lines.push_back({"last 50,000 messages", core, floor, 1.3});
     }
-    {
+    if (wanted("search index")) {
         const double core = best(2, [&] { LibrarySearch search(chatDB, *library->conversations()); });
         const double floor = best(2, [&] { store.each("SELECT m.text, m.attributedBody FROM message m"); });
         lines.push_back({"search index build", core, floor, 2.0});
@@ -218,21 +221,21 @@ int run(const fs::path& folder) {
         options.includeAttachments = false;
         const fs::path out = fs::temp_directory_path() / ("quirewell-floor-" + std::to_string(::getpid()));
         fs::create_directories(out);
-        const double csv = best(1, [&] {
+        const double csv = !wanted("CSV") ? 0 : best(1, [&] {
             const MessageThread t = library->thread(*largest, DateRange::all());
             const std::string bytes = CSVExporter::exportThread(t, options, media);
             std::FILE* f = std::fopen((out / "export.csv").c_str(), "wb");
             std::fwrite(bytes.data(), 1, bytes.size(), f);
             std::fclose(f);
         });
-        const double csvFloor = best(1, [&] { floorExport(store, *largest, out / "floor.csv", false); });
-        lines.push_back({"CSV export of the whole thread", csv, csvFloor, 1.3});
-        const double html = best(1, [&] {
+        const double csvFloor = !wanted("CSV") ? 0 : best(1, [&] { floorExport(store, *largest, out / "floor.csv", false); });
+        if (wanted("CSV")) lines.push_back({"CSV export of the whole thread", csv, csvFloor, 1.3});
+        const double html = !wanted("HTML") ? 0 : best(1, [&] {
             const MessageThread t = library->thread(*largest, DateRange::all());
             HTMLExporter::exportThread(t, options, out / "html", media);
         });
-        const double htmlFloor = best(1, [&] { floorExport(store, *largest, out / "floor.html", true); });
-        lines.push_back({"HTML export of the whole thread", html, htmlFloor, 1.3});
+        const double htmlFloor = !wanted("HTML") ? 0 : best(1, [&] { floorExport(store, *largest, out / "floor.html", true); });
+        if (wanted("HTML")) lines.push_back({"HTML export of the whole thread", html, htmlFloor, 1.3});
         fs::remove_all(out);
     }
 
@@ -246,12 +249,12 @@ int run(const fs::path& folder) {
 }  // namespace
 }  // namespace quirewell
 
-int main() {
+int main(int argc, char** argv) {
     const char* dir = std::getenv("QUIREWELL_BENCH_DATA");
     if (!dir) {
         std::cerr << "set QUIREWELL_BENCH_DATA to a folder written by `quirewell-dev sample library --small "
                      "--benchmark 500000`\n";
         return 2;
     }
-    return quirewell::run(dir);
+    return quirewell::run(dir, argc > 1 ? argv[1] : "");
 }

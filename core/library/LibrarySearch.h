@@ -19,6 +19,7 @@
 
 #include "core/base/Date.h"
 #include "core/base/Control.h"
+#include "core/base/WorkerPool.h"
 #include "core/library/SearchQuery.h"
 #include "core/library/Snippet.h"
 #include "core/library/TextIndex.h"
@@ -51,8 +52,10 @@ public:
     // chats the conversations list. Throws MessagesDatabase::Failure and
     // SQLiteDatabase::Failure, and Failure when the list cannot be numbered;
     // a stop ends it with Stopped. Progress counts the conversations' messages.
+    // The texts are decoded and folded on `workers` threads of its own (none:
+    // on the caller's), with the same index.
     LibrarySearch(const std::filesystem::path& url, const std::vector<Conversation>& conversations,
-                  const Control& control = {});
+                  const Control& control = {}, size_t workers = WorkerPool::defaultWorkers());
 
     LibrarySearch(const LibrarySearch&) = delete;
     LibrarySearch& operator=(const LibrarySearch&) = delete;
@@ -82,6 +85,7 @@ private:
     TextIndex index_;
     std::vector<int64_t> rowIDs_;
     std::vector<int64_t> dates_;
+    std::vector<int64_t> chats_;  // the chat under which each entry counts
     std::vector<int32_t> owners_;
     std::vector<std::string> conversationIDs_;
     std::optional<std::string> excerptFailure_;

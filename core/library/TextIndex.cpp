@@ -34,6 +34,12 @@ void TextIndex::append(std::string_view text) {
     bytes_.push_back('\0');
 }
 
+void TextIndex::appendFolded(std::string_view folded) {
+    starts_.push_back(bytes_.size());
+    bytes_.append(folded);
+    bytes_.push_back('\0');
+}
+
 void TextIndex::reserve(size_t texts, size_t bytes) {
     starts_.reserve(texts);
     bytes_.reserve(bytes);

@@ -26,6 +26,8 @@ public:
 
     // Adds one text, even an empty one, as the next position.
     void append(std::string_view text);
+    // The same for a text already folded (SearchQuery::appendFolded).
+    void appendFolded(std::string_view folded);
     // Room for this many texts and folded bytes in all; never shrinks.
     void reserve(size_t texts, size_t bytes);
     // Gives back the capacity beyond what the texts use, once building is over.

@@ -191,6 +191,19 @@ public:
     // with Stopped; the caller reports progress.
     using TextVisitor = std::function<void(int64_t messageID, int64_t chatID, int64_t rawDate, const std::string& text)>;
     void forEachText(const TextVisitor& visit, const Control& control = {});
+    // The messages forEachText visits, from the message table alone in ROWID
+    // order, with their stored text and body bytes (views that last for the
+    // call; see shownText), and without their chats: forEachMessageChat gives
+    // those. A stop ends it with Stopped.
+    using StoredTextVisitor = std::function<void(int64_t messageID, int64_t rawDate,
+                                                 std::optional<std::string_view> text,
+                                                 std::optional<std::string_view> body)>;
+    void forEachStoredText(const StoredTextVisitor& visit, const Control& control = {});
+    // Every pair of chat_message_join, read from an index that holds both.
+    void forEachMessageChat(const std::function<void(int64_t messageID, int64_t chatID)>& visit);
+    // The text a message shows, from its stored text and body bytes: the
+    // text made valid UTF-8, a body that does not decode counted as none.
+    static std::string shownText(std::optional<std::string_view> text, std::optional<std::string_view> body);
     // The shown texts of the given messages (empty ones included), read in
     // batches of 400. A stop ends it with Stopped.
     std::unordered_map<int64_t, std::string> texts(const std::vector<int64_t>& rowIDs, const Control& control = {});
@@ -208,6 +221,8 @@ private:
     void select(const std::string& filter, const std::vector<SQLValue>& values,
                 const std::function<void(MessageRow&&)>& visit);
     std::string messageSelect(const std::string& from, const std::string& filter) const;
+    // The conditions of a searchable message, each starting with " AND ".
+    std::string searchableFilter() const;
     // Which table a chat query is best driven from.
     enum class Driver { chats, dates, attachments };
     Driver driver(const std::vector<int64_t>& chatIDs, std::optional<int64_t> startRaw,

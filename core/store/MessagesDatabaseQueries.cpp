@@ -6,6 +6,7 @@
 #include <map>
 #include <unordered_set>
 
+#include "core/base/Utf8.h"
 #include "core/store/MessageText.h"
 #include "core/store/AppleTime.h"
 #include "core/store/AttributedBody.h"
@@ -125,16 +126,8 @@ MessagesDatabase::MessageRow messageRow(const Statement& s) {
     return row;
 }
 
-// The text a message shows, from its archived body (a body that does not
-// decode counts as none) and its text column.
-std::string shownText(const Statement& s, int32_t textColumn, int32_t bodyColumn) {
-    std::optional<AttributedBody> body;
-    if (!s.isNull(bodyColumn)) {
-        const std::optional<Bytes> bytes = s.data(bodyColumn);
-        body = AttributedBody::fromData(
-            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-    }
-    return MessageText::text(body, s.string(textColumn));
+std::string shownTextOf(const Statement& s, int32_t textColumn, int32_t bodyColumn) {
+    return MessagesDatabase::shownText(s.textView(textColumn), s.dataView(bodyColumn));
 }
 
 MessagesDatabase::AttachmentRow attachmentRow(const Statement& s) {
@@ -466,21 +459,50 @@ std::unordered_map<int64_t, std::vector<MessagesDatabase::AttachmentRow>> Messag
     return out;
 }
 
-void MessagesDatabase::forEachText(const TextVisitor& visit, const Control& control) {
+std::string MessagesDatabase::searchableFilter() const {
     std::string filter;
     if (messageColumns_.count("associated_message_type")) filter += std::string(" AND ") + notReaction;
     if (messageColumns_.count("item_type")) filter += " AND (m.item_type IS NULL OR m.item_type NOT IN (1, 2, 3))";
     if (messageColumns_.count("date_retracted")) filter += " AND (m.date_retracted IS NULL OR m.date_retracted = 0)";
+    return filter;
+}
+
+void MessagesDatabase::forEachText(const TextVisitor& visit, const Control& control) {
     Statement s = db_->prepare("SELECT m.ROWID, j.chat_id, m.date, m.text, " +
                                column(messageColumns_, "m", "attributedBody") +
-                               "\nFROM chat_message_join j JOIN message m ON m.ROWID = j.message_id\nWHERE 1 " + filter);
+                               "\nFROM chat_message_join j JOIN message m ON m.ROWID = j.message_id\nWHERE 1 " +
+                               searchableFilter());
     db_->watched(control, [&] {
         for (uint64_t row = 0; s.step(); ++row) {
             if (row % rowsBetweenStops == 0) control.throwIfStopped();
-            const std::string text = shownText(s, 3, 4);
+            const std::string text = shownTextOf(s, 3, 4);
             if (!text.empty()) visit(s.int64(0), s.int64(1), s.int64(2), text);
         }
     });
+}
+
+std::string MessagesDatabase::shownText(std::optional<std::string_view> text, std::optional<std::string_view> body) {
+    std::optional<AttributedBody> decoded;
+    if (body) decoded = AttributedBody::fromData(*body);
+    std::optional<std::string> column;
+    if (text) column = text->empty() ? std::string() : Utf8::makeValid(*text);
+    return MessageText::text(decoded, column);
+}
+
+void MessagesDatabase::forEachStoredText(const StoredTextVisitor& visit, const Control& control) {
+    Statement s = db_->prepare("SELECT m.ROWID, m.date, m.text, " + column(messageColumns_, "m", "attributedBody") +
+                               "\nFROM message m\nWHERE 1 " + searchableFilter() + "\nORDER BY m.ROWID");
+    db_->watched(control, [&] {
+        for (uint64_t row = 0; s.step(); ++row) {
+            if (row % rowsBetweenStops == 0) control.throwIfStopped();
+            visit(s.int64(0), s.int64(1), s.textView(2), s.dataView(3));
+        }
+    });
+}
+
+void MessagesDatabase::forEachMessageChat(const std::function<void(int64_t messageID, int64_t chatID)>& visit) {
+    Statement s = db_->prepare("SELECT message_id, chat_id FROM chat_message_join");
+    while (s.step()) visit(s.int64(0), s.int64(1));
 }
 
 std::unordered_map<int64_t, std::string> MessagesDatabase::texts(const std::vector<int64_t>& rowIDs,
@@ -495,7 +517,7 @@ std::unordered_map<int64_t, std::string> MessagesDatabase::texts(const std::vect
             const size_t to = std::min(rowIDs.size(), from + batchSize);
             Statement s = db_->prepare("SELECT m.ROWID, m.text, " + body + " FROM message m\nWHERE m.ROWID IN (" +
                                        joinedDecimal(rowIDs, from, to) + ")");
-            while (s.step()) out[s.int64(0)] = shownText(s, 1, 2);
+            while (s.step()) out[s.int64(0)] = shownTextOf(s, 1, 2);
         }
     });
     control.report(1);

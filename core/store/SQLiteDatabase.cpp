@@ -276,11 +276,26 @@ bool Statement::step() {
 }
 
 std::optional<std::string> Statement::string(int32_t column) const {
+    const std::optional<std::string_view> text = textView(column);
+    if (!text) return std::nullopt;
+    if (text->empty()) return std::string();
+    return Utf8::makeValid(*text);
+}
+
+std::optional<std::string_view> Statement::textView(int32_t column) const {
     if (sqlite3_column_type(stmt_, column) == SQLITE_NULL) return std::nullopt;
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
     const int length = sqlite3_column_bytes(stmt_, column);
-    if (!text || length <= 0) return std::string();
-    return Utf8::makeValid(std::string_view(text, static_cast<size_t>(length)));
+    if (!text || length <= 0) return std::string_view();
+    return std::string_view(text, static_cast<size_t>(length));
+}
+
+std::optional<std::string_view> Statement::dataView(int32_t column) const {
+    if (sqlite3_column_type(stmt_, column) == SQLITE_NULL) return std::nullopt;
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
+    const int length = sqlite3_column_bytes(stmt_, column);
+    if (!bytes || length <= 0) return std::string_view();
+    return std::string_view(bytes, static_cast<size_t>(length));
 }
 
 int64_t Statement::int64(int32_t column) const { return sqlite3_column_int64(stmt_, column); }

@@ -136,6 +136,10 @@ public:
     double real(int32_t column) const;
     bool isNull(int32_t column) const;
     std::optional<Bytes> data(int32_t column) const;  // NULL absent; empty blob or text: empty bytes
+    // The bytes string() and data() copy, valid until the next step; the
+    // text's bytes are not yet made valid.
+    std::optional<std::string_view> textView(int32_t column) const;
+    std::optional<std::string_view> dataView(int32_t column) const;
 
     // Resets, clears every binding, then binds value i to parameter i + 1.
     void bindAll(const std::vector<SQLValue>& values);

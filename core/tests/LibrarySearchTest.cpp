@@ -140,6 +140,46 @@ TEST(LibrarySearch, MessageInSeveralChatsCountsOnceUnderItsOwner) {
     EXPECT_EQ(hits[1].count, 1);
 }
 
+TEST(LibrarySearch, EqualDatesGoToTheHigherChatThenTheHigherRowID) {
+    TempDir dir;
+    TextStore store(dir);
+    const int64_t low = store.chat(), high = store.chat();
+    const int64_t inHigh = store.message({high}, "kite", raw(3));
+    store.message({low}, "kite", raw(3));
+    const int64_t laterInLow = store.message({low}, "kite too", raw(3));
+    LibrarySearch search(store.path(), {conversation("person:k", {low, high})});
+    const auto hits = search.search(SearchQuery("kite"));
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].messageID, inHigh);
+    EXPECT_EQ(hits[0].count, 3);
+    EXPECT_EQ(search.search(SearchQuery("kite too"))[0].messageID, laterInLow);
+}
+
+// Rows cross several batches of the pool, with rows that show no text and
+// rows of unlisted chats among them.
+TEST(LibrarySearch, TheSameIndexOnOneThreadAndOnAPool) {
+    TempDir dir;
+    TextStore store(dir);
+    const int64_t a = store.chat(), b = store.chat(), unlisted = store.chat();
+    store.db().execute("BEGIN");
+    for (int i = 0; i < 5000; ++i) {
+        const std::vector<int64_t> chats = i % 7 == 0 ? std::vector<int64_t>{b, a} : std::vector<int64_t>{i % 3 ? a : b};
+        const std::string text = i % 11 == 0 ? "\uFFFC" : "Note " + std::to_string(i % 97) + (i % 5 ? " caf\u00E9" : "");
+        store.message(i % 13 == 0 ? std::vector<int64_t>{unlisted} : chats, text, raw(i % 50));
+    }
+    store.db().execute("COMMIT");
+    const std::vector<Conversation> listed = {conversation("person:a", {a}), conversation("person:b", {b})};
+    LibrarySearch reference(store.path(), listed, {}, 0);
+    for (const size_t workers : {1u, 4u}) {
+        LibrarySearch pooled(store.path(), listed, {}, workers);
+        EXPECT_EQ(pooled.index().bytes(), reference.index().bytes()) << workers;
+        EXPECT_EQ(pooled.index().starts(), reference.index().starts()) << workers;
+        for (const char* query : {"note 4", "cafe", "note 96 cafe"})
+            EXPECT_EQ(pooled.search(SearchQuery(query)), reference.search(SearchQuery(query))) << query;
+    }
+    EXPECT_EQ(reference.search(SearchQuery("note")).size(), 2u);
+}
+
 TEST(LibrarySearch, UnreadableTextsLeaveHitsWithoutExcerpts) {
     TempDir dir;
     TextStore store(dir);
