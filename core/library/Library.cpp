@@ -35,8 +35,8 @@ std::optional<int64_t> rawBound(const std::optional<Date>& date) {
     return AppleTime::raw(*date);
 }
 
-// Rows read between two polls of a stop.
-constexpr uint64_t rowsBetweenStops = 1024;
+// Rows read between two polls of a stop, built as one batch.
+constexpr size_t rowsPerBatch = 1024;
 
 // The chat with the newest message; the first of equals. `group` is not empty.
 const ChatRow* newest(const std::vector<const ChatRow*>& group) {
@@ -56,8 +56,11 @@ std::vector<std::string> services(const std::vector<const ChatRow*>& group) {
 }  // namespace
 
 Library::Library(std::shared_ptr<MessagesDatabase> database, std::shared_ptr<ContactsBook> contacts,
-                 ExportLanguage language)
-    : database_(std::move(database)), contacts_(std::move(contacts)), language_(language) {
+                 ExportLanguage language, size_t workers)
+    : database_(std::move(database)),
+      contacts_(std::move(contacts)),
+      language_(language),
+      pool_(std::make_unique<WorkerPool>(workers)) {
     reload();
 }
 
@@ -260,20 +263,19 @@ MessageThread Library::build(const Conversation& conversation, const DateRange& 
     const ThreadBuilder::FileTest exists = [&](const std::string& path) { return database_->mayRead(path); };
     // Rows become messages as they are read, so that a long thread never
     // holds its rows and its messages at once.
-    ThreadBuilder::Builder builder(attachments, lookup, resolve, exists);
+    ThreadBuilder::Builder builder(attachments, lookup, resolve, exists, pool_.get());
     if (range.isAll()) builder.reserve(static_cast<size_t>(std::max<int64_t>(conversation.messageCount, 0)));
     // The conversation's count bounds the rows of any range; the reading is
     // most of the work.
     const double expected = static_cast<double>(std::max<int64_t>(conversation.messageCount, 1));
     uint64_t rows = 0;
-    database_->forEachMessage(conversation.chatIDs, startRaw, endRaw,
-                              [&](MessagesDatabase::MessageRow&& row, const MessagesDatabase::RowOrder& order) {
-                                  if (++rows % rowsBetweenStops == 0) {
-                                      control.throwIfStopped();
-                                      control.report(0.9 * std::min(1.0, static_cast<double>(rows) / expected));
-                                  }
-                                  builder.add(std::move(row), order);
-                              });
+    database_->forEachMessageBatch(conversation.chatIDs, startRaw, endRaw, rowsPerBatch,
+                                   [&](MessagesDatabase::StoredRows&& batch) {
+                                       rows += batch.size();
+                                       control.throwIfStopped();
+                                       control.report(0.9 * std::min(1.0, static_cast<double>(rows) / expected));
+                                       builder.add(std::move(batch));
+                                   });
     control.throwIfStopped();
     thread.messages = builder.finish();
 

@@ -3,7 +3,8 @@
 // group and newest first, and the threads of its conversations.
 //
 // Thread safety: no lock; every operation, and all use of its store connection
-// and contacts book, runs on one serial queue.
+// and contacts book, runs on one serial queue. A thread's bodies are decoded
+// on the library's own worker pool while the store is read.
 
 #include <map>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "core/base/Control.h"
+#include "core/base/WorkerPool.h"
 #include "core/library/MessageThread.h"
 #include "core/store/ContactsBook.h"
 #include "core/store/MessagesDatabase.h"
@@ -29,8 +31,10 @@ public:
 
     // Runs reload(); its failure is the construction's failure. The language
     // is that of the interface, for the few words of the conversation list.
+    // Threads are built on `workers` threads of the library's own; with none,
+    // on the caller's, with the same result.
     Library(std::shared_ptr<MessagesDatabase> database, std::shared_ptr<ContactsBook> contacts,
-            ExportLanguage language = ExportLanguage::en);
+            ExportLanguage language = ExportLanguage::en, size_t workers = WorkerPool::defaultWorkers());
 
     // Rebuilds the handle table and the conversation list, publishing a new
     // list only once it is whole. On failure the previous list stays.
@@ -79,6 +83,7 @@ private:
     ExportLanguage language_;
     Conversations conversations_;
     std::unordered_map<int64_t, MessagesDatabase::HandleRow> handles_;
+    std::unique_ptr<WorkerPool> pool_;
 };
 
 }  // namespace quirewell

@@ -192,46 +192,122 @@ std::vector<Message> build(const std::vector<MessageRow>& rows, const Attachment
     return builder.finish();
 }
 
-Builder::Builder(const AttachmentRows& attachments, const ParticipantLookup& participant, const PathResolver& resolve,
-                 const FileTest& fileExists)
-    : attachments_(attachments), participant_(participant), resolve_(resolve), fileExists_(fileExists) {}
+struct Builder::Batch {
+    MessagesDatabase::StoredRows rows;
+    Built built;
+    std::future<void> done;
+};
 
-void Builder::add(MessageRow&& row, const MessagesDatabase::RowOrder& order) {
-    ordered_ = true;
+Builder::Builder(const AttachmentRows& attachments, const ParticipantLookup& participant, const PathResolver& resolve,
+                 const FileTest& fileExists, WorkerPool* pool)
+    : attachments_(attachments),
+      participant_(participant),
+      resolve_(resolve),
+      fileExists_(fileExists),
+      pool_(pool && pool->workers() > 0 ? pool : nullptr) {}
+
+Builder::~Builder() {
+    for (const auto& batch : onPool_)
+        if (batch->done.valid()) batch->done.wait();
+}
+
+std::optional<Participant> Builder::sharedParticipant(int64_t handleID) {
+    std::lock_guard lock(participantMutex_);
+    return participant_(handleID);
+}
+
+void Builder::build(MessageRow& row, const MessagesDatabase::RowOrder& order, Built& into,
+                    const AttachmentRows& attachments, const ParticipantLookup& participant,
+                    const PathResolver& resolve, const FileTest& fileExists) {
     if (isReactionRow(row)) {
-        reactionOrders_.push_back(order);
-        reactionRows_.push_back(std::move(row));
-    } else if (buildMessage(messages_.emplace_back(), row, attachments_, participant_, resolve_, fileExists_)) {
-        messageOrders_.push_back(order);
+        into.reactionOrders.push_back(order);
+        into.reactionRows.push_back(std::move(row));
+    } else if (buildMessage(into.messages.emplace_back(), row, attachments, participant, resolve, fileExists)) {
+        into.messageOrders.push_back(order);
     } else {
-        messages_.pop_back();
+        into.messages.pop_back();
     }
 }
 
+void Builder::add(MessageRow&& row, const MessagesDatabase::RowOrder& order) {
+    ordered_ = true;
+    ++added_;
+    build(row, order, built_, attachments_, participant_, resolve_, fileExists_);
+}
+
 void Builder::add(MessageRow&& row) {
-    const MessagesDatabase::RowOrder next{static_cast<int64_t>(messages_.size() + reactionRows_.size()), 0, 0};
+    const MessagesDatabase::RowOrder next{added_, 0, 0};
     const bool ordered = ordered_;
     add(std::move(row), next);
     ordered_ = ordered;
 }
 
-std::vector<Message> Builder::finish() {
-    if (ordered_) {
-        MessagesDatabase::arrange(messages_, messageOrders_, [](const Message& m) { return m.id; });
-        MessagesDatabase::arrange(reactionRows_, reactionOrders_, [](const MessageRow& row) { return row.id; });
+void Builder::add(MessagesDatabase::StoredRows&& rows) {
+    ordered_ = true;
+    added_ += static_cast<int64_t>(rows.size());
+    if (!pool_) {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            MessageRow row = rows.row(i);
+            build(row, rows.order(i), built_, attachments_, participant_, resolve_, fileExists_);
+        }
+        return;
     }
-    messageOrders_ = {};
-    reactionOrders_ = {};
-    if (!reactionRows_.empty()) {
+    auto batch = std::make_unique<Batch>();
+    batch->rows = std::move(rows);
+    Batch* job = batch.get();
+    job->done = pool_->submit([this, job] {
+        // A thread has few senders: each batch asks the shared lookup once per sender.
+        std::unordered_map<int64_t, std::optional<Participant>> people;
+        const ParticipantLookup lookup = [&](int64_t id) {
+            auto it = people.find(id);
+            if (it == people.end()) it = people.emplace(id, sharedParticipant(id)).first;
+            return it->second;
+        };
+        job->built.messages.reserve(job->rows.size());
+        for (size_t i = 0; i < job->rows.size(); ++i) {
+            MessageRow row = job->rows.row(i);
+            build(row, job->rows.order(i), job->built, attachments_, lookup, resolve_, fileExists_);
+        }
+        job->rows = {};
+    });
+    onPool_.push_back(std::move(batch));
+    // Batches wait on the pool only so far ahead of the reading: memory stays
+    // bounded by a few batches, not the thread.
+    while (onPool_.size() > 2 * pool_->workers() + 1) takeOldest();
+}
+
+void Builder::takeOldest() {
+    const std::unique_ptr<Batch> batch = std::move(onPool_.front());
+    onPool_.pop_front();
+    batch->done.get();
+    const auto append = [](auto& to, auto& from) {
+        to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+    };
+    append(built_.messages, batch->built.messages);
+    append(built_.messageOrders, batch->built.messageOrders);
+    append(built_.reactionRows, batch->built.reactionRows);
+    append(built_.reactionOrders, batch->built.reactionOrders);
+}
+
+std::vector<Message> Builder::finish() {
+    while (!onPool_.empty()) takeOldest();
+    if (ordered_) {
+        MessagesDatabase::arrange(built_.messages, built_.messageOrders, [](const Message& m) { return m.id; });
+        MessagesDatabase::arrange(built_.reactionRows, built_.reactionOrders,
+                                  [](const MessageRow& row) { return row.id; });
+    }
+    built_.messageOrders = {};
+    built_.reactionOrders = {};
+    if (!built_.reactionRows.empty()) {
         // Only the reactions' targets are looked for: the last message with a
         // target's GUID takes its reactions.
         std::unordered_map<std::string_view, size_t> positionOfGUID;
-        for (const MessageRow& row : reactionRows_)
+        for (const MessageRow& row : built_.reactionRows)
             if (!row.associatedGUID->empty()) positionOfGUID.try_emplace(reactionTarget(*row.associatedGUID), SIZE_MAX);
-        for (size_t i = 0; i < messages_.size(); ++i)
-            if (auto it = positionOfGUID.find(messages_[i].guid); it != positionOfGUID.end()) it->second = i;
+        for (size_t i = 0; i < built_.messages.size(); ++i)
+            if (auto it = positionOfGUID.find(built_.messages[i].guid); it != positionOfGUID.end()) it->second = i;
         std::unordered_map<size_t, ReactionTally> tallies;
-        for (const MessageRow& row : reactionRows_) {
+        for (const MessageRow& row : built_.reactionRows) {
             const auto code = reactionCode(row.associatedType);
             if (row.associatedGUID->empty()) continue;
             const auto found = positionOfGUID.find(reactionTarget(*row.associatedGUID));
@@ -239,10 +315,10 @@ std::vector<Message> Builder::finish() {
             const std::optional<Participant> sender = row.isFromMe ? std::nullopt : participant_(row.handleID);
             applyReaction(tallies[found->second], row, *code, sender);
         }
-        for (auto& [position, tally] : tallies) messages_[position].reactions = tally.take();
-        reactionRows_ = {};
+        for (auto& [position, tally] : tallies) built_.messages[position].reactions = tally.take();
+        built_.reactionRows = {};
     }
-    return std::move(messages_);
+    return std::move(built_.messages);
 }
 
 std::optional<std::string> effect(const std::optional<std::string>& styleID) {

@@ -3,15 +3,19 @@
 // Messages: it drops rows that show nothing, folds reaction rows into the
 // reactions of their targets, turns group-change rows into events, derives edit
 // and unsend facts, names effects and app messages, and orders attachments as
-// the body shows them. Pure: no state, callbacks run synchronously.
+// the body shows them. Pure: no state. The callbacks run on the caller's
+// thread, or one at a time on a pool's workers when the builder is given one.
 
+#include <deque>
 #include <functional>
+#include <future>
 #include <map>
 #include <unordered_map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/base/WorkerPool.h"
 #include "core/store/Message.h"
 #include "core/store/MessagesDatabase.h"
 
@@ -31,28 +35,53 @@ std::vector<Message> build(const std::vector<MessagesDatabase::MessageRow>& rows
 
 // The same, one row at a time as MessagesDatabase::forEachMessage visits
 // them: each row is turned into its message at once and let go, and finish()
-// puts the messages into the rows' order.
+// puts the messages into the rows' order. With a pool, rows are built in
+// batches on its workers and taken back in the order they were added, so the
+// messages are the same as without one.
 class Builder {
 public:
-    // The attachment rows must outlive the builder.
+    // The attachment rows and the pool must outlive the builder.
     Builder(const AttachmentRows& attachments, const ParticipantLookup& participant, const PathResolver& resolve,
-            const FileTest& fileExists);
-    void reserve(size_t messages) { messages_.reserve(messages); }
+            const FileTest& fileExists, WorkerPool* pool = nullptr);
+    // Waits for the batches still on the pool.
+    ~Builder();
+    Builder(const Builder&) = delete;
+    Builder& operator=(const Builder&) = delete;
+
+    void reserve(size_t messages) { built_.messages.reserve(messages); }
     void add(MessagesDatabase::MessageRow&& row, const MessagesDatabase::RowOrder& order);
     // Rows in row order.
     void add(MessagesDatabase::MessageRow&& row);
+    // Rows as MessagesDatabase::forEachMessageBatch gives them: on the pool
+    // when there is one.
+    void add(MessagesDatabase::StoredRows&& rows);
     std::vector<Message> finish();
 
 private:
+    // What rows become: messages and reaction rows, each with its order.
+    struct Built {
+        std::vector<Message> messages;
+        std::vector<MessagesDatabase::RowOrder> messageOrders;
+        std::vector<MessagesDatabase::MessageRow> reactionRows;
+        std::vector<MessagesDatabase::RowOrder> reactionOrders;
+    };
+    struct Batch;
+    static void build(MessagesDatabase::MessageRow& row, const MessagesDatabase::RowOrder& order, Built& into,
+                      const AttachmentRows& attachments, const ParticipantLookup& participant,
+                      const PathResolver& resolve, const FileTest& fileExists);
+    void takeOldest();
+    std::optional<Participant> sharedParticipant(int64_t handleID);
+
     const AttachmentRows& attachments_;
     ParticipantLookup participant_;
     PathResolver resolve_;
     FileTest fileExists_;
+    WorkerPool* pool_;
+    std::mutex participantMutex_;
+    std::deque<std::unique_ptr<Batch>> onPool_;
+    int64_t added_ = 0;
     bool ordered_ = false;
-    std::vector<Message> messages_;
-    std::vector<MessagesDatabase::RowOrder> messageOrders_;
-    std::vector<MessagesDatabase::MessageRow> reactionRows_;
-    std::vector<MessagesDatabase::RowOrder> reactionOrders_;
+    Built built_;
 };
 
 // English name of a send effect, from the last component of its identifier.

@@ -176,6 +176,35 @@ public:
     // order the store gives them: for callers that build as they read.
     void forEachMessage(const std::vector<int64_t>& chatIDs, std::optional<int64_t> startRaw,
                         std::optional<int64_t> endRaw, const RowVisitor& visit);
+    // Rows as the store gave them, copied into one buffer on the reading
+    // thread, to be made into MessageRows on any thread.
+    class StoredRows {
+    public:
+        size_t size() const { return orders_.size(); }
+        size_t bytes() const { return bytes_.size(); }
+        const RowOrder& order(size_t i) const { return orders_[i]; }
+        // The row forEachMessage gives at this place.
+        MessageRow row(size_t i) const;
+
+    private:
+        friend class MessagesDatabase;
+        struct Column {
+            int64_t value = 0;  // integer columns
+            uint32_t at = 0;    // text and blob columns: their bytes in `bytes_`
+            int32_t length = -1;  // -1: NULL
+        };
+        class Columns;
+        void add(const Statement& s, const RowOrder& order);
+
+        std::vector<Column> columns_;
+        std::string bytes_;
+        std::vector<RowOrder> orders_;
+    };
+    using BatchVisitor = std::function<void(StoredRows&& rows)>;
+    // forEachMessage's rows in batches of up to `rowsPerBatch` (fewer where
+    // their texts and blobs pass 256 MiB).
+    void forEachMessageBatch(const std::vector<int64_t>& chatIDs, std::optional<int64_t> startRaw,
+                             std::optional<int64_t> endRaw, size_t rowsPerBatch, const BatchVisitor& visit);
     // The messages with these GUIDs, read in batches of 400 and ordered by date
     // within each batch.
     std::vector<MessageRow> messages(const std::vector<std::string>& guids);
@@ -219,7 +248,11 @@ public:
 private:
     // Rows sorted by SQLite, each message once.
     void select(const std::string& filter, const std::vector<SQLValue>& values,
-                const std::function<void(MessageRow&&)>& visit);
+                const std::function<void(const Statement&)>& visit);
+    // forEachMessage's statement at each of its rows.
+    void forEachMessageStatement(const std::vector<int64_t>& chatIDs, std::optional<int64_t> startRaw,
+                                 std::optional<int64_t> endRaw,
+                                 const std::function<void(const Statement&, const RowOrder&)>& visit);
     std::string messageSelect(const std::string& from, const std::string& filter) const;
     // The conditions of a searchable message, each starting with " AND ".
     std::string searchableFilter() const;

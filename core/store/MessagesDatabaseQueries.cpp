@@ -95,7 +95,9 @@ int64_t countUpTo(SQLiteDatabase& db, const std::string& query, const std::vecto
     return s.step() ? s.int64(0) : 0;
 }
 
-MessagesDatabase::MessageRow messageRow(const Statement& s) {
+// Columns is a Statement, or a row it gave copied into StoredRows.
+template <class Columns>
+MessagesDatabase::MessageRow messageRow(const Columns& s) {
     MessagesDatabase::MessageRow row;
     row.id = s.int64(0);
     row.guid = s.string(1).value_or("");
@@ -274,8 +276,9 @@ std::vector<MessagesDatabase::MessageRow> MessagesDatabase::messages(const std::
     return rows;
 }
 
-void MessagesDatabase::forEachMessage(const std::vector<int64_t>& chatIDs, std::optional<int64_t> startRaw,
-                                      std::optional<int64_t> endRaw, const RowVisitor& visit) {
+void MessagesDatabase::forEachMessageStatement(
+    const std::vector<int64_t>& chatIDs, std::optional<int64_t> startRaw, std::optional<int64_t> endRaw,
+    const std::function<void(const Statement&, const RowOrder&)>& visit) {
     if (chatIDs.empty()) return;
     std::vector<SQLValue> values;
     std::string filter = rangeFilter(chatIDs, startRaw, endRaw, values);
@@ -287,7 +290,7 @@ void MessagesDatabase::forEachMessage(const std::vector<int64_t>& chatIDs, std::
     const bool placeable = chatIDs.size() == 1 || indexLeadsWith("chat_message_join", "chat_id");
     if (!placeable || !datesAreNumbers()) {
         int64_t position = 0;
-        select(filter, values, [&](MessageRow&& row) { visit(std::move(row), RowOrder{position++, 0, 0}); });
+        select(filter, values, [&](const Statement& s) { visit(s, RowOrder{position++, 0, 0}); });
         return;
     }
     // Sorting 26 columns in SQL costs more than reading them: rows come
@@ -300,12 +303,89 @@ void MessagesDatabase::forEachMessage(const std::vector<int64_t>& chatIDs, std::
     }
     Statement s = db_->prepare(messageSelect(from, filter));
     s.bindAll(values);
-    while (s.step()) {
-        const int64_t id = s.int64(0);
-        const RowOrder order = rowOrder(s, 6, id);
-        visit(messageRow(s), order);
+    while (s.step()) visit(s, rowOrder(s, 6, s.int64(0)));
+}
+
+void MessagesDatabase::forEachMessage(const std::vector<int64_t>& chatIDs, std::optional<int64_t> startRaw,
+                                      std::optional<int64_t> endRaw, const RowVisitor& visit) {
+    forEachMessageStatement(chatIDs, startRaw, endRaw,
+                            [&](const Statement& s, const RowOrder& order) { visit(messageRow(s), order); });
+}
+
+void MessagesDatabase::forEachMessageBatch(const std::vector<int64_t>& chatIDs, std::optional<int64_t> startRaw,
+                                           std::optional<int64_t> endRaw, size_t rowsPerBatch,
+                                           const BatchVisitor& visit) {
+    // With one row of at most SQLite's largest value beyond it, a batch's
+    // offsets stay within 32 bits.
+    constexpr size_t batchBytes = size_t{1} << 28;
+    StoredRows rows;
+    forEachMessageStatement(chatIDs, startRaw, endRaw, [&](const Statement& s, const RowOrder& order) {
+        rows.add(s, order);
+        if (rows.size() < rowsPerBatch && rows.bytes() < batchBytes) return;
+        visit(std::move(rows));
+        rows = StoredRows();
+    });
+    if (rows.size() > 0) visit(std::move(rows));
+}
+
+namespace {
+
+// How messageRow reads each column of messageSelect: as an integer, a text or a blob.
+enum class ColumnKind : uint8_t { integer, text, blob };
+constexpr ColumnKind I = ColumnKind::integer, T = ColumnKind::text, B = ColumnKind::blob;
+constexpr ColumnKind messageColumnKinds[] = {I, T, T, B, I, I, I, I, I, T, T, T, I,
+                                             T, I, I, T, I, T, T, T, I, I, B, I, I};
+constexpr size_t messageColumnCount = std::size(messageColumnKinds);
+
+}  // namespace
+
+class MessagesDatabase::StoredRows::Columns {
+public:
+    Columns(const StoredRows& rows, size_t row) : rows_(rows), first_(row * messageColumnCount) {}
+    int64_t int64(int32_t c) const { return column(c).value; }
+    std::optional<std::string> string(int32_t c) const {
+        const auto bytes = view(c);
+        if (!bytes) return std::nullopt;
+        return bytes->empty() ? std::string() : Utf8::makeValid(*bytes);
+    }
+    std::optional<Bytes> data(int32_t c) const {
+        const auto bytes = view(c);
+        if (!bytes) return std::nullopt;
+        return Bytes(bytes->begin(), bytes->end());
+    }
+
+private:
+    const Column& column(int32_t c) const { return rows_.columns_[first_ + static_cast<size_t>(c)]; }
+    std::optional<std::string_view> view(int32_t c) const {
+        const Column& stored = column(c);
+        if (stored.length < 0) return std::nullopt;
+        return std::string_view(rows_.bytes_).substr(stored.at, static_cast<size_t>(stored.length));
+    }
+
+    const StoredRows& rows_;
+    size_t first_;
+};
+
+void MessagesDatabase::StoredRows::add(const Statement& s, const RowOrder& order) {
+    orders_.push_back(order);
+    for (size_t c = 0; c < messageColumnCount; ++c) {
+        const auto column = static_cast<int32_t>(c);
+        Column& stored = columns_.emplace_back();
+        if (messageColumnKinds[c] == ColumnKind::integer) {
+            stored.value = s.int64(column);
+            continue;
+        }
+        const auto bytes = messageColumnKinds[c] == ColumnKind::text ? s.textView(column) : s.dataView(column);
+        if (!bytes) continue;
+        if (bytes_.size() + bytes->size() > static_cast<size_t>(INT32_MAX))
+            throw std::length_error("stored rows beyond 2 GiB");
+        stored.at = static_cast<uint32_t>(bytes_.size());
+        stored.length = static_cast<int32_t>(bytes->size());
+        bytes_.append(*bytes);
     }
 }
+
+MessagesDatabase::MessageRow MessagesDatabase::StoredRows::row(size_t i) const { return messageRow(Columns(*this, i)); }
 
 bool MessagesDatabase::indexLeadsWith(const char* table, const char* column) {
     Statement index = db_->prepare(
@@ -362,13 +442,13 @@ std::vector<MessagesDatabase::MessageRow> MessagesDatabase::messages(const std::
             values.emplace_back(guids[i]);
         }
         filter += ")";
-        select(filter, values, [&](MessageRow&& row) { out.push_back(std::move(row)); });
+        select(filter, values, [&](const Statement& s) { out.push_back(messageRow(s)); });
     }
     return out;
 }
 
 void MessagesDatabase::select(const std::string& filter, const std::vector<SQLValue>& values,
-                              const std::function<void(MessageRow&&)>& visit) {
+                              const std::function<void(const Statement&)>& visit) {
     Statement s = db_->prepare(messageSelect("chat_message_join j JOIN message m ON m.ROWID = j.message_id", filter) +
                                "\nORDER BY m.date, m.ROWID");
     s.bindAll(values);
@@ -379,7 +459,7 @@ void MessagesDatabase::select(const std::string& filter, const std::vector<SQLVa
         const int64_t id = s.int64(0);
         if (previousID == id) continue;
         previousID = id;
-        visit(messageRow(s));
+        visit(s);
     }
 }
 

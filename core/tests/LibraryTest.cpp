@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/store/AppleTime.h"
+#include "core/text/ExportText.h"
 #include "core/tests/support/TestSupport.h"
 #include "fixtures/Fixture.h"
 #include "fixtures/MessagesSchema.h"
@@ -279,6 +280,54 @@ TEST(Library, ScriptedSampleLibrary) {
     EXPECT_GE(edited, 1);
     EXPECT_GE(unsent, 1);
     EXPECT_GE(replies, 1);
+}
+
+// Every field a thread's message carries, as text.
+std::string described(const MessageThread& thread) {
+    std::string out;
+    const auto add = [&](const auto&... parts) { ((out += parts, out += '|'), ...); };
+    const auto optional = [](const std::optional<std::string>& text) { return text ? "+" + *text : std::string("-"); };
+    const auto date = [](const std::optional<Date>& d) { return d ? std::to_string(d->seconds) : std::string("-"); };
+    const auto person = [&](const std::optional<Participant>& p) { return p ? p->address + optional(p->name) : "-"; };
+    for (const Message& m : thread.messages) {
+        add(std::to_string(m.id), m.guid, std::to_string(m.rawDate), date(m.date), date(m.dateRead),
+            date(m.dateDelivered), m.isFromMe ? "me" : person(m.sender), m.service, optional(m.subject), m.text);
+        for (const std::string& link : m.links) add(link);
+        for (const Attachment& a : m.attachments)
+            add(a.guid, optional(a.path), a.name, optional(a.mimeType), std::to_string(a.byteCount),
+                a.isAvailable ? "on" : "off");
+        for (const Reaction& r : m.reactions) add(r.emoji, r.isFromMe ? "me" : person(r.sender), date(r.date));
+        for (const EditVersion& v : m.editHistory) add(v.text, date(v.date));
+        add(date(m.editedAt), date(m.unsentAt), optional(m.replyToGUID), optional(m.effect), optional(m.appKind),
+            m.conversationEvent ? m.conversationEvent->text(ExportText::english()) : "-",
+            m.isAudioMessage ? "audio" : "", std::to_string(m.chatID), "\n");
+    }
+    for (const auto& [guid, reply] : thread.replies) add(guid, reply.original, date(reply.date));
+    return out;
+}
+
+// Threads built on a pool, in batches, are the threads built on the caller's thread.
+TEST(Library, TheSameThreadsOnOneThreadAndOnAPool) {
+    TempDir dir;
+    const Fixture::Result sample =
+        Fixture::make(dir / "lib", {Fixture::defaultEnd(), "America/Los_Angeles", 6000, true});
+    const auto open = [&](size_t workers) {
+        return Library(std::make_shared<MessagesDatabase>(sample.messagesURL), std::make_shared<ContactsBook>(),
+                       ExportLanguage::en, workers);
+    };
+    Library reference = open(0);
+    Library pooled = open(3);
+    ASSERT_EQ(pooled.conversations()->size(), reference.conversations()->size());
+    size_t messages = 0;
+    for (const Conversation& c : *reference.conversations()) {
+        const MessageThread whole = reference.thread(c, DateRange::all());
+        messages += whole.messages.size();
+        EXPECT_EQ(described(pooled.thread(c, DateRange::all())), described(whole)) << c.id;
+        if (whole.messages.size() < 2) continue;
+        const DateRange later{whole.messages[whole.messages.size() / 2].date, std::nullopt};
+        EXPECT_EQ(described(pooled.thread(c, later)), described(reference.thread(c, later))) << c.id;
+    }
+    EXPECT_GT(messages, 5000u);  // batches of 1024 rows, several on the pool at once
 }
 
 }  // namespace
