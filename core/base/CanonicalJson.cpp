@@ -16,9 +16,20 @@ void writeString(std::string& out, std::string_view raw, const WriteOptions& opt
     const std::string valid = Utf8::isValid(raw) ? std::string() : Utf8::makeValid(raw);
     const std::string_view text = valid.empty() ? raw : std::string_view(valid);
     static constexpr char hex[] = "0123456789abcdef";
+    const auto plain = [&](unsigned char c) {
+        return c >= 0x20 && c != '"' && c != '\\' && (c != '/' || !options.escapeSolidus);
+    };
     out += '"';
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
+    size_t i = 0;
+    while (i < text.size()) {
+        // Runs of bytes written as they stand go in one piece.
+        size_t end = i;
+        while (end < text.size() && plain(static_cast<unsigned char>(text[end]))) ++end;
+        out.append(text, i, end - i);
+        if (end == text.size()) break;
+        i = end + 1;
+        const auto c = static_cast<unsigned char>(text[end]);
+        const char ch = text[end];
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;

@@ -74,7 +74,7 @@ public:
           me_(words_.me(options.meName)),
           separator_(CSVExporter::separator(words_.locale)),
           zone_(options.timeZone()),
-          hashes_(Fingerprint::compute(thread, media).attachmentHashes),
+          hashes_(Fingerprint::attachmentHashes(thread, media)),
           notOnThisMac_(words_(Key::notOnThisMac)) {
         for (const Participant& participant : thread.conversation.participants)
             participantNames_.push_back(name(participant));

@@ -98,6 +98,14 @@ Result compute(const MessageThread& thread, AttachmentMedia& media) {
     return result;
 }
 
+std::map<std::string, std::string> attachmentHashes(const MessageThread& thread, AttachmentMedia& media) {
+    std::map<std::string, std::string> hashes;
+    for (const Message& message : thread.messages)
+        for (const Attachment& attachment : message.attachments)
+            hashes.insert_or_assign(attachment.guid, hashOf(attachment, media));
+    return hashes;
+}
+
 std::optional<std::string> file(const std::string& path) { return AttachmentMedia::shared().sha256(path); }
 
 }  // namespace quirewell::Fingerprint

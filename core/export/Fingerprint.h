@@ -27,6 +27,8 @@ struct Result {
 };
 
 Result compute(const MessageThread& thread, AttachmentMedia& media);
+// compute()'s attachment hashes alone, without the canonical text.
+std::map<std::string, std::string> attachmentHashes(const MessageThread& thread, AttachmentMedia& media);
 
 // The SHA-256 of a file's bytes through the shared cache; none when unreadable.
 std::optional<std::string> file(const std::string& path);

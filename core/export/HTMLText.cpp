@@ -8,15 +8,19 @@
 namespace quirewell::HTMLExporter {
 
 void appendEscaped(std::string& out, std::string_view text) {
-    for (const char c : text) {
-        switch (c) {
+    size_t start = 0;
+    for (size_t special = text.find_first_of("&<>\""); special != std::string_view::npos;
+         special = text.find_first_of("&<>\"", start)) {
+        out.append(text, start, special - start);
+        switch (text[special]) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
             case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            default: out += "&quot;"; break;
         }
+        start = special + 1;
     }
+    out.append(text, start);
 }
 
 std::string escaped(std::string_view text) {
@@ -42,20 +46,24 @@ std::string linkify(std::string_view text, const std::vector<std::string>& links
     const std::string source = escaped(text);
     std::string out;
     out.reserve(source.size() + 16);
+    // Only a line feed, or an "h" that may start a link, stops the copying.
+    const std::string_view stops = targets.empty() ? "\n" : "\nh";
     size_t i = 0;
     while (i < source.size()) {
+        const size_t stop = std::min(source.find_first_of(stops, i), source.size());
+        out.append(source, i, stop - i);
+        i = stop;
+        if (i == source.size()) break;
         if (source[i] == '\n') {
             out += "<br>";
             ++i;
             continue;
         }
         const std::string* match = nullptr;
-        if (source[i] == 'h') {
-            for (const std::string& target : targets) {
-                if (source.compare(i, target.size(), target) == 0) {
-                    match = &target;
-                    break;
-                }
+        for (const std::string& target : targets) {
+            if (source.compare(i, target.size(), target) == 0) {
+                match = &target;
+                break;
             }
         }
         if (match) {

@@ -178,6 +178,22 @@ TEST(Fingerprint, UnhashedAttachmentsWriteTheEmptyHash) {
     const Fingerprint::Result result = Fingerprint::compute(thread, media);
     EXPECT_EQ(result.attachmentHashes,
               (std::map<std::string, std::string>{{"gone", ""}, {"off", ""}, {"nopath", ""}}));
+    EXPECT_EQ(Fingerprint::attachmentHashes(thread, media), result.attachmentHashes);
+}
+
+// The hashes alone, as the CSV export takes them: a GUID seen twice keeps its last hash.
+TEST(Fingerprint, AttachmentHashesAloneAreThoseOfTheWholeFingerprint) {
+    WorkedExample example;
+    Message again = example.thread.messages.back();
+    again.guid = "M-3";
+    again.attachments.front().isAvailable = false;
+    example.thread.messages.push_back(again);
+    AttachmentMedia media;
+    const auto hashes = Fingerprint::attachmentHashes(example.thread, media);
+    EXPECT_EQ(hashes, Fingerprint::compute(example.thread, media).attachmentHashes);
+    EXPECT_EQ(hashes, (std::map<std::string, std::string>{{"A-1", ""}}));
+    example.thread.messages.pop_back();
+    EXPECT_EQ(Fingerprint::attachmentHashes(example.thread, media).at("A-1").size(), 64u);
 }
 
 TEST(Fingerprint, LineEscapesAndOptionalMembers) {
