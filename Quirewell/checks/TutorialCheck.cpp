@@ -7,15 +7,27 @@
 #include <QTimer>
 
 #include "Quirewell/checks/CheckReport.h"
+#include "Quirewell/checks/MenuTree.h"
 #include "Quirewell/checks/Snapshots.h"
+#include "Quirewell/checks/StateText.h"
 #include "Quirewell/model/AppDefaults.h"
 #include "Quirewell/model/AppModel.h"
+#include "Quirewell/model/StoreSettingsAccess.h"
 #include "Quirewell/tour/Tour.h"
+#include "core/settings/FirstRun.h"
 #include "core/text/ExportText.h"
 
 namespace quirewell::TutorialCheck {
 
 namespace {
+
+using Kind = AppModel::State::Kind;
+
+QString cardSet() {
+    QStringList names;
+    for (const std::string& card : TourProbe::cards()) names << StateText::quoted(QString::fromStdString(card));
+    return "[" + names.join(", ") + "]";
+}
 
 struct Walk {
     QStringList lines;
@@ -38,30 +50,72 @@ struct Walk {
         return QString("Optional(Quirewell.Tour.Step.%1)").arg(names[Tour::raw(*tour->step()) - 1]);
     }
 
+    bool stepIs(Tour::Step wanted) const { return tour && tour->step() == wanted; }
+    int pageCount() const { return tour ? int(tour->pages().size()) : 0; }
+    std::shared_ptr<const MessageThread> sampleThread() const {
+        AppModel* sample = tour ? tour->sample() : nullptr;
+        return sample ? sample->thread() : nullptr;
+    }
+
+    // A: step 1 over the sample, its card up.
+    bool stepOneUp() const { return stepIs(Tour::Step::sample) && sampleThread() && TourProbe::shows("1"); }
+
     void first() {
         std::shared_ptr<AppModel> model = AppModel::current();
         if (!tour || !model) return fail("no tour or model");
         if (Tour::firstRun()) ok("ok a new install (no seen mark) opens the tour");
         else fail("Tour.firstRun is false on fresh settings");
-        const auto sampleThread = [this]() -> std::shared_ptr<const MessageThread> {
-            AppModel* sample = tour ? tour->activeSample() : nullptr;
-            if (!sample || tour->step() != Tour::Step::sample) return nullptr;
-            return sample->thread();
-        };
-        if (!wait(15, [&] { return sampleThread() != nullptr; }))
-            return fail("did not land in step 1 with the sample (step " + step() + ", cards [])");
+
+        if (!wait(15, [this] { return stepOneUp(); }))
+            return fail("did not land in step 1 with the sample (step " + step() + ", cards " + cardSet() + ")");
+        landed();
+
+        wait(5, [&] { return model->state().kind != Kind::loading; });
+        if (model->state().kind == Kind::noAccess)
+            ok("ok meanwhile this (synthetic) Mac's Messages can't be read: the normal first screen is Full Disk "
+               "Access");
+        else fail("expected no access on the locked fixture, got " + StateText::of(model->state()));
+        if (TourProbe::accessScreen) fail("the Full Disk Access screen is up under the tour");
+
+        press(Key::escape);
+        if (!wait(5, [this] { return tour && !tour->step(); }))
+            return fail("Skip Tour (Esc) did not end the tour (step " + step() + ")");
+        ok("ok Skip Tour (Esc) ends it");
+        if (wait(5, [] { return TourProbe::accessScreen && TourProbe::cards().empty(); }))
+            ok("ok the normal first screen (Full Disk Access) appears, no coach mark");
+        else fail("no Full Disk Access screen after Skip (cards " + cardSet() + ")");
+        seenMark();
+
+        if (!MenuTree::choose("Quirewell Tour", MenuTree::mainMenu())) return fail("no Help › Quirewell Tour");
+        if (!wait(15, [this] { return stepOneUp(); }))
+            return fail("Help › Quirewell Tour did not replay it (cards " + cardSet() + ")");
+        ok("ok Help › Quirewell Tour replays it");
+
+        press(Key::returnKey);
+        if (!wait(5, [this] { return stepIs(Tour::Step::export_) && TourProbe::shows("2"); }))
+            return fail("Next (Return) did not show step 2 (cards " + cardSet() + ")");
+        ok("ok Next (Return): step 2 points at Export");
+    }
+
+    void landed() {
         const std::shared_ptr<const MessageThread> thread = sampleThread();
-        if (!thread) return;
         ok(QString("ok lands in step 1: the sample \"%1\", %2 messages, %3 photos, its coach mark on screen")
-               .arg(QString::fromStdString(thread->conversation.title(ExportText::interface())))
-               .arg(thread->messages.size())
-               .arg(thread->attachmentCount()));
+               .arg(thread ? QString::fromStdString(thread->conversation.title(ExportText::interface())) : QString())
+               .arg(thread ? thread->messages.size() : 0)
+               .arg(thread ? thread->attachmentCount() : 0));
+    }
+
+    void seenMark() {
+        StoreSettingsAccess settings(AppDefaults::store());
+        if (settings.boolean(std::string(FirstRun::tourSeenKey)) == true && !FirstRun::shouldShowTour(settings))
+            ok("ok the seen mark is set");
+        else fail("no seen mark after the tour");
     }
 
     void again() {
         if (!tour) return fail("no tour");
         wait(3, [] { return false; });
-        if (!Tour::firstRun() && !tour->step()) ok("ok relaunched: no tour");
+        if (!Tour::firstRun() && !tour->step() && TourProbe::cards().empty()) ok("ok relaunched: no tour");
         else fail("relaunched, and the tour opened again (step " + step() + ")");
         if (wait(5, [] { return TourProbe::accessScreen; })) ok("ok the Full Disk Access screen, as a normal launch");
         else fail("no Full Disk Access screen on relaunch");
