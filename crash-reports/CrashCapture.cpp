@@ -7,9 +7,11 @@
 #include <exception>
 #include <execinfo.h>
 #include <filesystem>
+#include <memory>
 #include <sys/stat.h>
 #include <typeinfo>
 #include <ucontext.h>
+#include <vector>
 
 #include "crash-reports/CrashLogWriter.h"
 
@@ -106,17 +108,21 @@ bool install(const CrashIdentity& identity) {
     // The first call loads the unwinder, so the handler never loads code.
     backtrace(frameBuffer, static_cast<int>(frameCapacity));
     installedIdentity = identity;
-    const auto* texts = new CrashLogTexts(CrashLogTexts::make(identity, SystemFacts::current(), LoadedImages::current()));
+    auto texts = std::make_unique<const CrashLogTexts>(
+        CrashLogTexts::make(identity, SystemFacts::current(), LoadedImages::current()));
     const bool folders = makeFolder(texts->folder) && makeFolder(texts->retiredFolder);
-    if (folders) published.store(texts);
+    if (folders) published.store(texts.release());
     installHandlers();
     return folders;
 }
 
 void refreshImages() {
     if (!published.load()) return;
-    published.store(new CrashLogTexts(
-        CrashLogTexts::make(installedIdentity, SystemFacts::current(), LoadedImages::current())));
+    // A handler on another thread may still be reading the texts replaced, so
+    // they are never freed; they stay listed here rather than unreachable.
+    static std::vector<const CrashLogTexts*> replaced;
+    replaced.push_back(published.exchange(new CrashLogTexts(
+        CrashLogTexts::make(installedIdentity, SystemFacts::current(), LoadedImages::current()))));
 }
 
 }  // namespace quirewell::CrashCapture
