@@ -36,6 +36,8 @@
 #include "Quirewell/shared/Spinner.h"
 #include "Quirewell/shared/Workspace.h"
 #include "Quirewell/sidebar/ScreenFormats.h"
+#include "Quirewell/tour/Tour.h"
+#include "Quirewell/tour/TourCards.h"
 #include "core/export/AttachmentMedia.h"
 #include "core/export/ExportFiles.h"
 #include "core/export/ExportNames.h"
@@ -399,7 +401,12 @@ QWidget* ExportSheet::choosePage() {
     go->setEnabled(!single || (thread && !thread->messages.empty()));
     connect(go, &QPushButton::clicked, this, &ExportSheet::start);
     buttons->addWidget(go);
-    column->addLayout(buttons);
+    // The tour's card sits right on the buttons, its pointer on Export.
+    auto* foot = new QVBoxLayout;
+    foot->setSpacing(0);
+    if (QWidget* tourCard = TourCards::exportSheetRow(model_, layout_)) foot->addWidget(tourCard);
+    foot->addLayout(buttons);
+    column->addLayout(foot);
     return page;
 }
 
@@ -743,7 +750,10 @@ std::function<void(double)> ExportSheet::progressFor(const std::shared_ptr<StopF
 
 void ExportSheet::start() {
     if (phase_.kind != Phase::Kind::choose) return;
-    if (model_.isSample()) return;  // the tour shows its own pages
+    if (model_.isSample()) {  // the tour shows its own pages; nothing is saved
+        if (auto* tour = qobject_cast<Tour*>(model_.tour())) tour->export_(layout_, typedTitle(), chosenCover());
+        return;
+    }
     stopFlag_ = std::make_shared<StopFlag>();
     const auto conversations = batch();
     if (!conversations.empty()) {

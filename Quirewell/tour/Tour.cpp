@@ -13,7 +13,6 @@
 #include "Quirewell/tour/TourFolder.h"
 #include "core/export/AttachmentMedia.h"
 #include "core/pdf/ExportJob.h"
-#include "core/platform/PdfPages.h"
 #include "core/settings/FirstRun.h"
 #include "fixtures/SampleConversation.h"
 
@@ -40,18 +39,14 @@ constexpr std::chrono::milliseconds exitWait{5000};
 
 // Off the main thread: the sample's PDF into the run folder, then its first pages.
 Tour::Rendered renderSample(const MessageThread& thread, const ExportOptions& options, const fs::path& file) {
-    Tour::Rendered result;
     try {
         ExportJob::Run run;
         run.durability = ExportFiles::Durability::unsynced;  // a file of the run, gone with it
         ExportJob::write(thread, ExportFormat::pdf, options, file, AttachmentMedia::shared(), run);
     } catch (const std::exception&) {
-        return result;
+        return {};
     }
-    result.pages = TourPage::render(file, TourPage::height, TourPage::limit);
-    const auto document = PdfPages::Document::open(file.string());
-    result.total = document ? document->pageCount() : int(result.pages.size());
-    return result;
+    return TourPage::read(file);
 }
 
 }  // namespace

@@ -54,10 +54,7 @@ public:
     static std::optional<Step> stepFromRaw(int raw);
 
     // A finished render of one layout; a failed one has no pages and total 0.
-    struct Rendered {
-        std::vector<TourPage> pages;
-        int total = 0;
-    };
+    using Rendered = TourPages;
 
     using Services = TourServices;
 

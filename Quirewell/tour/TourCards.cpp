@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QToolButton>
 
 #include "Quirewell/detail/DetailPane.h"
@@ -142,17 +143,25 @@ QWidget* accessCard(Tour& tour) {
     return holder;
 }
 
-CoachCard* exportSheetCard(AppModel& model, Tour& tour, ExportLayout layout) {
+QWidget* exportSheetRow(AppModel& model, ExportLayout layout) {
+    auto* tour = qobject_cast<Tour*>(model.tour());
+    if (!model.isSample() || !tour) return nullptr;
     CoachCard::Spec spec;
     spec.step = Tour::Step::export_;
     spec.text = exportSheetText(layout);
     spec.arrow = CoachCard::Arrow::bottomTrailing;
-    spec.onSkip = [&tour] { tour.end(); };
+    spec.onSkip = [tour = QPointer<Tour>(tour)] {
+        if (tour) tour->end();
+    };
     spec.escapeSkips = false;
     spec.width = 250;
-    auto* card = new CoachCard(spec);
-    if (!model.isSample() || !model.tour()) card->hide();
-    return card;
+    auto* row = new QWidget;
+    row->setObjectName("tourSheetCardRow");
+    auto* layoutRow = new QHBoxLayout(row);
+    layoutRow->setContentsMargins(0, 0, 0, 0);
+    layoutRow->addStretch(1);
+    layoutRow->addWidget(new CoachCard(spec));
+    return row;
 }
 
 }  // namespace quirewell::TourCards

@@ -19,7 +19,6 @@ class QWidget;
 namespace quirewell {
 
 class AppModel;
-class CoachCard;
 class DetailPane;
 class Tour;
 
@@ -31,9 +30,10 @@ void attachToSidebar(AppModel& model, Tour& tour, QWidget& sidebar);
 void attachToDetail(AppModel& model, Tour& tour, DetailPane& detail);
 // The access screen's step-4 card, shown while the step is yours.
 QWidget* accessCard(Tour& tour);
-// The export sheet's step-2 card, shown over the sample only; the sheet sets
-// its text again with exportSheetText when the chosen layout changes.
-CoachCard* exportSheetCard(AppModel& model, Tour& tour, ExportLayout layout);
+// The export sheet's row with its step-2 card, pointing down at Export; none
+// unless the model is the sample and its tour still exists. The sheet makes
+// the row again when the chosen layout changes.
+QWidget* exportSheetRow(AppModel& model, ExportLayout layout);
 QString exportSheetText(ExportLayout layout);
 
 // The step-1 card's words: the longer ones while the person's own store

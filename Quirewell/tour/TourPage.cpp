@@ -29,4 +29,12 @@ std::vector<TourPage> TourPage::render(const std::filesystem::path& file, int he
     return pages;
 }
 
+TourPages TourPage::read(const std::filesystem::path& file) {
+    TourPages result;
+    result.pages = render(file, height, limit);
+    const auto document = PdfPages::Document::open(file.string());
+    result.total = document ? document->pageCount() : int(result.pages.size());
+    return result;
+}
+
 }  // namespace quirewell

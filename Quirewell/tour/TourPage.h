@@ -10,6 +10,8 @@
 
 namespace quirewell {
 
+struct TourPages;
+
 struct TourPage {
     static constexpr int height = 1500;
     static constexpr int limit = 6;
@@ -22,6 +24,15 @@ struct TourPage {
     // cannot be drawn is left out (the others keep their numbers); a file that
     // is not a readable PDF gives none.
     static std::vector<TourPage> render(const std::filesystem::path& file, int height, int limit);
+    // Those pages at the tour's height and limit, with the PDF's page count.
+    static TourPages read(const std::filesystem::path& file);
+};
+
+// The pages shown of one PDF and how many it has; a PDF that could not be
+// made or read has no pages and total 0.
+struct TourPages {
+    std::vector<TourPage> pages;
+    int total = 0;
 };
 
 }  // namespace quirewell
