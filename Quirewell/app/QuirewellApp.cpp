@@ -22,7 +22,7 @@ QuirewellApp::~QuirewellApp() { delete window_; }
 void QuirewellApp::launch(const QStringList& arguments) {
     delegate_->willFinishLaunching();
     WindowServices::install(std::make_shared<AppWindowServices>());
-    model_ = AppModel::makeMain();
+    model_ = seams_.makeModel ? seams_.makeModel() : AppModel::makeMain();
     window_ = new MainWindow(*model_, *tour_);
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
     AppMenus::Hooks hooks;

@@ -20,6 +20,8 @@ public:
     // Where later windows hook in: the settings window opens here when set.
     struct Seams {
         std::function<void(AppModel& main)> openSettings;
+        // Makes the main model; AppModel::makeMain() when not set.
+        std::function<std::shared_ptr<AppModel>()> makeModel;
     };
 
     explicit QuirewellApp(Seams seams = {}, QObject* parent = nullptr);

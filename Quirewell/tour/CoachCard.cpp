@@ -22,8 +22,6 @@ constexpr int inner = 14;
 constexpr int rowSpacing = 9;
 constexpr double cornerRadius = 12;
 
-QString tourText(const char* text) { return QCoreApplication::translate("Tour", text); }
-
 void paintWhite(QWidget* widget, int alpha) {
     QPalette palette = widget->palette();
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
@@ -56,7 +54,7 @@ const CoachCard::Arrow CoachCard::Arrow::bottomTrailing{Edge::bottom, Alignment:
 const CoachCard::Arrow CoachCard::Arrow::bottom{Edge::bottom, Alignment::centre};
 
 QString coachStepLine(Tour::Step step) {
-    return tourText("%1 of %2").arg(Tour::raw(step)).arg(Tour::count);
+    return QCoreApplication::translate("Tour", "%1 of %2").arg(Tour::raw(step)).arg(Tour::count);
 }
 
 QColor CoachCard::blue() { return Appearance::color(Appearance::Token::accent); }
@@ -154,7 +152,7 @@ int CoachCard::pointerTipX() const {
 
 void CoachCard::retranslate() {
     stepLine_->setText(coachStepLine(spec_.step));
-    if (skip_) skip_->setText(tourText("Skip Tour"));
+    if (skip_) skip_->setText(QCoreApplication::translate("Tour", "Skip Tour"));
 }
 
 void CoachCard::paintEvent(QPaintEvent*) {

@@ -15,8 +15,6 @@ namespace quirewell::TourCards {
 
 namespace {
 
-QString tourText(const char* text) { return QCoreApplication::translate("Tour", text); }
-
 bool mainWaitsForAccess() {
     const std::shared_ptr<AppModel> main = AppModel::current();
     return main && main->state().kind == AppModel::State::Kind::noAccess;
@@ -38,21 +36,21 @@ void showCard(CoachCard* card, bool due) {
 }  // namespace
 
 QString sidebarText(bool waitingForAccess) {
-    return waitingForAccess ? tourText("This is a made-up sample conversation. Yours will appear here after one "
+    return waitingForAccess ? QCoreApplication::translate("Tour", "This is a made-up sample conversation. Yours will appear here after one "
                                        "permission at the end of the tour.")
-                            : tourText("This is a made-up sample conversation — yours will appear here.");
+                            : QCoreApplication::translate("Tour", "This is a made-up sample conversation — yours will appear here.");
 }
 
 QString exportSheetText(ExportLayout layout) {
-    return layout == ExportLayout::book ? tourText("Book is chosen. Click Export to see its pages — nothing is saved.")
-                                        : tourText("Record is chosen. Click Export to see its pages — nothing is saved.");
+    return layout == ExportLayout::book ? QCoreApplication::translate("Tour", "Book is chosen. Click Export to see its pages — nothing is saved.")
+                                        : QCoreApplication::translate("Tour", "Record is chosen. Click Export to see its pages — nothing is saved.");
 }
 
 void attachToSidebar(AppModel& model, Tour& tour, QWidget& sidebar) {
     CoachCard::Spec spec;
     spec.step = Tour::Step::sample;
     spec.arrow = CoachCard::Arrow::topLeading;
-    spec.nextTitle = tourText("Next");
+    spec.nextTitle = QCoreApplication::translate("Tour", "Next");
     spec.onNext = [&tour] { tour.next(); };
     spec.onSkip = [&tour] { tour.end(); };
     spec.width = 262;
@@ -85,7 +83,7 @@ void attachToDetail(AppModel& model, Tour& tour, DetailPane& detail) {
 
     CoachCard::Spec exportStep;
     exportStep.step = Tour::Step::export_;
-    exportStep.text = tourText("Click Export at the top right to make a PDF of it.");
+    exportStep.text = QCoreApplication::translate("Tour", "Click Export at the top right to make a PDF of it.");
     exportStep.arrow = CoachCard::Arrow::topTrailing;
     exportStep.onSkip = [&tour] { tour.end(); };
     exportStep.width = 250;
@@ -94,9 +92,9 @@ void attachToDetail(AppModel& model, Tour& tour, DetailPane& detail) {
 
     CoachCard::Spec lastStep;
     lastStep.step = Tour::Step::yours;
-    lastStep.text = tourText("Now pick one of your own conversations and click Export.");
+    lastStep.text = QCoreApplication::translate("Tour", "Now pick one of your own conversations and click Export.");
     lastStep.arrow = CoachCard::Arrow::topTrailing;
-    lastStep.nextTitle = tourText("Got it");
+    lastStep.nextTitle = QCoreApplication::translate("Tour", "Got it");
     lastStep.onNext = [&tour] { tour.end(); };
     lastStep.nextKey = QKeySequence(Qt::Key_Escape);
     lastStep.width = 270;
@@ -128,9 +126,9 @@ QWidget* accessCard(Tour& tour) {
     layout->setContentsMargins(0, 0, 0, 0);
     CoachCard::Spec spec;
     spec.step = Tour::Step::yours;
-    spec.text = tourText("To see your own messages, follow the three steps below.");
+    spec.text = QCoreApplication::translate("Tour", "To see your own messages, follow the three steps below.");
     spec.arrow = CoachCard::Arrow::bottom;
-    spec.nextTitle = tourText("Got it");
+    spec.nextTitle = QCoreApplication::translate("Tour", "Got it");
     spec.onNext = [&tour] { tour.end(); };
     spec.nextKey = QKeySequence(Qt::Key_Escape);
     spec.width = 300;

@@ -31,8 +31,6 @@ constexpr int headerMaximumWidth = 980;
 constexpr int stripMargin = 22;
 constexpr int smallestPage = 240;
 
-QString tourText(const char* text) { return QCoreApplication::translate("Tour", text); }
-
 // The grey behind document pages.
 QColor underPage() {
     return Appearance::shared().scheme() == Appearance::Scheme::dark ? QColor(0x17, 0x17, 0x19)
@@ -81,7 +79,7 @@ protected:
 class PageImage : public QWidget {
 public:
     explicit PageImage(const TourPage& page) : image_(page.image) {
-        const QString name = tourText("Page %1").arg(page.id);
+        const QString name = QCoreApplication::translate("Tour", "Page %1").arg(page.id);
         setObjectName(QString("tour-page-%1").arg(page.id));
         setAccessibleName(name);
         castShadow(this, 71, 24, 5);
@@ -114,7 +112,7 @@ public:
         setObjectName(failed ? "tourPagesFailed" : "tourPagesWaiting");
         auto* layout = new QVBoxLayout(this);
         if (failed) {
-            auto* text = new Label(tourText("The pages couldn't be made."), Label::Style::callout,
+            auto* text = new Label(QCoreApplication::translate("Tour", "The pages couldn't be made."), Label::Style::callout,
                                    Label::Tone::secondary);
             text->setAlignment(Qt::AlignCenter);
             text->setWordWrap(true);
@@ -223,10 +221,10 @@ QWidget* TourPagesView::makeHeader() {
     auto* switchRow = new QHBoxLayout(capsule);
     switchRow->setContentsMargins(3, 3, 3, 3);
     switchRow->setSpacing(4);
-    book_ = new CoachButtonLabel(tourText("Book"), true);
+    book_ = new CoachButtonLabel(QCoreApplication::translate("Tour", "Book"), true);
     book_->setObjectName("tour-book");
     book_->setAccessibleName("tour-book");
-    record_ = new CoachButtonLabel(tourText("Record"), false);
+    record_ = new CoachButtonLabel(QCoreApplication::translate("Tour", "Record"), false);
     record_->setObjectName("tour-record");
     record_->setAccessibleName("tour-record");
     connect(book_, &QAbstractButton::clicked, this, [this] { tour_.show(ExportLayout::book); });
@@ -235,7 +233,7 @@ QWidget* TourPagesView::makeHeader() {
     switchRow->addWidget(record_);
     row->addWidget(capsule, 0, Qt::AlignVCenter);
 
-    skip_ = new QPushButton(tourText("Skip Tour"));
+    skip_ = new QPushButton(QCoreApplication::translate("Tour", "Skip Tour"));
     skip_->setObjectName("tour-skip");
     skip_->setAccessibleName("tour-skip");
     skip_->setFlat(true);
@@ -245,7 +243,7 @@ QWidget* TourPagesView::makeHeader() {
     connect(skip_, &QPushButton::clicked, this, [this] { tour_.end(); });
     row->addWidget(skip_, 0, Qt::AlignVCenter);
 
-    next_ = new CoachButtonLabel(tourText("Next"), true);
+    next_ = new CoachButtonLabel(QCoreApplication::translate("Tour", "Next"), true);
     next_->setObjectName("tour-next");
     next_->setAccessibleName("tour-next");
     connect(next_, &QAbstractButton::clicked, this, [this] { tour_.next(); });
@@ -256,8 +254,8 @@ QWidget* TourPagesView::makeHeader() {
 QString TourPagesView::caption(int pageCount, int shownPages) {
     if (pageCount < 2) return {};
     if (shownPages < pageCount)
-        return tourText("%1 pages · the first %2 shown here · scroll sideways").arg(pageCount).arg(shownPages);
-    return tourText("%1 pages · scroll sideways to see them all").arg(pageCount);
+        return QCoreApplication::translate("Tour", "%1 pages · the first %2 shown here · scroll sideways").arg(pageCount).arg(shownPages);
+    return QCoreApplication::translate("Tour", "%1 pages · scroll sideways to see them all").arg(pageCount);
 }
 
 int TourPagesView::pageHeight(int stripHeight) { return std::max(smallestPage, stripHeight - 2 * stripMargin); }
@@ -273,8 +271,8 @@ void TourPagesView::refresh() {
     const bool book = tour_.shown() == ExportLayout::book;
     book_->setSelected(book);
     record_->setSelected(!book);
-    line_->setText(book ? tourText("Your Book: bubbles and photos, page by page, as it prints.")
-                        : tourText("The Record: every message with its exact time, for lawyers and courts."));
+    line_->setText(book ? QCoreApplication::translate("Tour", "Your Book: bubbles and photos, page by page, as it prints.")
+                        : QCoreApplication::translate("Tour", "The Record: every message with its exact time, for lawyers and courts."));
     const QString text = caption(tour_.pageCount(), int(tour_.pages().size()));
     caption_->setText(text);
     caption_->setVisible(!text.isEmpty());

@@ -1101,4 +1101,83 @@
         <translation>Exportar</translation>
     </message>
 </context>
+<context>
+    <name>Tour</name>
+    <message>
+        <source>This is a made-up sample conversation. Yours will appear here after one permission at the end of the tour.</source>
+        <translation>Esta es una conversación de ejemplo inventada. Las tuyas aparecerán aquí tras dar un permiso al final del recorrido.</translation>
+    </message>
+    <message>
+        <source>This is a made-up sample conversation — yours will appear here.</source>
+        <translation>Esta es una conversación de ejemplo inventada; las tuyas aparecerán aquí.</translation>
+    </message>
+    <message>
+        <source>Book is chosen. Click Export to see its pages — nothing is saved.</source>
+        <translation>Está elegido Libro. Haz clic en Exportar para ver sus páginas; no se guarda nada.</translation>
+    </message>
+    <message>
+        <source>Record is chosen. Click Export to see its pages — nothing is saved.</source>
+        <translation>Está elegido Registro. Haz clic en Exportar para ver sus páginas; no se guarda nada.</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Siguiente</translation>
+    </message>
+    <message>
+        <source>Click Export at the top right to make a PDF of it.</source>
+        <translation>Haz clic en Exportar, arriba a la derecha, para hacer un PDF de ella.</translation>
+    </message>
+    <message>
+        <source>Now pick one of your own conversations and click Export.</source>
+        <translation>Ahora elige una de tus conversaciones y haz clic en Exportar.</translation>
+    </message>
+    <message>
+        <source>Got it</source>
+        <translation>Entendido</translation>
+    </message>
+    <message>
+        <source>To see your own messages, follow the three steps below.</source>
+        <translation>Para ver tus propios mensajes, sigue los tres pasos de abajo.</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 de %2</translation>
+    </message>
+    <message>
+        <source>Skip Tour</source>
+        <translation>Saltar recorrido</translation>
+    </message>
+    <message>
+        <source>Page %1</source>
+        <translation>Página %1</translation>
+    </message>
+    <message>
+        <source>The pages couldn&apos;t be made.</source>
+        <translation>No se pudieron crear las páginas.</translation>
+    </message>
+    <message>
+        <source>Book</source>
+        <translation>Libro</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>Registro</translation>
+    </message>
+    <message>
+        <source>%1 pages · the first %2 shown here · scroll sideways</source>
+        <translation>%1 páginas · aquí se ven las %2 primeras · desplázate de lado</translation>
+    </message>
+    <message>
+        <source>%1 pages · scroll sideways to see them all</source>
+        <translation>%1 páginas · desplázate de lado para verlas todas</translation>
+    </message>
+    <message>
+        <source>Your Book: bubbles and photos, page by page, as it prints.</source>
+        <translation>Tu Libro: burbujas y fotos, página a página, tal como se imprime.</translation>
+    </message>
+    <message>
+        <source>The Record: every message with its exact time, for lawyers and courts.</source>
+        <translation>El Registro: cada mensaje con su hora exacta, para abogados y tribunales.</translation>
+    </message>
+</context>
 </TS>

@@ -1101,4 +1101,83 @@
         <translation>Exportar</translation>
     </message>
 </context>
+<context>
+    <name>Tour</name>
+    <message>
+        <source>This is a made-up sample conversation. Yours will appear here after one permission at the end of the tour.</source>
+        <translation>Esta é uma conversa de exemplo inventada. As suas vão aparecer aqui depois de uma permissão no fim do tour.</translation>
+    </message>
+    <message>
+        <source>This is a made-up sample conversation — yours will appear here.</source>
+        <translation>Esta é uma conversa de exemplo inventada — as suas vão aparecer aqui.</translation>
+    </message>
+    <message>
+        <source>Book is chosen. Click Export to see its pages — nothing is saved.</source>
+        <translation>Livro está escolhido. Clique em Exportar para ver as páginas — nada é salvo.</translation>
+    </message>
+    <message>
+        <source>Record is chosen. Click Export to see its pages — nothing is saved.</source>
+        <translation>Registro está escolhido. Clique em Exportar para ver as páginas — nada é salvo.</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Próximo</translation>
+    </message>
+    <message>
+        <source>Click Export at the top right to make a PDF of it.</source>
+        <translation>Clique em Exportar, no canto superior direito, para fazer um PDF dela.</translation>
+    </message>
+    <message>
+        <source>Now pick one of your own conversations and click Export.</source>
+        <translation>Agora escolha uma das suas conversas e clique em Exportar.</translation>
+    </message>
+    <message>
+        <source>Got it</source>
+        <translation>Entendi</translation>
+    </message>
+    <message>
+        <source>To see your own messages, follow the three steps below.</source>
+        <translation>Para ver suas próprias mensagens, siga os três passos abaixo.</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 de %2</translation>
+    </message>
+    <message>
+        <source>Skip Tour</source>
+        <translation>Pular tour</translation>
+    </message>
+    <message>
+        <source>Page %1</source>
+        <translation>Página %1</translation>
+    </message>
+    <message>
+        <source>The pages couldn&apos;t be made.</source>
+        <translation>Não foi possível criar as páginas.</translation>
+    </message>
+    <message>
+        <source>Book</source>
+        <translation>Livro</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>Registro</translation>
+    </message>
+    <message>
+        <source>%1 pages · the first %2 shown here · scroll sideways</source>
+        <translation>%1 páginas · as %2 primeiras aparecem aqui · role para o lado</translation>
+    </message>
+    <message>
+        <source>%1 pages · scroll sideways to see them all</source>
+        <translation>%1 páginas · role para o lado para ver todas</translation>
+    </message>
+    <message>
+        <source>Your Book: bubbles and photos, page by page, as it prints.</source>
+        <translation>Seu Livro: balões e fotos, página por página, como sai na impressão.</translation>
+    </message>
+    <message>
+        <source>The Record: every message with its exact time, for lawyers and courts.</source>
+        <translation>O Registro: cada mensagem com o horário exato, para advogados e tribunais.</translation>
+    </message>
+</context>
 </TS>
