@@ -2,6 +2,8 @@
 // restarts and skips while the sample is written, stale results dropped, the
 // page cache, and the settings it marks.
 
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -260,6 +262,28 @@ TEST_F(TourSteps, FinaleGoesToStepFourOnlyWhereThePersonsScreenCanTakeIt) {
         EXPECT_EQ(tour.sample(), nullptr);
         tour.end();
     }
+}
+
+TEST_F(TourSteps, AReleasedSampleLivesToTheNextTurnOrGoesWithItsTour) {
+    QPointer<AppModel> sample;
+    {
+        Tour tour(nullptr, test::tourServices(temporary.path()));
+        tour.start();
+        ASSERT_TRUE(test::sampleShown(tour));
+        sample = tour.sample();
+        tour.end();
+        EXPECT_FALSE(sample.isNull()) << "the replaced screens may still refer to it";
+        test::spin(50);
+        EXPECT_TRUE(sample.isNull());
+
+        tour.start();
+        ASSERT_TRUE(test::sampleShown(tour));
+        sample = tour.sample();
+        tour.end();
+    }
+    // A posted event that held the model would free it while the application
+    // tears down its event lists, and hang there.
+    EXPECT_TRUE(sample.isNull()) << "nothing outlives the tour";
 }
 
 TEST(TourStep, RawValuesAndTheirSteps) {

@@ -140,7 +140,13 @@ std::string CoachCard::probe() const {
 void CoachCard::setText(const QString& text) {
     spec_.text = text;
     text_->setText(text);
-    updateGeometry();
+    fitHeight();
+}
+
+// The width is fixed, so the height follows from the words: a layout that
+// places the card by its size hint alone never cuts the text.
+void CoachCard::fitHeight() {
+    if (layout()) setFixedHeight(layout()->heightForWidth(spec_.width));
 }
 
 int CoachCard::pointerTipX() const {
@@ -153,6 +159,7 @@ int CoachCard::pointerTipX() const {
 void CoachCard::retranslate() {
     stepLine_->setText(coachStepLine(spec_.step));
     if (skip_) skip_->setText(QCoreApplication::translate("Tour", "Skip Tour"));
+    fitHeight();
 }
 
 void CoachCard::paintEvent(QPaintEvent*) {
@@ -193,6 +200,7 @@ void CoachCard::hideEvent(QHideEvent* event) {
 void CoachCard::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange) retranslate();
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) fitHeight();
 }
 
 }  // namespace quirewell

@@ -82,6 +82,7 @@ protected:
 
 private:
     void retranslate();
+    void fitHeight();
     void setCounted(bool counted);
 
     Spec spec_;

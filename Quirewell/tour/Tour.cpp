@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QThreadPool>
+#include <QTimer>
 
 #include "Quirewell/app/Translations.h"
 #include "Quirewell/model/AppDefaults.h"
@@ -243,16 +244,14 @@ void Tour::cleanUp() {
 }
 
 // The screens of the sample still refer to it until the window has replaced
-// them, so the model goes once the events of this change are handled.
+// them, so the model goes once the events of this change are handled. The
+// posted call holds no model: one freed while the application itself is torn
+// down would wait for ever on the lock of the very event list being cleared.
 void Tour::releaseSample() {
     if (!sample_) return;
-    // Held by a deferred deletion, not by a queued call: a call still queued
-    // when the application is torn down is destroyed under the event list's
-    // lock, and the model's own destructor takes that lock again.
-    auto* keeper = new QObject;
-    QObject::connect(keeper, &QObject::destroyed, [sample = std::move(sample_)] {});
-    keeper->deleteLater();
+    released_.push_back(std::move(sample_));
     sample_.reset();
+    QTimer::singleShot(0, this, [this] { released_.clear(); });
 }
 
 void Tour::end() {

@@ -125,6 +125,7 @@ private:
     Services services_;
     std::optional<Step> step_;
     std::shared_ptr<AppModel> sample_;
+    std::vector<std::shared_ptr<AppModel>> released_;  // until the window has let go of them
     ExportLayout shown_ = ExportLayout::book;
     std::vector<TourPage> pages_;
     int pageCount_ = 0;
