@@ -94,6 +94,10 @@ CoachCard::CoachCard(Spec spec, QWidget* parent) : QWidget(parent), spec_(std::m
         skip_->setObjectName("tour-skip");
         skip_->setAccessibleName("tour-skip");
         skip_->setFlat(true);
+        // Inside a dialog a push button becomes the default one; Return there
+        // belongs to the dialog's own action, never to skipping the tour.
+        skip_->setAutoDefault(false);
+        skip_->setDefault(false);
         skip_->setCursor(Qt::PointingHandCursor);
         skip_->setStyleSheet("QPushButton { border: none; padding: 0; background: transparent;"
                              " color: rgba(255, 255, 255, 224); }");
