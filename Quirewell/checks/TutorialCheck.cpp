@@ -1,5 +1,6 @@
 #include "Quirewell/checks/TutorialCheck.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QPointer>
@@ -95,6 +96,34 @@ struct Walk {
         if (!wait(5, [this] { return stepIs(Tour::Step::export_) && TourProbe::shows("2"); }))
             return fail("Next (Return) did not show step 2 (cards " + cardSet() + ")");
         ok("ok Next (Return): step 2 points at Export");
+
+        press(Key::commandE);
+        if (!wait(5, [] { return Snapshots::sheetOf(Snapshots::mainWindow()) && TourProbe::shows("2-sheet"); })) {
+            const QAction* item = MenuTree::find("Export…", MenuTree::mainMenu());
+            return fail("⌘E (File › Export…) opened no export window with its coach mark (cards " + cardSet() +
+                        ", menu item " + (item && item->isEnabled() ? "enabled" : "disabled") + ")");
+        }
+        ok("ok ⌘E (File › Export…) opens the export window with its coach mark");
+
+        if (!bookPages()) return;
+        tour->show(ExportLayout::record);
+        if (!wait(20, [this] { return tour && tour->shown() == ExportLayout::record && pageCount() > 0; }))
+            return fail("Record did not show its pages");
+        ok(QString("ok Record: %1 pages").arg(pageCount()));
+
+        press(Key::returnKey);
+        if (!wait(5, [this] {
+                return stepIs(Tour::Step::yours) && TourProbe::shows("4") && TourProbe::accessScreen;
+            }))
+            return fail("Next did not show step 4 on the Full Disk Access screen (cards " + cardSet() + ")");
+        ok("ok step 4: back on the Full Disk Access screen with the last line");
+
+        press(Key::escape);
+        if (!wait(5, [this] { return tour && !tour->step() && TourProbe::cards().empty(); }))
+            return fail("Got it (Esc) did not end the tour");
+        ok("ok Got it (Esc) ends it");
+        if (AppDefaults::store().contains("lastLayout")) fail("the tour's export changed the remembered layout");
+        else ok("ok the tour remembered nothing (no last layout)");
     }
 
     void landed() {
@@ -110,6 +139,24 @@ struct Walk {
         if (settings.boolean(std::string(FirstRun::tourSeenKey)) == true && !FirstRun::shouldShowTour(settings))
             ok("ok the seen mark is set");
         else fail("no seen mark after the tour");
+    }
+
+    // Return in the export sheet (or the main window without one) hands the
+    // choice to the tour, which shows the Book's pages.
+    bool bookPages() {
+        press(Key::returnKey, Snapshots::sheetOf(Snapshots::mainWindow()));
+        if (!wait(20, [this] { return stepIs(Tour::Step::pages) && pageCount() > 0 && TourProbe::shows("3"); })) {
+            fail(QString("Export… (Return) did not show the pages (step %1, %2 pages)").arg(step()).arg(pageCount()));
+            return false;
+        }
+        const QImage& first = tour->pages().front().image;
+        const QString size = QString("%1×%2 px").arg(first.width()).arg(first.height());
+        if (tour->shown() == ExportLayout::book)
+            ok(QString("ok step 3: the Book PDF, %1 pages on screen (%2 each)").arg(pageCount()).arg(size));
+        else fail("step 3 opened on " + QString::fromUtf8(tour->shown().raw()));
+        if (pageCount() < 2) fail(QString("only %1 Book page").arg(pageCount()));
+        else ok("ok the Book has a cover and pages");
+        return true;
     }
 
     void again() {
