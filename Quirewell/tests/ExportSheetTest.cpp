@@ -500,7 +500,7 @@ TEST(ExportTexts, FolderNames) {
     EXPECT_EQ(ExportTexts::folderName("/media/disk/out", home), "/media/disk/out");
 }
 
-TEST_F(SheetFixture, ARealPdfFromTheSheetEqualsTheJobsPdf) {
+TEST_F(SheetFixture, RealExportsFromTheSheetEqualTheJobsInEveryFormatAndLayout) {
     const auto folder = std::filesystem::temp_directory_path() / "quirewell-sheet-real";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
@@ -510,13 +510,22 @@ TEST_F(SheetFixture, ARealPdfFromTheSheetEqualsTheJobsPdf) {
     };
     services.now = [] { return Date{800000000.0}; };
     ExportSheet sheet(*model, nullptr, services);
-    for (ExportFormat format : {ExportFormat::pdf, ExportFormat::csv}) {
+    const std::pair<ExportFormat, ExportLayout> cases[] = {{ExportFormat::pdf, ExportLayout::record},
+                                                           {ExportFormat::pdf, ExportLayout::book},
+                                                           {ExportFormat::html, ExportLayout::record},
+                                                           {ExportFormat::csv, ExportLayout::record}};
+    for (const auto& [format, layout] : cases) {
+        SCOPED_TRACE(std::string(format.raw()) + " " + std::string(layout.raw()));
         sheet.setPhase(ExportSheet::Phase::choose());
         sheet.setFormat(format);
+        sheet.pick(layout);
+        std::filesystem::remove_all(folder / (std::string("sheet.") + std::string(format.raw())));
         sheet.start();
         ASSERT_TRUE(waitUntil([&] { return sheet.phase().kind == Kind::done; }, 60000));
-        const auto options = sheet.options(ExportLayout::record, {}, {});
+        // The book's title and cover are whatever the sheet chose; the job gets the same.
+        const auto options = sheet.options(layout, sheet.typedTitle(), sheet.chosenCover());
         const auto reference = folder / (std::string("job.") + std::string(format.raw()));
+        std::filesystem::remove_all(reference);
         const auto job = ExportJob::write(*model->thread(), format, options, reference, AttachmentMedia::shared());
         EXPECT_EQ(sheet.phase().result->fingerprint, job.fingerprint);
         EXPECT_EQ(sheet.phase().result->fileSHA256, job.fileSHA256);
