@@ -22,6 +22,7 @@
 #include "Quirewell/model/AppDefaults.h"
 #include "Quirewell/model/AppModel.h"
 #include "Quirewell/model/SettingsReaders.h"
+#include "Quirewell/shared/Appearance.h"
 #include "Quirewell/sheets/CoverRow.h"
 #include "Quirewell/sheets/ExportPanel.h"
 #include "Quirewell/sheets/ExportPreview.h"
@@ -127,6 +128,9 @@ ExportSheet::ExportSheet(AppModel& model, QWidget* parent, Services services)
         followCoverKey();
         if (phase_.kind == Phase::Kind::choose) rebuild();
     });
+    // The pages take their colours when built (style sheets, tinted symbols),
+    // so a change of appearance builds the page shown again.
+    connect(&Appearance::shared(), &Appearance::changed, this, [this] { rebuild(); });
 }
 
 ExportSheet::~ExportSheet() {
