@@ -190,12 +190,12 @@ TEST(TourCardsOverTheAccessScreen, StepFourSitsAboveTheStepsAndGotItBringsBackTh
 
 TEST(TourProbe, TwoCardsOnOneProbeKeepItUntilTheLastGoes) {
     QWidget screen;
-    CoachCard::Spec spec;
-    spec.step = Step::yours;
-    auto* one = new CoachCard(spec, &screen);
-    auto* other = new CoachCard(spec, &screen);
-    spec.escapeSkips = false;
-    auto* inSheet = new CoachCard(spec, &screen);
+    CoachCard::Content content;
+    content.step = Step::yours;
+    auto* one = new CoachCard(content, &screen);
+    auto* other = new CoachCard(content, &screen);
+    content.escapeSkips = false;
+    auto* inSheet = new CoachCard(content, &screen);
     screen.show();
     EXPECT_EQ(TourProbe::cards(), probes({"4", "4-sheet"}));
     one->hide();

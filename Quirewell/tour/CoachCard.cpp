@@ -59,16 +59,16 @@ QString coachStepLine(Tour::Step step) {
 
 QColor CoachCard::blue() { return Appearance::color(Appearance::Token::accent); }
 
-CoachCard::CoachCard(Spec spec, QWidget* parent) : QWidget(parent), spec_(std::move(spec)) {
-    const QString id = QString("tour-step-%1").arg(Tour::raw(spec_.step));
+CoachCard::CoachCard(Content content, QWidget* parent) : QWidget(parent), content_(std::move(content)) {
+    const QString id = QString("tour-step-%1").arg(Tour::raw(content_.step));
     setObjectName(id);
     setAccessibleName(id);
-    setFixedWidth(spec_.width);
+    setFixedWidth(content_.width);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     setAttribute(Qt::WA_TranslucentBackground);
 
-    const bool top = spec_.arrow && spec_.arrow->edge == Arrow::Edge::top;
-    const bool bottom = spec_.arrow && spec_.arrow->edge == Arrow::Edge::bottom;
+    const bool top = content_.arrow && content_.arrow->edge == Arrow::Edge::top;
+    const bool bottom = content_.arrow && content_.arrow->edge == Arrow::Edge::bottom;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(inner, inner + (top ? pointerHeight : 0), inner, inner + (bottom ? pointerHeight : 0));
     layout->setSpacing(rowSpacing);
@@ -89,7 +89,7 @@ CoachCard::CoachCard(Spec spec, QWidget* parent) : QWidget(parent), spec_(std::m
 
     auto* row = new QHBoxLayout;
     row->setSpacing(12);
-    if (spec_.onSkip) {
+    if (content_.onSkip) {
         skip_ = new QPushButton;
         skip_->setObjectName("tour-skip");
         skip_->setAccessibleName("tour-skip");
@@ -101,23 +101,23 @@ CoachCard::CoachCard(Spec spec, QWidget* parent) : QWidget(parent), spec_(std::m
         skip_->setCursor(Qt::PointingHandCursor);
         skip_->setStyleSheet("QPushButton { border: none; padding: 0; background: transparent;"
                              " color: rgba(255, 255, 255, 224); }");
-        connect(skip_, &QPushButton::clicked, this, [this] { spec_.onSkip(); });
+        connect(skip_, &QPushButton::clicked, this, [this] { content_.onSkip(); });
         row->addWidget(skip_);
-        if (spec_.escapeSkips) {
+        if (content_.escapeSkips) {
             auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
             connect(escape, &QShortcut::activated, skip_, &QPushButton::click);
         }
     }
     row->addStretch(1);
     row->addSpacing(8);
-    if (spec_.nextTitle && spec_.onNext) {
-        next_ = new CoachButtonLabel(*spec_.nextTitle, true);
+    if (content_.nextTitle && content_.onNext) {
+        next_ = new CoachButtonLabel(*content_.nextTitle, true);
         next_->setObjectName("tour-next");
         next_->setAccessibleName("tour-next");
-        connect(next_, &QAbstractButton::clicked, this, [this] { spec_.onNext(); });
+        connect(next_, &QAbstractButton::clicked, this, [this] { content_.onNext(); });
         row->addWidget(next_);
-        std::vector<QKeySequence> keys{spec_.nextKey};
-        if (spec_.nextKey == QKeySequence(Qt::Key_Return)) keys.push_back(QKeySequence(Qt::Key_Enter));
+        std::vector<QKeySequence> keys{content_.nextKey};
+        if (content_.nextKey == QKeySequence(Qt::Key_Return)) keys.push_back(QKeySequence(Qt::Key_Enter));
         for (const QKeySequence& key : keys) {
             auto* shortcut = new QShortcut(key, this);
             connect(shortcut, &QShortcut::activated, next_, &QAbstractButton::click);
@@ -131,18 +131,18 @@ CoachCard::CoachCard(Spec spec, QWidget* parent) : QWidget(parent), spec_(std::m
     shadow->setOffset(0, 4);
     setGraphicsEffect(shadow);
 
-    setText(spec_.text);
+    setText(content_.text);
     retranslate();
 }
 
 CoachCard::~CoachCard() { setCounted(false); }
 
 std::string CoachCard::probe() const {
-    return std::to_string(Tour::raw(spec_.step)) + (spec_.escapeSkips ? "" : "-sheet");
+    return std::to_string(Tour::raw(content_.step)) + (content_.escapeSkips ? "" : "-sheet");
 }
 
 void CoachCard::setText(const QString& text) {
-    spec_.text = text;
+    content_.text = text;
     text_->setText(text);
     fitHeight();
 }
@@ -150,18 +150,18 @@ void CoachCard::setText(const QString& text) {
 // The width is fixed, so the height follows from the words: a layout that
 // places the card by its size hint alone never cuts the text.
 void CoachCard::fitHeight() {
-    if (layout()) setFixedHeight(layout()->heightForWidth(spec_.width));
+    if (layout()) setFixedHeight(layout()->heightForWidth(content_.width));
 }
 
 int CoachCard::pointerTipX() const {
-    if (!spec_.arrow || spec_.arrow->alignment == Arrow::Alignment::centre) return width() / 2;
-    const bool leading = spec_.arrow->alignment == Arrow::Alignment::leading;
+    if (!content_.arrow || content_.arrow->alignment == Arrow::Alignment::centre) return width() / 2;
+    const bool leading = content_.arrow->alignment == Arrow::Alignment::leading;
     const int fromLeft = pointerInset + pointerWidth / 2;
     return leading != isRightToLeft() ? fromLeft : width() - fromLeft;
 }
 
 void CoachCard::retranslate() {
-    stepLine_->setText(coachStepLine(spec_.step));
+    stepLine_->setText(coachStepLine(content_.step));
     if (skip_) skip_->setText(QCoreApplication::translate("Tour", "Skip Tour"));
     fitHeight();
 }
@@ -172,8 +172,8 @@ void CoachCard::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(blue());
     QRectF body = rect();
-    if (spec_.arrow) {
-        const bool up = spec_.arrow->edge == Arrow::Edge::top;
+    if (content_.arrow) {
+        const bool up = content_.arrow->edge == Arrow::Edge::top;
         const double tip = pointerTipX();
         const QRectF triangle(tip - pointerWidth / 2.0, up ? 0 : height() - pointerHeight, pointerWidth, pointerHeight);
         painter.drawPath(Pointer{up}.path(triangle));

@@ -41,7 +41,7 @@ public:
         static const Arrow bottom;
     };
 
-    struct Spec {
+    struct Content {
         Tour::Step step = Tour::Step::sample;
         QString text;  // in the interface language, shown as it stands
         std::optional<Arrow> arrow;
@@ -58,10 +58,10 @@ public:
     static constexpr int pointerHeight = 10;
     static constexpr int pointerInset = 10;
 
-    explicit CoachCard(Spec spec, QWidget* parent = nullptr);
+    explicit CoachCard(Content content, QWidget* parent = nullptr);
     ~CoachCard() override;
 
-    const Spec& spec() const { return spec_; }
+    const Content& content() const { return content_; }
     std::string probe() const;
     void setText(const QString& text);
     // The x of the pointer's tip from the card's left edge.
@@ -85,7 +85,7 @@ private:
     void fitHeight();
     void setCounted(bool counted);
 
-    Spec spec_;
+    Content content_;
     QLabel* stepLine_;
     QLabel* text_;
     QPushButton* skip_ = nullptr;

@@ -47,14 +47,14 @@ QString exportSheetText(ExportLayout layout) {
 }
 
 void attachToSidebar(AppModel& model, Tour& tour, QWidget& sidebar) {
-    CoachCard::Spec spec;
-    spec.step = Tour::Step::sample;
-    spec.arrow = CoachCard::Arrow::topLeading;
-    spec.nextTitle = QCoreApplication::translate("Tour", "Next");
-    spec.onNext = [&tour] { tour.next(); };
-    spec.onSkip = [&tour] { tour.end(); };
-    spec.width = 262;
-    auto* card = new CoachCard(spec, &sidebar);
+    CoachCard::Content content;
+    content.step = Tour::Step::sample;
+    content.arrow = CoachCard::Arrow::topLeading;
+    content.nextTitle = QCoreApplication::translate("Tour", "Next");
+    content.onNext = [&tour] { tour.next(); };
+    content.onSkip = [&tour] { tour.end(); };
+    content.width = 262;
+    auto* card = new CoachCard(content, &sidebar);
     card->hide();
     const auto refresh = [card, &model, &tour] {
         const bool due = model.isSample() && tour.step() == Tour::Step::sample && !model.conversations().empty();
@@ -81,7 +81,7 @@ void attachToDetail(AppModel& model, Tour& tour, DetailPane& detail) {
     layout->setContentsMargins(0, 2, 8, 8);
     layout->addStretch(1);
 
-    CoachCard::Spec exportStep;
+    CoachCard::Content exportStep;
     exportStep.step = Tour::Step::export_;
     exportStep.text = QCoreApplication::translate("Tour", "Click Export at the top right to make a PDF of it.");
     exportStep.arrow = CoachCard::Arrow::topTrailing;
@@ -90,7 +90,7 @@ void attachToDetail(AppModel& model, Tour& tour, DetailPane& detail) {
     auto* exportCard = new CoachCard(exportStep);
     layout->addWidget(exportCard);
 
-    CoachCard::Spec lastStep;
+    CoachCard::Content lastStep;
     lastStep.step = Tour::Step::yours;
     lastStep.text = QCoreApplication::translate("Tour", "Now pick one of your own conversations and click Export.");
     lastStep.arrow = CoachCard::Arrow::topTrailing;
@@ -124,15 +124,15 @@ QWidget* accessCard(Tour& tour) {
     holder->setObjectName("tourAccessCard");
     auto* layout = new QHBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
-    CoachCard::Spec spec;
-    spec.step = Tour::Step::yours;
-    spec.text = QCoreApplication::translate("Tour", "To see your own messages, follow the three steps below.");
-    spec.arrow = CoachCard::Arrow::bottom;
-    spec.nextTitle = QCoreApplication::translate("Tour", "Got it");
-    spec.onNext = [&tour] { tour.end(); };
-    spec.nextKey = QKeySequence(Qt::Key_Escape);
-    spec.width = 300;
-    layout->addWidget(new CoachCard(spec), 0, Qt::AlignHCenter);
+    CoachCard::Content content;
+    content.step = Tour::Step::yours;
+    content.text = QCoreApplication::translate("Tour", "To see your own messages, follow the three steps below.");
+    content.arrow = CoachCard::Arrow::bottom;
+    content.nextTitle = QCoreApplication::translate("Tour", "Got it");
+    content.onNext = [&tour] { tour.end(); };
+    content.nextKey = QKeySequence(Qt::Key_Escape);
+    content.width = 300;
+    layout->addWidget(new CoachCard(content), 0, Qt::AlignHCenter);
     // Until the screen takes it, showing it would make it a window of its own.
     if (tour.step() != Tour::Step::yours) holder->hide();
     QObject::connect(&tour, &Tour::changed, holder, [holder, &tour] {
@@ -144,21 +144,21 @@ QWidget* accessCard(Tour& tour) {
 QWidget* exportSheetRow(AppModel& model, ExportLayout layout) {
     auto* tour = qobject_cast<Tour*>(model.tour());
     if (!model.isSample() || !tour) return nullptr;
-    CoachCard::Spec spec;
-    spec.step = Tour::Step::export_;
-    spec.text = exportSheetText(layout);
-    spec.arrow = CoachCard::Arrow::bottomTrailing;
-    spec.onSkip = [tour = QPointer<Tour>(tour)] {
+    CoachCard::Content content;
+    content.step = Tour::Step::export_;
+    content.text = exportSheetText(layout);
+    content.arrow = CoachCard::Arrow::bottomTrailing;
+    content.onSkip = [tour = QPointer<Tour>(tour)] {
         if (tour) tour->end();
     };
-    spec.escapeSkips = false;
-    spec.width = 250;
+    content.escapeSkips = false;
+    content.width = 250;
     auto* row = new QWidget;
     row->setObjectName("tourSheetCardRow");
     auto* layoutRow = new QHBoxLayout(row);
     layoutRow->setContentsMargins(0, 0, 0, 0);
     layoutRow->addStretch(1);
-    layoutRow->addWidget(new CoachCard(spec));
+    layoutRow->addWidget(new CoachCard(content));
     return row;
 }
 
