@@ -20,6 +20,7 @@
 
 #include "core/export/AttachmentMedia.h"
 #include "core/export/CSVExporter.h"
+#include "core/export/ExportFiles.h"
 #include "core/export/HTMLExporter.h"
 #include "core/library/Library.h"
 #include "core/library/LibrarySearch.h"
@@ -223,10 +224,9 @@ int run(const fs::path& folder, const std::string& only) {
         fs::create_directories(out);
         const double csv = !wanted("CSV") ? 0 : best(1, [&] {
             const MessageThread t = library->thread(*largest, DateRange::all());
-            const std::string bytes = CSVExporter::exportThread(t, options, media);
-            std::FILE* f = std::fopen((out / "export.csv").c_str(), "wb");
-            std::fwrite(bytes.data(), 1, bytes.size(), f);
-            std::fclose(f);
+            ExportFiles::writeFile(
+                out / "export.csv", [&](ExportFiles::Sink& sink) { CSVExporter::write(t, options, media, sink); },
+                ExportFiles::Durability::unsynced);
         });
         const double csvFloor = !wanted("CSV") ? 0 : best(1, [&] { floorExport(store, *largest, out / "floor.csv", false); });
         if (wanted("CSV")) lines.push_back({"CSV export of the whole thread", csv, csvFloor, 1.3});

@@ -190,7 +190,7 @@ public:
     static int64_t folderSize(const std::filesystem::path& folder);
     // One export on the caller's thread. An HTML destination that is not an
     // earlier export goes to the trash first, and the export is refused when
-    // it cannot. Throws ExportJob::Stopped and the writers' failures.
+    // it cannot. Throws the writers' failures (a stop among them).
     static Exported write(const MessageThread& thread, ExportFormat format, const ExportOptions& options,
                           const std::filesystem::path& to, const ExportCallbacks& callbacks);
     // The same on the thread pool; `done` runs on the main thread while the model lives.

@@ -35,10 +35,11 @@ ExportResult outcomeOf(Work&& work) {
     ExportResult result;
     try {
         result.exported = work();
-    } catch (const ExportJob::Stopped&) {
-        result.stopped = true;
     } catch (const std::exception& error) {
-        result.error = error.what();
+        if (ExportFiles::isStop(error))
+            result.stopped = true;
+        else
+            result.error = error.what();
     }
     return result;
 }

@@ -796,10 +796,11 @@ void ExportSheet::runSingle(std::shared_ptr<const MessageThread> thread, ExportO
                              "moved to the trash.");
             else
                 result = write(*thread, format, options, to, ExportJob::Run{flag->callback(), progress});
-        } catch (const Stopped&) {
-            stopped = true;
         } catch (const std::exception& error) {
-            failure = ExportTexts::failureText(error);
+            if (ExportFiles::isStop(error))
+                stopped = true;
+            else
+                failure = ExportTexts::failureText(error);
         }
         QMetaObject::invokeMethod(
             qApp,
@@ -828,10 +829,11 @@ void ExportSheet::runBatch(std::vector<Conversation> conversations, std::filesys
         bool stopped = false;
         try {
             result = exportBatch(*library, conversations, batch, ExportJob::Run{flag->callback(), progress});
-        } catch (const Stopped&) {
-            stopped = true;
         } catch (const std::exception& error) {
-            failure = ExportTexts::failureText(error);
+            if (ExportFiles::isStop(error))
+                stopped = true;
+            else
+                failure = ExportTexts::failureText(error);
         }
         QMetaObject::invokeMethod(
             qApp, [self, flag, result, failure, stopped] { if (self) self->finish(flag, result, failure, stopped); },

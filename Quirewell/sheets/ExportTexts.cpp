@@ -146,6 +146,8 @@ QString failureText(const std::exception& error) {
         case ExportFiles::Failure::Kind::noSpace: return QCoreApplication::translate("quirewell::ExportSheet", "There is not enough free space on that disk.");
         case ExportFiles::Failure::Kind::destinationRefused:
             return QCoreApplication::translate("quirewell::ExportSheet", "Something that is not an earlier export is in the way at that place, so it was left alone.");
+        case ExportFiles::Failure::Kind::stopped:
+            return {};  // a cancellation: its callers go back to the choices and show no failure
         }
     }
     if (dynamic_cast<const ExportJob::NoLibrary*>(&error)) return QCoreApplication::translate("quirewell::ExportSheet", "No Messages history is open.");

@@ -170,6 +170,8 @@ bool operator==(const Value& a, const Value& b) {
     return a.storage_ == b.storage_;
 }
 
+void appendString(std::string& out, std::string_view text, WriteOptions options) { writeString(out, text, options); }
+
 std::optional<std::string> write(const Value& value, WriteOptions options) {
     std::string out;
     if (!writeValue(out, value, options)) return std::nullopt;

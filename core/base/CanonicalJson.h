@@ -65,6 +65,9 @@ struct WriteOptions {
 
 // Absent when the value holds a number that is not finite.
 std::optional<std::string> write(const Value& value, WriteOptions options = {});
+// A text as write() writes it, quoted and escaped, appended to `out`; for
+// callers that write their own objects member by member.
+void appendString(std::string& out, std::string_view text, WriteOptions options = {});
 
 // Parses JSON text; absent when it is not JSON or nests deeper than 512 levels.
 std::optional<Value> parse(std::string_view text);

@@ -19,15 +19,8 @@ const std::array<ExportText::Key, 16> columns = {
 std::string_view separator(const Locale& locale) { return locale.decimalSeparator() == "," ? ";" : ","; }
 
 void appendField(std::string& row, std::string_view field, std::string_view separator) {
-    const char mark = separator.empty() ? '"' : separator.front();
-    bool quoted = false;
-    for (const char c : field) {
-        if (c == mark || c == '"' || c == '\n' || c == '\r') {
-            quoted = true;
-            break;
-        }
-    }
-    if (!quoted) {
+    const char specials[] = {separator.empty() ? '"' : separator.front(), '"', '\n', '\r'};
+    if (field.find_first_of(std::string_view(specials, sizeof specials)) == std::string_view::npos) {
         row += field;
         return;
     }
@@ -81,8 +74,9 @@ public:
         everyone_ = joined(participantNames_, "; ", [](const std::string& n) { return n; });
     }
 
-    std::string text() {
-        std::string out = "\xEF\xBB\xBF";
+    void write(ExportFiles::Sink& sink) {
+        std::string& out = sink.text();
+        out += "\xEF\xBB\xBF";
         std::vector<std::string> header;
         for (const Key key : columns) header.push_back(words_.fill(key));
         appendRow(out, header);
@@ -90,8 +84,9 @@ public:
         for (const Message& message : thread_.messages) {
             fillCells(cells, message);
             appendRow(out, cells);
+            sink.spill();
         }
-        return out;
+        sink.finish();
     }
 
 private:
@@ -193,8 +188,14 @@ private:
 
 }  // namespace
 
+void write(const MessageThread& thread, const ExportOptions& options, AttachmentMedia& media, ExportFiles::Sink& sink) {
+    Table(thread, options, media).write(sink);
+}
+
 std::string exportThread(const MessageThread& thread, const ExportOptions& options, AttachmentMedia& media) {
-    return Table(thread, options, media).text();
+    ExportFiles::Sink whole;
+    write(thread, options, media, whole);
+    return std::move(whole.text());
 }
 
 }  // namespace quirewell::CSVExporter

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/export/ExportFiles.h"
 #include "core/export/ExportOptions.h"
 #include "core/text/ExportText.h"
 #include "core/library/MessageThread.h"
@@ -23,7 +24,10 @@ namespace CSVExporter {
 // The column titles, in column order.
 extern const std::array<ExportText::Key, 16> columns;
 
-// The file's bytes. Attachment hashes come from the thread's fingerprint.
+// The file's bytes, written into the sink row by row. Attachment hashes are
+// those of the thread's fingerprint.
+void write(const MessageThread& thread, const ExportOptions& options, AttachmentMedia& media, ExportFiles::Sink& sink);
+// The same bytes as one text.
 std::string exportThread(const MessageThread& thread, const ExportOptions& options, AttachmentMedia& media);
 
 // The separator for a locale: ";" when its decimal separator is ",".

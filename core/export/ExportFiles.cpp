@@ -109,7 +109,98 @@ bool isEmptyFolder(const fs::path& path) {
     return fs::is_directory(fs::symlink_status(path, error)) && fs::is_empty(path, error) && !error;
 }
 
+// What a file is written from: a function that hands its pieces, in order, to the output it is given.
+using Pieces = std::function<void(const Sink::Output&)>;
+
+void made(const Sink::Output& write, const Maker& make) {
+    Sink sink(write);
+    make(sink);
+    sink.finish();
+}
+
+// Writes the pieces into the open file, each checked for room first when
+// `judged` says so for the bytes written before it; gives the bytes written.
+template <class Judged>
+uint64_t writePieces(int fd, const fs::path& path, const Pieces& pieces, Judged&& judged) {
+    uint64_t written = 0;
+    pieces([&](std::string_view piece) {
+        if (piece.empty()) return;
+        if (judged(written, piece.size())) ensureRoom(path, piece.size());
+        writeAll(fd, piece, path);
+        written += piece.size();
+    });
+    return written;
+}
+
+uint64_t newFile(const fs::path& target, const Pieces& pieces) {
+    uint64_t written = 0;
+    fillNewFile(target, [&](int fd) {
+        written = writePieces(fd, target, pieces,
+                              [](uint64_t before, size_t size) { return before + size >= largeFileBytes; });
+    });
+    return written;
+}
+
+uint64_t replaceFile(const fs::path& destination, Durability durability, const Pieces& pieces) {
+    std::error_code error;
+    const auto status = fs::symlink_status(destination, error);
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        throw Failure(Failure::Kind::destinationRefused, destination.string() + " is not a file");
+    fs::path temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = temporaryName(destination);
+        fd = createNew(temporary);
+        if (fd < 0 && errno != EEXIST) fail(errno, "create a file beside", destination);
+    }
+    if (fd < 0) fail(EEXIST, "create a file beside", destination);
+    Descriptor file(fd);
+    uint64_t written = 0;
+    try {
+        written = writePieces(file.get(), destination, pieces, [](uint64_t, size_t) { return true; });
+        if (durability == Durability::synced && ::fsync(file.get()) != 0) fail(errno, "flush", destination);
+        if (file.close() != 0) fail(errno, "write", destination);
+        if (::rename(temporary.c_str(), destination.c_str()) != 0) fail(errno, "replace", destination);
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    if (durability == Durability::synced) syncPath(destination.parent_path(), true);
+    return written;
+}
+
 }  // namespace
+
+bool isStop(const std::exception& error) {
+    const auto* failure = dynamic_cast<const Failure*>(&error);
+    return failure && failure->kind == Failure::Kind::stopped;
+}
+
+Sink::Sink(Output output) : output_(std::move(output)) {
+    // Room for a chunk and the piece that takes the text past it.
+    if (output_) text_.reserve(chunkBytes + chunkBytes / 4);
+}
+
+void Sink::handOn() {
+    if (text_.empty()) return;
+    output_(text_);
+    handedOn_ += text_.size();
+    text_.clear();
+}
+
+void Sink::put(std::string_view bytes) {
+    if (!output_) {
+        text_.append(bytes);
+        return;
+    }
+    handOn();
+    output_(bytes);
+    handedOn_ += bytes.size();
+}
+
+void Sink::finish() {
+    if (output_) handOn();
+}
 
 SystemCalls& systemCalls() {
     static SystemCalls calls{::write, ::statvfs};
@@ -117,8 +208,11 @@ SystemCalls& systemCalls() {
 }
 
 void createFile(const fs::path& target, std::string_view bytes) {
-    if (bytes.size() >= largeFileBytes) ensureRoom(target, bytes.size());
-    fillNewFile(target, [&](int fd) { writeAll(fd, bytes, target); });
+    newFile(target, [&](const Sink::Output& write) { write(bytes); });
+}
+
+uint64_t createFile(const fs::path& target, const Maker& make) {
+    return newFile(target, [&](const Sink::Output& write) { made(write, make); });
 }
 
 void copyFile(const fs::path& source, const fs::path& target) {
@@ -140,30 +234,11 @@ void copyFile(const fs::path& source, const fs::path& target) {
 }
 
 void writeFile(const fs::path& destination, std::string_view bytes, Durability durability) {
-    std::error_code error;
-    const auto status = fs::symlink_status(destination, error);
-    if (fs::exists(status) && !fs::is_regular_file(status))
-        throw Failure(Failure::Kind::destinationRefused, destination.string() + " is not a file");
-    ensureRoom(destination, bytes.size());
-    fs::path temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = temporaryName(destination);
-        fd = createNew(temporary);
-        if (fd < 0 && errno != EEXIST) fail(errno, "create a file beside", destination);
-    }
-    if (fd < 0) fail(EEXIST, "create a file beside", destination);
-    Descriptor file(fd);
-    try {
-        writeAll(file.get(), bytes, destination);
-        if (durability == Durability::synced && ::fsync(file.get()) != 0) fail(errno, "flush", destination);
-        if (file.close() != 0) fail(errno, "write", destination);
-        if (::rename(temporary.c_str(), destination.c_str()) != 0) fail(errno, "replace", destination);
-    } catch (...) {
-        ::unlink(temporary.c_str());
-        throw;
-    }
-    if (durability == Durability::synced) syncPath(destination.parent_path(), true);
+    replaceFile(destination, durability, [&](const Sink::Output& write) { write(bytes); });
+}
+
+uint64_t writeFile(const fs::path& destination, const Maker& make, Durability durability) {
+    return replaceFile(destination, durability, [&](const Sink::Output& write) { made(write, make); });
 }
 
 void refuseInside(const fs::path& destination, const std::vector<fs::path>& places) {

@@ -10,22 +10,32 @@
 namespace quirewell::Fingerprint {
 namespace {
 
-using CanonicalJson::Array;
-using CanonicalJson::Object;
-using CanonicalJson::Value;
-
 // Dates from the store always fit; a value that does not is written as 0
 // rather than failing the whole fingerprint.
 int64_t milliseconds(Date date) { return date.unixMilliseconds().value_or(0); }
 
-Value reactionEntry(const Reaction& reaction) {
-    std::string who;
-    if (reaction.isFromMe)
-        who = "me";
-    else if (reaction.sender)
-        who = reaction.sender->address;
-    return Array{reaction.emoji, who, milliseconds(reaction.date)};
-}
+void text(std::string& out, std::string_view value) { CanonicalJson::appendString(out, value); }
+void number(std::string& out, int64_t value) { out += std::to_string(value); }
+
+// The members of one JSON object, written as they come; the caller gives
+// them in the byte order of their names, which is the canonical order.
+class Members {
+public:
+    explicit Members(std::string& out) : out_(out) {}
+    std::string& operator[](std::string_view name) {
+        out_ += first_ ? '{' : ',';
+        first_ = false;
+        out_ += '"';
+        out_ += name;
+        out_ += "\":";
+        return out_;
+    }
+    void close() { out_ += first_ ? "{}" : "}"; }
+
+private:
+    std::string& out_;
+    bool first_ = true;
+};
 
 std::string hashOf(const Attachment& attachment, AttachmentMedia& media) {
     if (!attachment.readablePath()) return "";
@@ -47,41 +57,64 @@ std::string headerLines(const Conversation& conversation) {
     return text;
 }
 
-std::string messageLine(const Message& message, const std::function<std::string(const Attachment&)>& fileHash) {
-    Object members{
-        {"g", message.guid},
-        {"d", milliseconds(message.date)},
-        {"f", message.isFromMe ? 1 : 0},
-        {"s", message.service},
-        {"t", message.text},
-    };
-    if (message.sender) members["h"] = message.sender->address;
-    if (message.conversationEvent) members["v"] = message.conversationEvent->text(ExportText::english());
-    if (message.subject) members["j"] = *message.subject;
-    if (message.editedAt) {
-        members["e"] = milliseconds(*message.editedAt);
-        Array earlier;
-        for (const EditVersion& version : message.editHistory) earlier.emplace_back(version.text);
-        members["eh"] = std::move(earlier);
-    }
-    if (message.unsentAt) members["u"] = milliseconds(*message.unsentAt);
-    if (message.replyToGUID) members["rt"] = *message.replyToGUID;
-    if (!message.reactions.empty()) {
-        Array reactions;
-        for (const Reaction& reaction : message.reactions) reactions.push_back(reactionEntry(reaction));
-        members["r"] = std::move(reactions);
-    }
-    if (!message.attachments.empty()) {
-        Array attachments;
-        for (const Attachment& attachment : message.attachments)
-            attachments.emplace_back(
-                Object{{"n", attachment.name}, {"b", attachment.byteCount}, {"h", fileHash(attachment)}});
-        members["a"] = std::move(attachments);
-    }
-    // Members are texts, integers and lists of them, which always write.
-    std::string line = CanonicalJson::write(Value(std::move(members))).value_or("");
-    line += '\n';
+std::string messageLine(const Message& message, const FileHash& fileHash) {
+    std::string line;
+    appendMessageLine(line, message, fileHash);
     return line;
+}
+
+void appendMessageLine(std::string& out, const Message& message, const FileHash& fileHash) {
+    Members members(out);
+    if (!message.attachments.empty()) {
+        members["a"] += '[';
+        bool first = true;
+        for (const Attachment& attachment : message.attachments) {
+            if (!first) out += ',';
+            first = false;
+            Members entry(out);
+            number(entry["b"], attachment.byteCount);
+            text(entry["h"], fileHash(attachment));
+            text(entry["n"], attachment.name);
+            entry.close();
+        }
+        out += ']';
+    }
+    number(members["d"], milliseconds(message.date));
+    if (message.editedAt) {
+        number(members["e"], milliseconds(*message.editedAt));
+        members["eh"] += '[';
+        for (size_t i = 0; i < message.editHistory.size(); ++i) {
+            if (i > 0) out += ',';
+            text(out, message.editHistory[i].text);
+        }
+        out += ']';
+    }
+    number(members["f"], message.isFromMe ? 1 : 0);
+    text(members["g"], message.guid);
+    if (message.sender) text(members["h"], message.sender->address);
+    if (message.subject) text(members["j"], *message.subject);
+    if (!message.reactions.empty()) {
+        members["r"] += '[';
+        for (size_t i = 0; i < message.reactions.size(); ++i) {
+            const Reaction& reaction = message.reactions[i];
+            if (i > 0) out += ',';
+            out += '[';
+            text(out, reaction.emoji);
+            out += ',';
+            text(out, reaction.isFromMe ? "me" : reaction.sender ? std::string_view(reaction.sender->address) : "");
+            out += ',';
+            number(out, milliseconds(reaction.date));
+            out += ']';
+        }
+        out += ']';
+    }
+    if (message.replyToGUID) text(members["rt"], *message.replyToGUID);
+    text(members["s"], message.service);
+    text(members["t"], message.text);
+    if (message.unsentAt) number(members["u"], milliseconds(*message.unsentAt));
+    if (message.conversationEvent) text(members["v"], message.conversationEvent->text(ExportText::english()));
+    members.close();
+    out += '\n';
 }
 
 Result compute(const MessageThread& thread, AttachmentMedia& media) {
@@ -93,7 +126,12 @@ Result compute(const MessageThread& thread, AttachmentMedia& media) {
         result.attachmentHashes.insert_or_assign(attachment.guid, hash);
         return hash;
     };
-    for (const Message& message : thread.messages) hasher.update(messageLine(message, fileHash));
+    std::string line;
+    for (const Message& message : thread.messages) {
+        line.clear();
+        appendMessageLine(line, message, fileHash);
+        hasher.update(line);
+    }
     result.hex = hasher.finishHex();
     return result;
 }

@@ -36,7 +36,9 @@ std::optional<std::string> file(const std::string& path);
 // The pieces of the canonical text, each ending in a line feed.
 std::string headerLines(const Conversation& conversation);
 // `fileHash` gives the hash text of one attachment.
-std::string messageLine(const Message& message, const std::function<std::string(const Attachment&)>& fileHash);
+using FileHash = std::function<std::string(const Attachment&)>;
+std::string messageLine(const Message& message, const FileHash& fileHash);
+void appendMessageLine(std::string& out, const Message& message, const FileHash& fileHash);
 
 }  // namespace Fingerprint
 }  // namespace quirewell

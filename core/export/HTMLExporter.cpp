@@ -1,13 +1,10 @@
 #include "core/export/HTMLExporter.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <system_error>
 
 #include "core/export/Dates.h"
+#include "core/export/ExportFiles.h"
 #include "core/text/ExportText.h"
 #include "core/export/Fingerprint.h"
 #include "core/export/HTMLAttachments.h"
@@ -39,25 +36,6 @@ fs::path makeFilesFolder(const fs::path& destination) {
     return files;
 }
 
-// A plain write that replaces an existing file but never follows a link.
-void writePage(const fs::path& index, const std::string& page) {
-    const int fd = ::open(index.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) throw fs::filesystem_error("cannot write", index, std::error_code(errno, std::generic_category()));
-    size_t done = 0;
-    while (done < page.size()) {
-        const ssize_t n = ::write(fd, page.data() + done, page.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            throw fs::filesystem_error("cannot write", index, std::error_code(error, std::generic_category()));
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::close(fd) != 0)
-        throw fs::filesystem_error("cannot write", index, std::error_code(errno, std::generic_category()));
-}
-
 std::string quote(const std::string& text) {
     std::string flat = text;
     for (char& c : flat)
@@ -84,8 +62,11 @@ std::string shownName(std::string name) {
 
 class Page {
 public:
-    Page(const MessageThread& thread, const ExportOptions& options, const fs::path& files, AttachmentMedia& media)
-        : thread_(thread),
+    Page(const MessageThread& thread, const ExportOptions& options, const fs::path& files, AttachmentMedia& media,
+         ExportFiles::Sink& sink)
+        : sink_(sink),
+          out_(sink.text()),
+          thread_(thread),
           options_(options),
           words_(options.words()),
           dates_(options),
@@ -93,14 +74,16 @@ public:
           attachments_(files, options.includeAttachments, media),
           fingerprint_(Fingerprint::compute(thread, media).hex) {}
 
-    std::string write() {
-        out_.reserve(4096 + thread_.messages.size() * 320);
+    void write() {
         documentStart();
         header();
-        for (const Message& message : thread_.messages) block(message);
+        for (const Message& message : thread_.messages) {
+            block(message);
+            sink_.spill();
+        }
         if (options_.namesSite()) footer();
         out_ += "</main></html>\n";
-        return std::move(out_);
+        sink_.finish();
     }
 
     int64_t copied() const { return attachments_.copied(); }
@@ -304,6 +287,8 @@ private:
         out_ += "</time></div></div>";
     }
 
+    ExportFiles::Sink& sink_;
+    std::string& out_;  // the sink's text
     const MessageThread& thread_;
     const ExportOptions& options_;
     ExportText words_;
@@ -311,7 +296,6 @@ private:
     std::string me_;
     HTMLAttachments attachments_;
     std::string fingerprint_;
-    std::string out_;
     std::string currentMonth_;
     std::string currentMonthText_;
     std::string currentMonthHeading_;
@@ -324,11 +308,17 @@ private:
 Result exportThread(const MessageThread& thread, const ExportOptions& options, const fs::path& destination,
                     AttachmentMedia& media) {
     const fs::path files = makeFilesFolder(destination);
-    Page page(thread, options, files, media);
-    const std::string html = page.write();
     const fs::path index = destination / "index.html";
-    writePage(index, html);
-    return {index, page.copied()};
+    // An earlier page is replaced; a link or anything else standing there is left alone.
+    std::error_code error;
+    if (fs::is_regular_file(fs::symlink_status(index, error))) fs::remove(index);
+    int64_t copied = 0;
+    ExportFiles::createFile(index, [&](ExportFiles::Sink& sink) {
+        Page page(thread, options, files, media, sink);
+        page.write();
+        copied = page.copied();
+    });
+    return {index, copied};
 }
 
 }  // namespace quirewell::HTMLExporter

@@ -26,7 +26,9 @@ struct Result {
     int64_t files = 0;            // attachment copies; renditions not counted
 };
 
-// Throws the file system's errors from making "files" or writing the page.
+// The page is written as it is made, a chunk at a time. Throws the file
+// system's errors from making "files", and ExportFiles::Failure from writing
+// the page or a copy.
 Result exportThread(const MessageThread& thread, const ExportOptions& options,
                     const std::filesystem::path& destination, AttachmentMedia& media);
 

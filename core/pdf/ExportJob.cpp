@@ -55,6 +55,10 @@ int64_t folderSize(const fs::path& folder) {
 
 namespace {
 
+ExportFiles::Failure stopped(const fs::path& to) {
+    return {ExportFiles::Failure::Kind::stopped, "the export to " + to.string() + " was stopped"};
+}
+
 // The digest of what is on disk now, never a cached one.
 std::optional<std::string> writtenDigest(const fs::path& file) { return Sha256::fileHex(file); }
 
@@ -62,7 +66,7 @@ Exported writePDF(const MessageThread& thread, const ExportOptions& options, con
                   AttachmentMedia& media, const Run& run) {
     const auto total = static_cast<int64_t>(thread.messages.size());
     const PDFRenderer::Output output = PDFRenderer::render(thread, options, total, media, run.progress, run.stop);
-    if (output.stopped) throw Stopped{};
+    if (output.stopped) throw stopped(to);
     if (output.failed || output.data.empty() || output.pages < 1)
         throw ExportFiles::Failure(ExportFiles::Failure::Kind::cannotWrite,
                                    "cannot write " + to.string() + ": no PDF could be made" +
@@ -105,12 +109,12 @@ Exported writeHTML(const MessageThread& thread, const ExportOptions& options, co
 
 Exported writeCSV(const MessageThread& thread, const ExportOptions& options, const fs::path& to,
                   AttachmentMedia& media, const Run& run) {
-    const std::string data = CSVExporter::exportThread(thread, options, media);
-    ExportFiles::writeFile(to, data, run.durability);
+    const uint64_t bytes = ExportFiles::writeFile(
+        to, [&](ExportFiles::Sink& sink) { CSVExporter::write(thread, options, media, sink); }, run.durability);
     Exported exported;
     exported.url = to;
     exported.fileSHA256 = writtenDigest(to);
-    exported.bytes = static_cast<int64_t>(data.size());
+    exported.bytes = static_cast<int64_t>(bytes);
     return exported;
 }
 
@@ -130,11 +134,16 @@ fs::path claimName(const fs::path& folder, const std::string& name, ExportFormat
 Exported write(const MessageThread& thread, ExportFormat format, const ExportOptions& options, const fs::path& to,
                AttachmentMedia& media, const Run& run) {
     ExportFiles::refuseInside(to, run.storePlaces);
+    if (run.stop && run.stop()) throw stopped(to);
     Exported exported;
-    switch (format) {
-        case ExportFormat::pdf: exported = writePDF(thread, options, to, media, run); break;
-        case ExportFormat::html: exported = writeHTML(thread, options, to, media, run); break;
-        case ExportFormat::csv: exported = writeCSV(thread, options, to, media, run); break;
+    try {
+        switch (format) {
+            case ExportFormat::pdf: exported = writePDF(thread, options, to, media, run); break;
+            case ExportFormat::html: exported = writeHTML(thread, options, to, media, run); break;
+            case ExportFormat::csv: exported = writeCSV(thread, options, to, media, run); break;
+        }
+    } catch (const Stopped&) {
+        throw stopped(to);
     }
     exported.messages = static_cast<int64_t>(thread.messages.size());
     exported.count = 1;
@@ -149,8 +158,13 @@ Exported exportBatch(Library& library, const std::vector<Conversation>& conversa
     result.url = batch.folder;
     const double n = static_cast<double>(conversations.size());
     for (size_t i = 0; i < conversations.size(); ++i) {
-        if (run.stop && run.stop()) throw Stopped{};
-        const MessageThread thread = library.thread(conversations[i], batch.range);
+        if (run.stop && run.stop()) throw stopped(batch.folder);
+        MessageThread thread;
+        try {
+            thread = library.thread(conversations[i], batch.range, std::nullopt, Control{run.stop, {}});
+        } catch (const Stopped&) {
+            throw stopped(batch.folder);
+        }
         if (thread.messages.empty()) {
             ++result.skipped;
             continue;

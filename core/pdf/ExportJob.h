@@ -44,9 +44,6 @@ struct Exported {
     friend bool operator==(const Exported&, const Exported&) = default;
 };
 
-// A stop asked for by the caller: a cancellation, never a failure to show.
-using Stopped = quirewell::Stopped;
-
 // Thrown by what needs an open library when there is none.
 struct NoLibrary : std::exception {
     const char* what() const noexcept override { return "No Messages history is open."; }
@@ -82,8 +79,9 @@ struct Run {
 
 // One export of the thread to `to`: a PDF or CSV file replacing a file there,
 // or an HTML folder (see ExportFiles::placeFolder for what it replaces).
-// Throws Stopped or ExportFiles::Failure (a PDF that could not be made is
-// one); nothing is left half written.
+// Throws ExportFiles::Failure (a PDF that could not be made is one; a run
+// stopped by its caller ends with kind `stopped`); nothing is left half
+// written. CSV and HTML exports, once begun, are not stopped.
 Exported write(const MessageThread& thread, ExportFormat format, const ExportOptions& options,
                const std::filesystem::path& to, AttachmentMedia& media, const Run& run = {});
 
@@ -100,8 +98,9 @@ struct Batch {
 // Each conversation with messages in the range into the folder, under its
 // file name, numbered " 2", " 3" … where the name is taken (each name is
 // claimed before it is written). Progress runs from i/n to (i+1)/n while
-// conversation i of n is written. A stop, a thread that cannot be loaded or a
-// file that cannot be written ends the batch with that error; the files
+// conversation i of n is written. A stop (also while a thread loads), a thread
+// that cannot be loaded or a file that cannot be written ends the batch with
+// that error, a stop as ExportFiles::Failure of kind `stopped`; the files
 // written before it stay, and no partial or claimed-but-empty file does.
 Exported exportBatch(Library& library, const std::vector<Conversation>& conversations, const Batch& batch,
                      AttachmentMedia& media, const Run& run = {});

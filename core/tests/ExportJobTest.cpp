@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 #include "core/base/Sha256.h"
 #include "core/export/AttachmentMedia.h"
@@ -117,6 +118,17 @@ protected:
         return all;
     }
 
+    // The kind of failure the work ends with; none when it succeeds.
+    template <class Work>
+    static std::optional<ExportFiles::Failure::Kind> failureOf(Work&& work) {
+        try {
+            work();
+        } catch (const ExportFiles::Failure& failure) {
+            return failure.kind;
+        }
+        return std::nullopt;
+    }
+
     static fs::path fresh(const std::string& name) {
         const fs::path folder = *dir_ / name;
         fs::create_directories(folder);
@@ -174,6 +186,36 @@ TEST_F(ExportJobs, ABareFileNameIsWrittenInTheWorkingFolder) {
     EXPECT_TRUE(fs::exists(dir_->path() / "bare.csv"));
 }
 
+// A file made in chunks takes one chunk of memory and arrives whole; one
+// whose making fails part-way, after chunks were written, leaves the earlier
+// file and no temporary.
+TEST_F(ExportJobs, AFileMadeInChunksIsWrittenWholeOrNotAtAll) {
+    const fs::path folder = fresh("chunks");
+    const std::string line = "0123456789abcdef\n";
+    const size_t lines = 3 * ExportFiles::Sink::chunkBytes / line.size() + 5;
+    std::string whole;
+    for (size_t i = 0; i < lines; ++i) whole += line;
+    const auto maker = [&](size_t failAt) {
+        return [&, failAt](ExportFiles::Sink& sink) {
+            for (size_t i = 0; i < lines; ++i) {
+                if (i == failAt) throw std::runtime_error("the maker failed");
+                sink.text() += line;
+                sink.spill();
+                ASSERT_LT(sink.text().size(), ExportFiles::Sink::chunkBytes + line.size());
+            }
+        };
+    };
+    const size_t never = lines;
+    EXPECT_EQ(ExportFiles::writeFile(folder / "a.csv", maker(never)), whole.size());
+    EXPECT_EQ(test::readFile(folder / "a.csv"), whole);
+    EXPECT_THROW(ExportFiles::writeFile(folder / "a.csv", maker(lines - 1)), std::runtime_error);
+    EXPECT_EQ(test::readFile(folder / "a.csv"), whole);
+    EXPECT_EQ(ExportFiles::createFile(folder / "b.html", maker(never)), whole.size());
+    EXPECT_EQ(test::readFile(folder / "b.html"), whole);
+    EXPECT_THROW(ExportFiles::createFile(folder / "c.html", maker(lines - 1)), std::runtime_error);
+    EXPECT_EQ(names(folder), (std::set<std::string>{"a.csv", "b.html"}));
+}
+
 TEST_F(ExportJobs, TheStoresAreNeverADestination) {
     const auto library = open("SELECT 1");
     const fs::path folder = library->database().folder().parent_path();
@@ -227,9 +269,10 @@ TEST_F(ExportJobs, AFailedAttachmentCopyFailsTheWholeExport) {
     EXPECT_TRUE(fs::is_empty(folder));
 }
 
-// A write that fails part-way, or a free-space query that finds no room, fails
-// the export with its kind; the earlier export at the destination stays as it
-// was and nothing else is left. A query that gives no answer decides nothing.
+// A write that fails part-way, a free-space query that finds no room, or a
+// stop, fails the export with its kind; the earlier export at the destination
+// stays as it was and nothing else is left. A query that gives no answer
+// decides nothing.
 TEST_F(ExportJobs, AFullDiskOrAFailedWriteLeavesTheEarlierExport) {
     const auto library = open("SELECT 1");
     const MessageThread thread = library->thread(conversation(*library, "person:card:1"), DateRange::all());
@@ -247,6 +290,7 @@ TEST_F(ExportJobs, AFullDiskOrAFailedWriteLeavesTheEarlierExport) {
         int writeError;
         ExportFiles::SystemCalls calls;
         std::optional<Kind> failure;
+        bool stopped = false;  // the caller's stop is set
     } cases[] = {
         {"a write finds the disk full", ENOSPC, {partThenFail, normal.statvfs}, Kind::noSpace},
         {"a write finds the quota used up", EDQUOT, {partThenFail, normal.statvfs}, Kind::noSpace},
@@ -255,6 +299,7 @@ TEST_F(ExportJobs, AFullDiskOrAFailedWriteLeavesTheEarlierExport) {
         {"the free-space query finds no room", 0, {normal.write, diskFull}, Kind::noSpace},
         {"the free-space query fails", 0, {normal.write, unanswered}, std::nullopt},
         {"the file system gives no sizes", 0, {normal.write, sizeless}, std::nullopt},
+        {"the run is stopped", 0, normal, Kind::stopped, true},
     };
     for (const ExportFormat format : {ExportFormat::csv, ExportFormat::html, ExportFormat::pdf}) {
         const fs::path folder = fresh("full-" + std::to_string(static_cast<int>(format)));
@@ -267,7 +312,9 @@ TEST_F(ExportJobs, AFullDiskOrAFailedWriteLeavesTheEarlierExport) {
             std::optional<Kind> failed;
             try {
                 const Injected injected(c.calls);
-                ExportJob::write(thread, format, options(), to, AttachmentMedia::shared());
+                ExportJob::Run run;
+                if (c.stopped) run.stop = [] { return true; };
+                ExportJob::write(thread, format, options(), to, AttachmentMedia::shared(), run);
             } catch (const ExportFiles::Failure& failure) {
                 failed = failure.kind;
             }
@@ -374,9 +421,11 @@ TEST_F(ExportJobs, AStoppedBatchKeepsOnlyWholeFiles) {
     ExportJob::Run run;
     run.progress = [&](double p) { seen.push_back(p); };
     run.stop = [&] { return !seen.empty() && seen.back() > 0.5; };  // during the second file
-    EXPECT_THROW(ExportJob::exportBatch(*library, {orla, orla}, batch(ExportFormat::pdf, folder), AttachmentMedia::shared(),
-                                        run),
-                 ExportJob::Stopped);
+    EXPECT_EQ(failureOf([&] {
+                  ExportJob::exportBatch(*library, {orla, orla}, batch(ExportFormat::pdf, folder),
+                                         AttachmentMedia::shared(), run);
+              }),
+              ExportFiles::Failure::Kind::stopped);
     const auto written = names(folder);
     ASSERT_EQ(written.size(), 1u);
     EXPECT_NE(written.begin()->find(".pdf"), std::string::npos);
@@ -386,8 +435,10 @@ TEST_F(ExportJobs, AStoppedBatchKeepsOnlyWholeFiles) {
     EXPECT_LE(seen.back(), 1.0);
 
     run.stop = [] { return true; };
-    EXPECT_THROW(ExportJob::exportBatch(*library, {orla}, batch(ExportFormat::csv, folder), AttachmentMedia::shared(), run),
-                 ExportJob::Stopped);
+    EXPECT_EQ(failureOf([&] {
+                  ExportJob::exportBatch(*library, {orla}, batch(ExportFormat::csv, folder), AttachmentMedia::shared(), run);
+              }),
+              ExportFiles::Failure::Kind::stopped);
     EXPECT_EQ(names(folder), written);
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/export/AttachmentMedia.h"
 #include "core/export/Dates.h"
+#include "core/export/ExportFiles.h"
 #include "core/export/Fingerprint.h"
 #include "core/export/HTMLAttachments.h"
 #include "fixtures/ImageEncoder.h"
@@ -329,7 +330,7 @@ TEST(HTMLExporter, LinksInTheDestinationAreNotFollowed) {
     fs::create_directories(dir / "b");
     test::writeFile(dir / "elsewhere" / "page", "keep");
     fs::create_symlink(dir / "elsewhere" / "page", dir / "b" / "index.html");
-    EXPECT_THROW(HTMLExporter::exportThread(MessageThread{}, options(), dir / "b", media), fs::filesystem_error);
+    EXPECT_THROW(HTMLExporter::exportThread(MessageThread{}, options(), dir / "b", media), ExportFiles::Failure);
     EXPECT_EQ(test::readFile(dir / "elsewhere" / "page"), "keep");
 }
 
