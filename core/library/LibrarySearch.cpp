@@ -1,10 +1,11 @@
 #include "core/library/LibrarySearch.h"
 
 #include <algorithm>
-#include <deque>
+#include <atomic>
 #include <future>
-#include <tuple>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 #include "core/store/AppleTime.h"
 
@@ -44,79 +45,63 @@ std::vector<MessageChat> countedChats(MessagesDatabase& database, const std::uno
     return pairs;
 }
 
-// Stored rows copied out of the statement in one buffer, folded on a worker.
-class TextBatch {
-public:
-    static constexpr size_t rowsPerBatch = 2048;
-
+// The searchable messages of one ROWID range that show a text, with their
+// folded texts, in ROWID order.
+struct FoldedRange {
     struct Row {
         int64_t messageID = 0;
         int64_t rawDate = 0;
-        int64_t chatID = 0;
-        int32_t owner = 0;
     };
-
-    void add(int64_t messageID, int64_t rawDate, int64_t chatID, int32_t owner, std::optional<std::string_view> text,
-             std::optional<std::string_view> body) {
-        rows_.push_back({messageID, rawDate, chatID, owner});
-        texts_.push_back(keep(text));
-        bodies_.push_back(keep(body));
-    }
-    size_t size() const { return rows_.size(); }
-
-    // Each row's shown text, folded; rows that show none are not kept.
-    void fold() {
-        ends_.reserve(rows_.size());
-        std::string shown;
-        for (size_t i = 0; i < rows_.size(); ++i) {
-            shown = MessagesDatabase::shownText(view(texts_[i]), view(bodies_[i]));
-            if (shown.empty()) {
-                ends_.push_back(npos);
-                continue;
-            }
-            SearchQuery::appendFolded(shown, folded_);
-            ends_.push_back(folded_.size());
-        }
-    }
-
-    // The kept rows with their folded texts, in the order they were added.
-    template <class Visit>
-    void eachKept(Visit visit) const {
-        size_t start = 0;
-        for (size_t i = 0; i < rows_.size(); ++i) {
-            if (ends_[i] == npos) continue;
-            visit(rows_[i], std::string_view(folded_).substr(start, ends_[i] - start));
-            start = ends_[i];
-        }
-    }
-
-    std::future<void> done;
-
-private:
-    static constexpr size_t npos = std::numeric_limits<size_t>::max();
-    struct Span {
-        size_t at = npos;  // npos: absent
-        size_t length = 0;
-    };
-
-    Span keep(std::optional<std::string_view> bytes) {
-        if (!bytes) return {};
-        Span span{stored_.size(), bytes->size()};
-        stored_.append(*bytes);
-        return span;
-    }
-    std::optional<std::string_view> view(const Span& span) const {
-        if (span.at == npos) return std::nullopt;
-        return std::string_view(stored_).substr(span.at, span.length);
-    }
-
-    std::vector<Row> rows_;
-    std::vector<Span> texts_;
-    std::vector<Span> bodies_;
-    std::string stored_;
-    std::string folded_;
-    std::vector<size_t> ends_;  // per row: the end of its folded text, npos when not kept
+    std::vector<Row> rows;
+    std::string folded;        // the rows' folded texts, one after another
+    std::vector<size_t> ends;  // where each row's text ends in `folded`
 };
+
+using RowIDRange = MessagesDatabase::RowIDRange;
+
+// How many ranges the messages are read in: one on the caller's thread, and on
+// a pool several per worker, so a worker slowed by the rest of the machine holds
+// up no more than a small part, and never more than 65,536 ROWIDs each, so that
+// a stop is seen soon.
+std::vector<RowIDRange> scanRanges(MessagesDatabase& database, size_t workers) {
+    if (workers == 0) return {RowIDRange{}};
+    const auto bounds = database.messageRowIDBounds();
+    if (!bounds) return {RowIDRange{}};
+    const uint64_t span = static_cast<uint64_t>(bounds->second) - static_cast<uint64_t>(bounds->first);
+    constexpr uint64_t rowIDsPerRange = 65536;
+    const uint64_t wanted = std::max<uint64_t>(4 * workers, span / rowIDsPerRange);
+    const uint64_t count = std::clamp<uint64_t>(wanted, 1, std::max<uint64_t>(span, 1));
+    const uint64_t step = span / count;
+    std::vector<RowIDRange> ranges(count);
+    for (uint64_t i = 1; i < count; ++i) {
+        const auto boundary = static_cast<int64_t>(static_cast<uint64_t>(bounds->first) + i * step);
+        ranges[i - 1].to = boundary;
+        ranges[i].from = boundary;
+    }
+    return ranges;
+}
+
+// Reads and folds one range, reporting progress every few thousand rows
+// against `expected` rows in all.
+FoldedRange foldRange(const MessagesDatabase& database, SQLiteDatabase& connection, const RowIDRange& range,
+                      const Control& control, double expected) {
+    FoldedRange out;
+    uint64_t rows = 0;
+    std::string shown;
+    database.forEachStoredText(
+        connection, range,
+        [&](int64_t messageID, int64_t rawDate, std::optional<std::string_view> text,
+            std::optional<std::string_view> body) {
+            if (++rows % 4096 == 0) control.report(0.95 * std::min(1.0, static_cast<double>(rows) / expected));
+            shown = MessagesDatabase::shownText(text, body);
+            if (shown.empty()) return;
+            out.rows.push_back({messageID, rawDate});
+            SearchQuery::appendFolded(shown, out.folded);
+            out.ends.push_back(out.folded.size());
+        },
+        control);
+    return out;
+}
 
 }  // namespace
 
@@ -129,50 +114,58 @@ LibrarySearch::LibrarySearch(const std::filesystem::path& url, const std::vector
     conversationIDs_.reserve(conversations.size());
     for (const Conversation& conversation : conversations) conversationIDs_.push_back(conversation.id);
     const std::unordered_map<int64_t, int32_t> owners = ownerMap(conversations);
-    const std::vector<MessageChat> counted = countedChats(*database_, owners);
-
     double expected = 1;
     for (const Conversation& conversation : conversations)
         expected += static_cast<double>(std::max<int64_t>(conversation.messageCount, 0));
-    uint64_t rows = 0;
-    // Declared before the pool, so that the pool's end, which waits for its
-    // tasks, comes before theirs.
-    std::deque<std::unique_ptr<TextBatch>> onPool;
+    const std::vector<RowIDRange> ranges = scanRanges(*database_, workers);
+
+    // Declared before the pool, whose end waits for its tasks.
+    std::atomic<bool> stopping = false;
+    const Control onWorker{[&stopping] { return stopping.load(std::memory_order_relaxed); }, {}};
+    std::vector<FoldedRange> folded(ranges.size());
+    std::vector<std::future<void>> done;
     WorkerPool pool(workers);
-    const auto takeOldest = [&] {
-        std::unique_ptr<TextBatch> batch = std::move(onPool.front());
-        onPool.pop_front();
-        batch->done.get();
-        batch->eachKept([&](const TextBatch::Row& row, std::string_view folded) {
-            index_.appendFolded(folded);
-            rowIDs_.push_back(row.messageID);
-            dates_.push_back(row.rawDate);
-            chats_.push_back(row.chatID);
-            owners_.push_back(row.owner);
-        });
-    };
-    std::unique_ptr<TextBatch> filling;
-    const auto submitFilling = [&] {
-        TextBatch* batch = filling.get();
-        batch->done = pool.submit([batch] { batch->fold(); });
-        onPool.push_back(std::move(filling));
-        while (onPool.size() > 2 * pool.workers() + 1) takeOldest();
-    };
-    size_t next = 0;  // in `counted`, which is in ROWID order as the rows are
-    database_->forEachStoredText(
-        [&](int64_t messageID, int64_t rawDate, std::optional<std::string_view> text,
-            std::optional<std::string_view> body) {
-            if (++rows % 4096 == 0) control.report(0.95 * std::min(1.0, static_cast<double>(rows) / expected));
-            while (next < counted.size() && counted[next].messageID < messageID) ++next;
-            if (next == counted.size() || counted[next].messageID != messageID) return;
-            const int64_t chatID = counted[next].chatID;
-            if (!filling) filling = std::make_unique<TextBatch>();
-            filling->add(messageID, rawDate, chatID, owners.at(chatID), text, body);
-            if (filling->size() == TextBatch::rowsPerBatch) submitFilling();
-        },
-        control);
-    if (filling) submitFilling();
-    while (!onPool.empty()) takeOldest();
+    // On a pool the ranges are read at once, each on its own connection, while
+    // this thread reads the chats; it alone polls the stop and reports.
+    if (workers > 0) {
+        done.reserve(ranges.size());
+        for (size_t i = 0; i < ranges.size(); ++i)
+            done.push_back(pool.submit([&, i] {
+                onWorker.throwIfStopped();
+                const std::unique_ptr<SQLiteDatabase> connection = database_->db().openReader();
+                folded[i] = foldRange(*database_, *connection, ranges[i], onWorker, expected);
+            }));
+    }
+    try {
+        const std::vector<MessageChat> counted = countedChats(*database_, owners);
+        if (workers == 0) folded.front() = foldRange(*database_, database_->db(), ranges.front(), control, expected);
+        auto next = counted.begin();  // the ranges' rows come in ROWID order, as `counted` is
+        // Keeps the rows that a listed chat holds, under the chat they count in.
+        const auto appendListed = [&](const FoldedRange& range) {
+            size_t start = 0;
+            for (size_t row = 0; row < range.rows.size(); start = range.ends[row], ++row) {
+                const int64_t messageID = range.rows[row].messageID;
+                while (next != counted.end() && next->messageID < messageID) ++next;
+                if (next == counted.end() || next->messageID != messageID) continue;
+                index_.appendFolded(std::string_view(range.folded).substr(start, range.ends[row] - start));
+                rowIDs_.push_back(messageID);
+                dates_.push_back(range.rows[row].rawDate);
+                chats_.push_back(next->chatID);
+                owners_.push_back(owners.at(next->chatID));
+            }
+        };
+        for (size_t i = 0; i < ranges.size(); ++i) {
+            if (workers > 0) {
+                control.throwIfStopped();
+                done[i].get();
+            }
+            appendListed(std::exchange(folded[i], {}));
+            if (workers > 0) control.report(0.95 * static_cast<double>(i + 1) / static_cast<double>(ranges.size()));
+        }
+    } catch (...) {
+        stopping = true;
+        throw;
+    }
     index_.shrinkToFit();
     rowIDs_.shrink_to_fit();
     dates_.shrink_to_fit();

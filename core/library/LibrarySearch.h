@@ -1,12 +1,12 @@
 #pragma once
 // LibrarySearch: the search across all messages of a store. It indexes the
-// folded text of every searchable message once, over its own read-only store
-// connection, and answers a query with one hit per conversation: the newest
+// folded text of every searchable message once, over read-only store
+// connections of its own, and answers a query with one hit per conversation: the newest
 // matching message, how many messages matched, and an excerpt read back from
 // the store so it shows the message as written.
 //
-// Thread safety: no lock. Build it and search it on one serial queue; its store
-// connection is used only there. One per load of the library, never updated.
+// Thread safety: no lock. Build it and search it on one serial queue; the
+// connection it keeps is used only there. One per load of the library, never updated.
 
 #include <cstdint>
 #include <exception>
@@ -52,8 +52,10 @@ public:
     // chats the conversations list. Throws MessagesDatabase::Failure and
     // SQLiteDatabase::Failure, and Failure when the list cannot be numbered;
     // a stop ends it with Stopped. Progress counts the conversations' messages.
-    // The texts are decoded and folded on `workers` threads of its own (none:
-    // on the caller's), with the same index.
+    // The messages are read in ROWID ranges, each on its own connection, and
+    // decoded and folded on `workers` threads of its own (none: one range on
+    // the caller's), with the same index; only the caller's thread polls the
+    // stop and reports.
     LibrarySearch(const std::filesystem::path& url, const std::vector<Conversation>& conversations,
                   const Control& control = {}, size_t workers = WorkerPool::defaultWorkers());
 

@@ -228,6 +228,19 @@ public:
                                                  std::optional<std::string_view> text,
                                                  std::optional<std::string_view> body)>;
     void forEachStoredText(const StoredTextVisitor& visit, const Control& control = {});
+    // ROWIDs from `from` (inclusive) to `to` (exclusive); an absent bound is open.
+    struct RowIDRange {
+        std::optional<int64_t> from;
+        std::optional<int64_t> to;
+    };
+    // The smallest and largest message ROWIDs; absent when there are no messages.
+    std::optional<std::pair<int64_t, int64_t>> messageRowIDBounds();
+    // forEachStoredText's rows within the range, read on `connection`, another
+    // connection to this store (SQLiteDatabase::openReader): it touches nothing
+    // of this object but what it knows of the columns, so several ranges may be
+    // read at once, each on its own thread and connection.
+    void forEachStoredText(SQLiteDatabase& connection, const RowIDRange& range, const StoredTextVisitor& visit,
+                           const Control& control = {}) const;
     // Every pair of chat_message_join, read from an index that holds both.
     void forEachMessageChat(const std::function<void(int64_t messageID, int64_t chatID)>& visit);
     // The text a message shows, from its stored text and body bytes: the

@@ -570,9 +570,34 @@ std::string MessagesDatabase::shownText(std::optional<std::string_view> text, st
 }
 
 void MessagesDatabase::forEachStoredText(const StoredTextVisitor& visit, const Control& control) {
-    Statement s = db_->prepare("SELECT m.ROWID, m.date, m.text, " + column(messageColumns_, "m", "attributedBody") +
-                               "\nFROM message m\nWHERE 1 " + searchableFilter() + "\nORDER BY m.ROWID");
-    db_->watched(control, [&] {
+    forEachStoredText(*db_, {}, visit, control);
+}
+
+std::optional<std::pair<int64_t, int64_t>> MessagesDatabase::messageRowIDBounds() {
+    // Apart, each is one step down the table's tree; together they are a scan.
+    Statement lowest = db_->prepare("SELECT min(ROWID) FROM message");
+    Statement highest = db_->prepare("SELECT max(ROWID) FROM message");
+    if (!lowest.step() || lowest.isNull(0) || !highest.step()) return std::nullopt;
+    return std::pair{lowest.int64(0), highest.int64(0)};
+}
+
+void MessagesDatabase::forEachStoredText(SQLiteDatabase& connection, const RowIDRange& range,
+                                         const StoredTextVisitor& visit, const Control& control) const {
+    std::string bounds;
+    std::vector<SQLValue> values;
+    if (range.from) {
+        bounds += " AND m.ROWID >= ?";
+        values.emplace_back(*range.from);
+    }
+    if (range.to) {
+        bounds += " AND m.ROWID < ?";
+        values.emplace_back(*range.to);
+    }
+    Statement s = connection.prepare("SELECT m.ROWID, m.date, m.text, " +
+                                     column(messageColumns_, "m", "attributedBody") + "\nFROM message m\nWHERE 1" +
+                                     bounds + searchableFilter() + "\nORDER BY m.ROWID");
+    s.bindAll(values);
+    connection.watched(control, [&] {
         for (uint64_t row = 0; s.step(); ++row) {
             if (row % rowsBetweenStops == 0) control.throwIfStopped();
             visit(s.int64(0), s.int64(1), s.textView(2), s.dataView(3));

@@ -114,8 +114,8 @@ bool SQLiteDatabase::Failure::operator==(const Failure& other) const {
 
 // MARK: SQLiteDatabase
 
-SQLiteDatabase::SQLiteDatabase(std::shared_ptr<sqlite3> handle, std::string path)
-    : handle_(std::move(handle)), path_(std::move(path)) {}
+SQLiteDatabase::SQLiteDatabase(std::shared_ptr<sqlite3> handle, std::string path, bool immutable)
+    : handle_(std::move(handle)), path_(std::move(path)), immutable_(immutable) {}
 
 std::string SQLiteDatabase::readOnlyURI(const std::string& path, bool immutable) {
     static constexpr std::string_view keptInPath = "-._~!$&'()*+,;=:@/";
@@ -123,11 +123,18 @@ std::string SQLiteDatabase::readOnlyURI(const std::string& path, bool immutable)
 }
 
 std::unique_ptr<SQLiteDatabase> SQLiteDatabase::openReadOnly(const std::string& path, bool immutable) {
+    return openReadOnly(path, immutable, nullptr);
+}
+
+std::unique_ptr<SQLiteDatabase> SQLiteDatabase::openReadOnly(const std::string& path, bool immutable,
+                                                             std::shared_ptr<void> owner) {
     sqlite3* raw = nullptr;
     const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
     const int result = sqlite3_open_v2(readOnlyURI(path, immutable).c_str(), &raw, flags, nullptr);
-    return proven(raw, result, path, nullptr);
+    return proven(raw, result, path, std::move(owner), immutable);
 }
+
+std::unique_ptr<SQLiteDatabase> SQLiteDatabase::openReader() const { return openReadOnly(path_, immutable_, handle_); }
 
 std::unique_ptr<SQLiteDatabase> SQLiteDatabase::openPrivateCopy(const std::string& path, std::shared_ptr<void> owner) {
     sqlite3* raw = nullptr;
@@ -136,7 +143,7 @@ std::unique_ptr<SQLiteDatabase> SQLiteDatabase::openPrivateCopy(const std::strin
 }
 
 std::unique_ptr<SQLiteDatabase> SQLiteDatabase::proven(sqlite3* raw, int openResult, const std::string& path,
-                                                       std::shared_ptr<void> owner) {
+                                                       std::shared_ptr<void> owner, bool immutable) {
     if (openResult != SQLITE_OK) {
         std::string message = "unknown";
         if (raw) {
@@ -165,7 +172,7 @@ std::unique_ptr<SQLiteDatabase> SQLiteDatabase::proven(sqlite3* raw, int openRes
         const int code = sqlite3_errcode(raw) & 0xFF;
         throw Failure::open(path, code, message);
     }
-    return std::unique_ptr<SQLiteDatabase>(new SQLiteDatabase(std::move(handle), path));
+    return std::unique_ptr<SQLiteDatabase>(new SQLiteDatabase(std::move(handle), path, immutable));
 }
 
 std::unique_ptr<SQLiteDatabase> SQLiteDatabase::openCreating(const std::string& path) {

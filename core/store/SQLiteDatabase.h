@@ -68,6 +68,11 @@ public:
     static std::unique_ptr<SQLiteDatabase> openPrivateCopy(const std::string& path, std::shared_ptr<void> owner);
     // Opens the file read-write, creating it when missing.
     static std::unique_ptr<SQLiteDatabase> openCreating(const std::string& path);
+    // Another read-only connection to the file this one reads, opened as this
+    // one was (immutable when it is), for reading at the same time on another
+    // thread. This connection, and with it a private copy's folder, stays open
+    // until the new one closes too.
+    std::unique_ptr<SQLiteDatabase> openReader() const;
 
     const std::string& path() const { return path_; }
 
@@ -111,13 +116,16 @@ private:
         sqlite3* handle_;
     };
 
-    SQLiteDatabase(std::shared_ptr<sqlite3> handle, std::string path);
+    SQLiteDatabase(std::shared_ptr<sqlite3> handle, std::string path, bool immutable = false);
+    static std::unique_ptr<SQLiteDatabase> openReadOnly(const std::string& path, bool immutable,
+                                                        std::shared_ptr<void> owner);
     static std::unique_ptr<SQLiteDatabase> proven(sqlite3* raw, int openResult, const std::string& path,
-                                                  std::shared_ptr<void> owner);
+                                                  std::shared_ptr<void> owner, bool immutable = false);
     std::string errorMessage() const;
 
     std::shared_ptr<sqlite3> handle_;
     std::string path_;
+    bool immutable_ = false;
 };
 
 class Statement {

@@ -33,9 +33,11 @@ public:
         return db_->lastInsertRowID();
     }
 
-    int64_t message(const std::vector<int64_t>& chats, const std::string& text, int64_t rawDate) {
-        db_->prepare("INSERT INTO message (guid, text, date) VALUES (?, ?, ?)")
-            .run({"M" + std::to_string(++messages_), text, rawDate});
+    // The next ROWID unless one is given.
+    int64_t message(const std::vector<int64_t>& chats, const std::string& text, int64_t rawDate,
+                    std::optional<int64_t> rowID = {}) {
+        db_->prepare("INSERT INTO message (ROWID, guid, text, date) VALUES (?, ?, ?, ?)")
+            .run({rowID ? SQLValue(*rowID) : SQLValue(), "M" + std::to_string(++messages_), text, rawDate});
         const int64_t id = db_->lastInsertRowID();
         for (const int64_t chat : chats)
             db_->prepare("INSERT INTO chat_message_join (chat_id, message_id) VALUES (?, ?)").run({chat, id});
@@ -157,6 +159,9 @@ TEST(LibrarySearch, EqualDatesGoToTheHigherChatThenTheHigherRowID) {
 
 // Rows cross several batches of the pool, with rows that show no text and
 // rows of unlisted chats among them.
+// A pool reads the messages in ROWID ranges, several per worker. ROWIDs 1 to
+// 1,500 and 40,000 to 43,499, with a gap between, give ranges that hold no
+// message and bounds that fall on stored messages.
 TEST(LibrarySearch, TheSameIndexOnOneThreadAndOnAPool) {
     TempDir dir;
     TextStore store(dir);
@@ -165,12 +170,13 @@ TEST(LibrarySearch, TheSameIndexOnOneThreadAndOnAPool) {
     for (int i = 0; i < 5000; ++i) {
         const std::vector<int64_t> chats = i % 7 == 0 ? std::vector<int64_t>{b, a} : std::vector<int64_t>{i % 3 ? a : b};
         const std::string text = i % 11 == 0 ? "\uFFFC" : "Note " + std::to_string(i % 97) + (i % 5 ? " caf\u00E9" : "");
-        store.message(i % 13 == 0 ? std::vector<int64_t>{unlisted} : chats, text, raw(i % 50));
+        store.message(i % 13 == 0 ? std::vector<int64_t>{unlisted} : chats, text, raw(i % 50),
+                      i == 1500 ? std::optional<int64_t>(40'000) : std::nullopt);
     }
     store.db().execute("COMMIT");
     const std::vector<Conversation> listed = {conversation("person:a", {a}), conversation("person:b", {b})};
     LibrarySearch reference(store.path(), listed, {}, 0);
-    for (const size_t workers : {1u, 4u}) {
+    for (const size_t workers : {1u, 3u, 8u}) {
         LibrarySearch pooled(store.path(), listed, {}, workers);
         EXPECT_EQ(pooled.index().bytes(), reference.index().bytes()) << workers;
         EXPECT_EQ(pooled.index().starts(), reference.index().starts()) << workers;
