@@ -247,5 +247,35 @@ TEST(SQLiteDatabase, StatementsOutliveTheirDatabaseObjectSafely) {
     EXPECT_EQ(kept->string(0), "x");
 }
 
+// A second reader of an immutable open is immutable too, so a log-mode store
+// gets no log files beside it; and a private copy's folder stays until its
+// last reader closes.
+TEST(SQLiteDatabase, AReaderOpensAsItsConnectionDidAndKeepsItsFile) {
+    TempDir dir;
+    makeStore(dir)->execute("PRAGMA journal_mode=WAL; INSERT INTO t VALUES (1, 'x'), (2, 'y');");
+    const auto beside = [&] {
+        return std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator());
+    };
+    ASSERT_EQ(beside(), 1);
+    {
+        const auto reader = SQLiteDatabase::openReadOnly((dir / "t.db").string(), true)->openReader();
+        EXPECT_EQ(reader->scalarInt("SELECT count(*) FROM t"), 2);
+        EXPECT_EQ(beside(), 1);
+    }
+
+    auto released = std::make_shared<bool>(false);
+    std::shared_ptr<void> owner(new int(0), [released](int* p) {
+        *released = true;
+        delete p;
+    });
+    auto db = SQLiteDatabase::openPrivateCopy((dir / "t.db").string(), std::move(owner));
+    auto reader = db->openReader();
+    db.reset();
+    EXPECT_FALSE(*released);
+    EXPECT_EQ(reader->scalarInt("SELECT count(*) FROM t"), 2);
+    reader.reset();
+    EXPECT_TRUE(*released);
+}
+
 }  // namespace
 }  // namespace quirewell
