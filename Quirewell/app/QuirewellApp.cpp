@@ -6,6 +6,7 @@
 #include "Quirewell/app/AppDelegate.h"
 #include "Quirewell/app/AppMenus.h"
 #include "Quirewell/app/Relaunch.h"
+#include "Quirewell/app/Translations.h"
 #include "Quirewell/app/WindowServicesForApp.h"
 #include "Quirewell/model/AppModel.h"
 #include "Quirewell/shared/AppIcon.h"
@@ -22,7 +23,7 @@ QuirewellApp::~QuirewellApp() { delete window_; }
 void QuirewellApp::launch(const QStringList& arguments) {
     delegate_->willFinishLaunching();
     WindowServices::install(std::make_shared<AppWindowServices>());
-    model_ = seams_.makeModel ? seams_.makeModel() : AppModel::makeMain();
+    model_ = seams_.makeModel ? seams_.makeModel() : AppModel::makeMain({.language = Translations::language().toStdString()});
     window_ = new MainWindow(*model_, *tour_);
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
     AppMenus::Hooks hooks;

@@ -16,6 +16,7 @@
 
 #include "Quirewell/model/ThreadFind.h"
 #include "Quirewell/model/ThreadItem.h"
+#include "core/text/ExportText.h"
 #include "Quirewell/thread/ThreadView.h"
 
 using namespace quirewell;
@@ -49,7 +50,7 @@ void measure(int count) {
     auto thread = threadOf(count);
     std::vector<ThreadItem> rows = ThreadItem::list(*thread);
     ThreadFind find;
-    ThreadView view(&find);
+    ThreadView view(&find, ExportText::english());
     view.resize(760, 720);
     view.show();
     QApplication::processEvents();

@@ -13,7 +13,6 @@
 #include "Quirewell/checks/MenuTree.h"
 #include "Quirewell/checks/Snapshots.h"
 #include "Quirewell/model/AppModel.h"
-#include "Quirewell/app/Translations.h"
 #include "Quirewell/sheets/ExportSheet.h"
 #include "Quirewell/sheets/VerifySheet.h"
 #include "Quirewell/window/Verification.h"
@@ -28,8 +27,8 @@ namespace {
 
 using Kind = AppModel::State::Kind;
 
-QString title(const Conversation& conversation) {
-    return QString::fromStdString(conversation.title(ExportText::interface()));
+QString title(const Conversation& conversation, const AppModel& model) {
+    return QString::fromStdString(conversation.title(model.words()));
 }
 
 void sizeAndCentre(QWidget* main) {
@@ -54,12 +53,12 @@ void search(AppModel& model, QWidget* main, const QString& folder) {
     const std::vector<AppModel::MessageMatch> matches = model.messageMatches();
     QStringList hits;
     for (const AppModel::MessageMatch& match : matches)
-        hits << QString("%1 (%2)").arg(title(match.conversation)).arg(match.hit.count);
+        hits << QString("%1 (%2)").arg(title(match.conversation, model)).arg(match.hit.count);
     lines() << "search: " + hits.join(", ");
     if (matches.empty()) lines() << "FAIL search found nothing";
     else model.openHit(matches.front().hit);
     wait(2000);
-    const QString opened = model.thread() ? title(model.thread()->conversation) : QString("none");
+    const QString opened = model.thread() ? title(model.thread()->conversation, model) : QString("none");
     lines() << "search opened: " + opened + ", find " + model.find().status().value_or(QString());
     capture("12-search", [main] { return main; }, folder);
 }
@@ -91,9 +90,8 @@ void exportSheet(AppModel& model, const QString& scene, ExportLayout layout, con
     model.setShowExport(false);
 }
 
-QString summaryTitle(const Verifier::Outcome& outcome) {
-    const Verifier::Summary summary =
-        Verifier::summary(outcome, Translations::language().toStdString(), ExportText::interfaceLocale());
+QString summaryTitle(const Verifier::Outcome& outcome, const ExportText& words) {
+    const Verifier::Summary summary = Verifier::summary(outcome, words.language.raw(), words.locale);
     return QString::fromStdString(summary.title);
 }
 
@@ -122,7 +120,7 @@ void exportAndVerify(AppModel& model, std::shared_ptr<const MessageThread> threa
     Verification::start(model, QString::fromStdString(to.string()));
     poll(40, [] { return !(verifySheet() && verifySheet()->result()); });
     const VerifySheet* shown = verifySheet();
-    lines() << "verify: " + (shown && shown->result() ? summaryTitle(shown->result()->outcome) : QString("none"));
+    lines() << "verify: " + (shown && shown->result() ? summaryTitle(shown->result()->outcome, model.words()) : QString("none"));
     capture("09-verified", sheet, folder);
     if (VerifySheet* open = verifySheet()) open->close();
     wait(700);
@@ -231,7 +229,7 @@ void tourScenes(Tour& tour, QWidget* main, const QString& folder) {
         lines() << "FAIL tour: no sample";
         return;
     }
-    lines() << QString("tour: %1 %2 messages").arg(title(thread->conversation)).arg(thread->messages.size());
+    lines() << QString("tour: %1 %2 messages").arg(title(thread->conversation, *tour.sample())).arg(thread->messages.size());
     wait(600);
     capture("tour-1-sample", onMain, folder);
 

@@ -109,7 +109,7 @@ void capture(const QString& scene, const std::function<QWidget*()>& target, cons
 void select(AppModel& model, const QString& title) {
     const std::string wanted = title.toStdString();
     for (const Conversation& conversation : model.conversations()) {
-        if (conversation.title(ExportText::interface()) != wanted) continue;
+        if (conversation.title(model.words()) != wanted) continue;
         model.setSelection({conversation.id});
         break;
     }

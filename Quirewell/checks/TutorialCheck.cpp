@@ -129,7 +129,7 @@ struct Walk {
     void landed() {
         const std::shared_ptr<const MessageThread> thread = sampleThread();
         ok(QString("ok lands in step 1: the sample \"%1\", %2 messages, %3 photos, its coach mark on screen")
-               .arg(thread ? QString::fromStdString(thread->conversation.title(ExportText::interface())) : QString())
+               .arg(thread ? QString::fromStdString(thread->conversation.title(tour->sample()->words())) : QString())
                .arg(thread ? thread->messages.size() : 0)
                .arg(thread ? thread->attachmentCount() : 0));
     }

@@ -86,13 +86,13 @@ BatchView::BatchView(AppModel& model, QWidget* parent) : QWidget(parent), model_
     refresh();
 }
 
-QString BatchView::titles(const std::vector<Conversation>& conversations) {
+QString BatchView::titles(const std::vector<Conversation>& conversations, const ExportText& words) {
     std::vector<std::string> items;
-    for (size_t i = 0; i < conversations.size() && i < 8; ++i) items.push_back(conversations[i].title(ExportText::interface()));
+    for (size_t i = 0; i < conversations.size() && i < 8; ++i) items.push_back(conversations[i].title(words));
     if (conversations.size() >= 9)
         items.push_back(PlainText::toUtf8(
             tr("%1 more").arg(ScreenFormats::current().integer(int64_t(conversations.size() - 8)))));
-    return PlainText::fromUtf8(ExportText::interface().list(items));
+    return PlainText::fromUtf8(words.list(items));
 }
 
 QString BatchView::totals(const std::vector<Conversation>& conversations, const QString& rangeTitle) {
@@ -106,7 +106,7 @@ void BatchView::refresh() {
     const int n = int(selected.size());
     avatars_->setConversations(selected);
     heading_->setText(tr("%1 conversations").arg(n));
-    titles_->setText(titles(selected));
+    titles_->setText(titles(selected, model_.words()));
     totals_->setText(totals(selected, RangeChoices::title(model_.range())));
     export_->setText(tr("Export %1 Conversations…").arg(n));
 }

@@ -11,6 +11,7 @@ class QPushButton;
 namespace quirewell {
 
 class AppModel;
+class ExportText;
 class Label;
 struct Conversation;
 
@@ -20,7 +21,7 @@ public:
     explicit BatchView(AppModel& model, QWidget* parent = nullptr);
 
     // Eight titles, then "N more".
-    static QString titles(const std::vector<Conversation>& conversations);
+    static QString titles(const std::vector<Conversation>& conversations, const ExportText& words);
     static QString totals(const std::vector<Conversation>& conversations, const QString& rangeTitle);
 
     void refresh();

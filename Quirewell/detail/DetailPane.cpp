@@ -113,13 +113,13 @@ DetailPane::Content DetailPane::contentFor() const {
 QString DetailPane::title() const {
     const auto& selection = model_.selection();
     if (selection.empty()) return QStringLiteral("Quirewell");
-    if (selection.size() == 1) return model_.thread() ? PlainText::fromUtf8(model_.thread()->conversation.title(ExportText::interface())) : QString();
+    if (selection.size() == 1) return model_.thread() ? PlainText::fromUtf8(model_.thread()->conversation.title(model_.words())) : QString();
     return tr("%1 Conversations").arg(selection.size());
 }
 
 QString DetailPane::subtitle() const {
     if (model_.selection().size() != 1 || !model_.thread()) return {};
-    return TitleBlock::subtitle(*model_.thread());
+    return TitleBlock::subtitle(*model_.thread(), model_.words());
 }
 
 void DetailPane::showEvent(QShowEvent* event) {

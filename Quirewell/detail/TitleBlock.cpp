@@ -12,7 +12,7 @@ namespace quirewell::TitleBlock {
 namespace {
 
 // "With" and up to four names, then how many more.
-QString people(const Conversation& conversation) {
+QString people(const Conversation& conversation, const ExportText& words) {
     std::vector<std::string> names;
     const auto& participants = conversation.participants;
     for (size_t i = 0; i < participants.size() && i < 4; ++i)
@@ -20,15 +20,15 @@ QString people(const Conversation& conversation) {
     if (participants.size() >= 5)
         names.push_back(PlainText::toUtf8(QCoreApplication::translate("TitleBlock", "%1 more").arg(ScreenFormats::current().integer(
             int64_t(participants.size() - 4)))));
-    return QCoreApplication::translate("TitleBlock", "With %1").arg(PlainText::fromUtf8(ExportText::interface().list(names)));
+    return QCoreApplication::translate("TitleBlock", "With %1").arg(PlainText::fromUtf8(words.list(names)));
 }
 
 }  // namespace
 
-QString subtitle(const MessageThread& thread) {
+QString subtitle(const MessageThread& thread, const ExportText& words) {
     const ScreenFormats& formats = ScreenFormats::current();
     QStringList parts;
-    if (thread.conversation.isGroup) parts << people(thread.conversation);
+    if (thread.conversation.isGroup) parts << people(thread.conversation, words);
     const auto messages = int64_t(thread.messages.size());
     parts << (messages == 1 ? QCoreApplication::translate("TitleBlock", "%1 message") : QCoreApplication::translate("TitleBlock", "%1 messages")).arg(formats.integer(messages));
     if (const int64_t attachments = thread.attachmentCount(); attachments > 0)

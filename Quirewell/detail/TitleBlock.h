@@ -6,11 +6,12 @@
 
 namespace quirewell {
 
+class ExportText;
 struct MessageThread;
 
 namespace TitleBlock {
 
-QString subtitle(const MessageThread& thread);
+QString subtitle(const MessageThread& thread, const ExportText& words);
 
 }  // namespace TitleBlock
 

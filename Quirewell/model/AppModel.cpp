@@ -20,6 +20,11 @@ std::shared_ptr<AppModel>& currentModel() {
 
 Date now() { return Date::fromUnixMilliseconds(QDateTime::currentMSecsSinceEpoch()); }
 
+ExportText wordsFor(const std::string& language) {
+    const Locale locale = ExportText::interfaceLocale(language, Locale::current());
+    return ExportText(ExportLanguage(locale), locale);
+}
+
 }  // namespace
 
 // What a load job hands back: a library, or the state its failure gives.
@@ -48,6 +53,7 @@ AppModel::AppModel(std::optional<std::filesystem::path> folder, bool isSample, Q
     : conversations_(std::make_shared<const std::vector<Conversation>>()),
       threadRows_(std::make_shared<const ThreadRows>()),
       customEnd_(now()),
+      words_(wordsFor(services.language)),
       find_(std::make_unique<ThreadFind>()),
       searchQueue_(std::make_shared<SerialQueue>("quirewell.search")),
       latestSearch_(std::make_shared<Counter>()),
@@ -94,13 +100,13 @@ AppModel::Stores AppModel::stores(const std::optional<std::filesystem::path>& fo
     return {*folder / "Messages" / "chat.db", {*folder / "AddressBook" / "AddressBook-v22.abcddb"}};
 }
 
-AppModel::Loaded AppModel::openLibrary(StoreAccess& access, const Stores& stores) {
+AppModel::Loaded AppModel::openLibrary(StoreAccess& access, const Stores& stores, ExportLanguage language) {
     Loaded outcome;
     try {
         std::shared_ptr<MessagesDatabase> database = access.open(stores.messages);
         auto contacts = std::make_shared<ContactsBook>();
         contacts->load(stores.contacts);
-        outcome.library = std::make_shared<Library>(std::move(database), contacts);
+        outcome.library = std::make_shared<Library>(std::move(database), contacts, language);
         outcome.conversations = outcome.library->conversations();
         outcome.contactsEmpty = contacts->isEmpty();
     } catch (const MessagesDatabase::Failure& failure) {
@@ -113,8 +119,8 @@ AppModel::Loaded AppModel::openLibrary(StoreAccess& access, const Stores& stores
 
 void AppModel::load() {
     ++pendingLoads_;
-    queue_->send([access = services_.store, stores = stores(folder_), link = link_] {
-        Loaded outcome = openLibrary(*access, stores);
+    queue_->send([access = services_.store, stores = stores(folder_), language = words_.language, link = link_] {
+        Loaded outcome = openLibrary(*access, stores, language);
         link->post([outcome = std::move(outcome)](AppModel& model) mutable { model.loaded(std::move(outcome)); });
     });
 }
@@ -147,12 +153,12 @@ void AppModel::watchForAccess() { accessTimer_.start(); }
 void AppModel::accessTick() {
     if (state_.kind != State::Kind::noAccess || pendingLoads_ > 0) return;
     ++pendingLoads_;
-    queue_->send([access = services_.store, stores = stores(folder_), link = link_] {
+    queue_->send([access = services_.store, stores = stores(folder_), language = words_.language, link = link_] {
         Loaded outcome;
         try {
             if (!access->isReadable(stores.messages)) throw MessagesDatabase::Failure::noAccess();
             access->open(stores.messages).reset();
-            outcome = openLibrary(*access, stores);
+            outcome = openLibrary(*access, stores, language);
         } catch (const std::exception&) {
             outcome.probeFailed = true;
         }

@@ -39,6 +39,7 @@
 #include "core/library/MessageThread.h"
 #include "core/platform/Locale.h"
 #include "core/platform/TimeZone.h"
+#include "core/text/ExportText.h"
 
 namespace quirewell {
 
@@ -48,9 +49,11 @@ struct Exported;
 struct ExportResult;
 struct ExportCallbacks;
 
-// What a model reaches outside itself; tests replace it.
+// What a model is given: how it reaches its stores (tests replace it) and the
+// interface language it speaks ("en", "es" or "pt").
 struct AppModelServices {
     std::shared_ptr<StoreAccess> store = StoreAccess::standard();
+    std::string language = "en";
 };
 
 class AppModel : public QObject {
@@ -110,6 +113,10 @@ public:
     static std::shared_ptr<AppModel> current();
 
     ~AppModel() override;
+
+    // The interface's words and locale, in the language the model was made
+    // with; fixed for the model's life.
+    const ExportText& words() const { return words_; }
 
     // Published fields.
     const State& state() const { return state_; }
@@ -179,7 +186,7 @@ public:
     using Exported = ExportJob::Exported;
     using ExportDone = std::function<void(const ExportResult&)>;
     // "Messages with TITLE (FIRST to LAST)" in the interface's words.
-    static std::string fileName(const MessageThread& thread, const TimeZone& zone);
+    std::string fileName(const MessageThread& thread, const TimeZone& zone) const;
     static std::string safeName(std::string_view text);
     // The file name in the export zone, with ".pdf" or ".csv" (HTML has none).
     std::string suggestedName(const MessageThread& thread, ExportFormat format) const;
@@ -211,7 +218,7 @@ public:
     static std::optional<std::filesystem::path> dataFolder();
     TimeZone timeZone() const;
     std::string meName() const;
-    static Locale exportLocale();
+    Locale exportLocale() const;
     std::optional<std::string> otherExportLanguage() const;
 
     // The store locations of a folder, or of the user's own stores without one.
@@ -250,7 +257,7 @@ private:
 
     AppModel(std::optional<std::filesystem::path> folder, bool isSample, QObject* tour, Services services);
 
-    static Loaded openLibrary(StoreAccess& access, const Stores& stores);
+    static Loaded openLibrary(StoreAccess& access, const Stores& stores, ExportLanguage language);
     void loaded(Loaded outcome);
     void watchForAccess();
     void accessTick();
@@ -304,6 +311,7 @@ private:
     std::string reloadFailure_;
 
     // Plain.
+    ExportText words_;
     std::unique_ptr<ThreadFind> find_;
     std::shared_ptr<Library> library_;
     std::shared_ptr<LibrarySearch> librarySearch_;

@@ -87,14 +87,14 @@ void clearHTMLDestination(const std::filesystem::path& destination) {
 
 }  // namespace
 
-std::string AppModel::fileName(const MessageThread& thread, const TimeZone& zone) {
-    return ExportNames::fileName(thread, zone, ExportText::interface());
+std::string AppModel::fileName(const MessageThread& thread, const TimeZone& zone) const {
+    return ExportNames::fileName(thread, zone, words_);
 }
 
 std::string AppModel::safeName(std::string_view text) { return ExportNames::safeName(text); }
 
 std::string AppModel::suggestedName(const MessageThread& thread, ExportFormat format) const {
-    return ExportNames::suggestedName(thread, format, timeZone(), ExportText::interface());
+    return ExportNames::suggestedName(thread, format, timeZone(), words_);
 }
 
 ExportOptions AppModel::options(ExportLayout layout, std::optional<std::string> title,
@@ -132,8 +132,7 @@ void AppModel::exportBatch(std::vector<Conversation> conversations, ExportFormat
         QMetaObject::invokeMethod(this, [done = std::move(done), result] { done(result); }, Qt::QueuedConnection);
         return;
     }
-    ExportJob::Batch batch{format, options(layout), dateRange(), timeZone(), ExportText::interface(),
-                           std::move(folder)};
+    ExportJob::Batch batch{format, options(layout), dateRange(), timeZone(), words_, std::move(folder)};
     callbacks.storePlaces = library_->storePlaces();
     queue_->send([library = library_, conversations = std::move(conversations), batch = std::move(batch),
                   callbacks = std::move(callbacks), done = std::move(done), link = link_]() mutable {

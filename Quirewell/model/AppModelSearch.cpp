@@ -25,8 +25,8 @@ std::string numericCharacters(std::string_view text) {
     return digits;
 }
 
-std::string nameText(const Conversation& conversation) {
-    std::string text = conversation.title(ExportText::interface());
+std::string nameText(const Conversation& conversation, const ExportText& words) {
+    std::string text = conversation.title(words);
     for (const Participant& participant : conversation.participants) {
         text += ' ';
         text += participant.address;
@@ -106,7 +106,7 @@ std::vector<Conversation> AppModel::nameMatches() const {
     const bool digitRule = Utf8::codePoints(typedDigits).size() >= 3;
     std::vector<Conversation> matches;
     for (const Conversation& conversation : *conversations_) {
-        bool match = query.matches(nameText(conversation));
+        bool match = query.matches(nameText(conversation, words_));
         if (!match && digitRule)
             for (const Participant& participant : conversation.participants)
                 if (numericCharacters(participant.address).find(typedDigits) != std::string::npos) {

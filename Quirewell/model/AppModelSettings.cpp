@@ -3,7 +3,6 @@
 #include "Quirewell/model/AppDefaults.h"
 #include "Quirewell/model/AppModel.h"
 #include "Quirewell/model/SettingsReaders.h"
-#include "core/text/ExportText.h"
 
 namespace quirewell {
 
@@ -19,12 +18,12 @@ std::string AppModel::meName() const {
     return SettingsReaders::meName(AppDefaults::store(), BuildEnvironment::current());
 }
 
-Locale AppModel::exportLocale() {
-    return SettingsReaders::exportLocale(AppDefaults::store(), ExportText::interfaceLocale(), Locale::current());
+Locale AppModel::exportLocale() const {
+    return SettingsReaders::exportLocale(AppDefaults::store(), words_.locale, Locale::current());
 }
 
 std::optional<std::string> AppModel::otherExportLanguage() const {
-    return SettingsReaders::otherExportLanguage(exportLocale(), ExportText::interfaceLocale());
+    return SettingsReaders::otherExportLanguage(exportLocale(), words_.locale);
 }
 
 }  // namespace quirewell

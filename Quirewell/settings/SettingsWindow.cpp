@@ -48,9 +48,11 @@ QFormLayout* formIn(QGroupBox* box) {
 
 }  // namespace
 
-SettingsWindow::SettingsWindow(SettingsStore& store, std::function<void()> zoneChanged, QWidget* parent)
-    : QWidget(parent, Qt::Window), store_(store), zoneChanged_(std::move(zoneChanged)), nameLabel_(new QLabel),
-      name_(new QLineEdit), zoneLabel_(new QLabel), zone_(new ZonePicker), paperLabel_(new QLabel),
+SettingsWindow::SettingsWindow(SettingsStore& store, const Locale& interfaceLocale, std::function<void()> zoneChanged,
+                               QWidget* parent)
+    : QWidget(parent, Qt::Window), store_(store), interfaceLocale_(interfaceLocale),
+      zoneChanged_(std::move(zoneChanged)), nameLabel_(new QLabel), name_(new QLineEdit), zoneLabel_(new QLabel),
+      zone_(new ZonePicker(interfaceLocale)), paperLabel_(new QLabel),
       paper_(new QComboBox), languageLabel_(new QLabel), language_(new QComboBox), privacyLabel_(new QLabel),
       privacyText_(new QLabel) {
     setObjectName("SettingsWindow");
@@ -99,7 +101,7 @@ SettingsWindow::SettingsWindow(SettingsStore& store, std::function<void()> zoneC
 SettingsWindow& SettingsWindow::present(AppModel& model) {
     static QPointer<SettingsWindow> window;
     if (!window) {
-        window = new SettingsWindow(AppDefaults::store(), [&model] { model.loadThread(); });
+        window = new SettingsWindow(AppDefaults::store(), model.words().locale, [&model] { model.loadThread(); });
         window->addPrivacyRow(new CrashReportSwitch);
         window->setAttribute(Qt::WA_DeleteOnClose);
     }
@@ -166,7 +168,7 @@ void SettingsWindow::fillPaper() {
 
 void SettingsWindow::fillLanguages() {
     language_->clear();
-    const std::string interface = ExportText::interfaceLocale().languageCode().value_or("en");
+    const std::string interface = interfaceLocale_.languageCode().value_or("en");
     language_->addItem(tr("Quirewell’s language (%1)").arg(ownName(interface)), QString());
     language_->insertSeparator(1);
     for (const auto& [raw, name] : exportLanguages) language_->addItem(QString::fromUtf8(name), QString(raw));

@@ -14,6 +14,8 @@ class QFormLayout;
 class QLabel;
 class QLineEdit;
 
+#include "core/platform/Locale.h"
+
 namespace quirewell {
 
 class AppModel;
@@ -26,8 +28,10 @@ public:
     static constexpr int fixedWidth = 520;
 
     // `zoneChanged` runs once for every change of the stored time zone while the
-    // window exists (the app rebuilds the open thread in the new zone).
-    SettingsWindow(SettingsStore& store, std::function<void()> zoneChanged, QWidget* parent = nullptr);
+    // window exists (the app rebuilds the open thread in the new zone). Zone
+    // and language names are in the interface's locale.
+    SettingsWindow(SettingsStore& store, const Locale& interfaceLocale, std::function<void()> zoneChanged,
+                   QWidget* parent = nullptr);
 
     // The app's one settings window over its settings store, made on first use
     // and brought to the front afterwards; a zone change reloads the model's thread.
@@ -57,6 +61,7 @@ private:
     void storeText(const char* key, const QString& value);
 
     SettingsStore& store_;
+    Locale interfaceLocale_;
     std::function<void()> zoneChanged_;
     std::string shownZone_;
 

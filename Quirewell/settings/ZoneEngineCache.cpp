@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QThreadPool>
 
-#include "core/text/ExportText.h"
 #include "core/zones/ZoneSearch.h"
 
 namespace quirewell {
@@ -18,17 +17,18 @@ QDateTime ZoneEngineCache::now() const { return clock_ ? clock_() : QDateTime::c
 
 void ZoneEngineCache::setClockForTesting(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
 
-std::shared_ptr<const ZoneSearch> ZoneEngineCache::engine() const {
-    if (locale_ != ExportText::interfaceLocale().identifier()) return nullptr;
+std::shared_ptr<const ZoneSearch> ZoneEngineCache::engine(const Locale& locale) const {
+    if (locale_ != locale.identifier()) return nullptr;
     return engine_;
 }
 
-bool ZoneEngineCache::isFresh() const { return engine() && builtAt_.secsTo(now()) < maxAgeSeconds; }
+bool ZoneEngineCache::isFresh(const Locale& locale) const {
+    return engine(locale) && builtAt_.secsTo(now()) < maxAgeSeconds;
+}
 
-void ZoneEngineCache::refresh() {
-    if (isFresh() || building_) return;
+void ZoneEngineCache::refresh(const Locale& locale) {
+    if (isFresh(locale) || building_) return;
     building_ = true;
-    const Locale locale = ExportText::interfaceLocale();
     const Date moment = Date::fromUnixMilliseconds(now().toMSecsSinceEpoch());
     QThreadPool::globalInstance()->start([this, locale, moment] {
         auto built = std::make_shared<const ZoneSearch>(locale, moment, ZoneSearch::systemIdentifiers());

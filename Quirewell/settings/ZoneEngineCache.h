@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "core/platform/Locale.h"
+
 namespace quirewell {
 
 class ZoneSearch;
@@ -21,13 +23,13 @@ public:
 
     static ZoneEngineCache& shared();
 
-    // The last engine built, whatever its age; null before the first build. An
-    // engine of another interface language counts as none.
-    std::shared_ptr<const ZoneSearch> engine() const;
-    bool isFresh() const;
-    // Builds a new engine unless a fresh one is there or a build is running;
-    // `ready` says when one arrives.
-    void refresh();
+    // The last engine built for the locale, whatever its age; null before the
+    // first build. An engine of another locale counts as none.
+    std::shared_ptr<const ZoneSearch> engine(const Locale& locale) const;
+    bool isFresh(const Locale& locale) const;
+    // Builds a new engine for the locale unless a fresh one is there or a build
+    // is running; `ready` says when one arrives.
+    void refresh(const Locale& locale);
 
     // Tests stand in the clock.
     void setClockForTesting(std::function<QDateTime()> clock);

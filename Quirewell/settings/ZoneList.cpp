@@ -17,8 +17,8 @@
 
 namespace quirewell {
 
-ZoneList::ZoneList(const std::string& selection, QWidget* parent)
-    : QWidget(parent), selection_(selection), field_(new ZoneSearchField), list_(new QListView),
+ZoneList::ZoneList(const std::string& selection, const Locale& locale, QWidget* parent)
+    : QWidget(parent), locale_(locale), selection_(selection), field_(new ZoneSearchField), list_(new QListView),
       empty_(new QLabel), model_(new ZoneRowModel(this)) {
     setObjectName("zoneList");
     setFixedSize(380, 400);
@@ -68,9 +68,13 @@ ZoneList::ZoneList(const std::string& selection, QWidget* parent)
 
     model_->setChosen(selection_);
     auto& cache = ZoneEngineCache::shared();
-    connect(&cache, &ZoneEngineCache::ready, this, [this] { useEngine(ZoneEngineCache::shared().engine()); });
-    if (auto engine = cache.engine()) useEngine(std::move(engine));
-    cache.refresh();
+    // An engine built meanwhile for another locale starts one for this list's.
+    connect(&cache, &ZoneEngineCache::ready, this, [this] {
+        if (auto engine = ZoneEngineCache::shared().engine(locale_)) useEngine(std::move(engine));
+        else ZoneEngineCache::shared().refresh(locale_);
+    });
+    if (auto engine = cache.engine(locale_)) useEngine(std::move(engine));
+    cache.refresh(locale_);
 }
 
 const std::vector<ZoneRow>& ZoneList::rows() const { return model_->rows(); }
@@ -84,7 +88,7 @@ void ZoneList::useEngine(std::shared_ptr<const ZoneSearch> engine) {
 }
 
 void ZoneList::rebuildRows() {
-    const ZoneRows::ThisComputer here{ZonePicker::thisComputersZone().identifier(), ZonePicker::thisComputersTitle()};
+    const ZoneRows::ThisComputer here{ZonePicker::thisComputersZone().identifier(), ZonePicker::thisComputersTitle(locale_)};
     model_->setRows(ZoneRows::make(engine_.get(), query_, here));
     empty_->setVisible(engine_ && model_->rowCount() == 0);
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Quirewell/settings/ZoneRows.h"
+#include "core/platform/Locale.h"
 
 class QLabel;
 class QListView;
@@ -24,7 +25,7 @@ class ZoneSearchField;
 class ZoneList : public QWidget {
     Q_OBJECT
 public:
-    ZoneList(const std::string& selection, QWidget* parent = nullptr);
+    ZoneList(const std::string& selection, const Locale& locale, QWidget* parent = nullptr);
 
     ZoneSearchField* field() const { return field_; }
     QListView* list() const { return list_; }
@@ -46,6 +47,7 @@ private:
     void highlightForOpening();
     void setHighlighted(std::optional<std::string> id);
 
+    Locale locale_;
     std::string selection_;
     std::string query_;
     std::shared_ptr<const ZoneSearch> engine_;

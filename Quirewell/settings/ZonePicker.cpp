@@ -12,7 +12,6 @@
 #include "Quirewell/model/BuildEnvironment.h"
 #include "Quirewell/settings/ZoneEngineCache.h"
 #include "Quirewell/settings/ZoneList.h"
-#include "core/text/ExportText.h"
 #include "core/zones/ZoneSearch.h"
 
 namespace quirewell {
@@ -23,8 +22,8 @@ constexpr int maxTitleWidth = 300;
 
 QString spaced(const std::string& identifier) { return QString::fromStdString(identifier).replace('_', ' '); }
 
-QString nameOf(const TimeZone& zone) {
-    if (auto name = zone.genericName(ExportText::interfaceLocale())) return QString::fromStdString(*name);
+QString nameOf(const TimeZone& zone, const Locale& locale) {
+    if (auto name = zone.genericName(locale)) return QString::fromStdString(*name);
     return spaced(zone.identifier());
 }
 
@@ -49,7 +48,8 @@ QIcon chevrons(const QColor& colour) {
 
 }  // namespace
 
-ZonePicker::ZonePicker(QWidget* parent) : QWidget(parent), button_(new QPushButton) {
+ZonePicker::ZonePicker(const Locale& locale, QWidget* parent)
+    : QWidget(parent), locale_(locale), button_(new QPushButton) {
     setObjectName("zonePicker");
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -72,17 +72,17 @@ TimeZone ZonePicker::thisComputersZone() {
     return TimeZone::current();
 }
 
-QString ZonePicker::thisComputersTitleText() {
-    return tr("This computer’s time zone (%1)").arg(nameOf(thisComputersZone()));
+QString ZonePicker::thisComputersTitleText(const Locale& locale) {
+    return tr("This computer’s time zone (%1)").arg(nameOf(thisComputersZone(), locale));
 }
 
-QString ZonePicker::title(const std::string& selection) {
+QString ZonePicker::title(const std::string& selection, const Locale& locale) {
     const auto zone = selection.empty() ? std::nullopt : TimeZone::named(selection);
-    if (!zone) return thisComputersTitleText();
-    const auto engine = ZoneEngineCache::shared().engine();
+    if (!zone) return thisComputersTitleText(locale);
+    const auto engine = ZoneEngineCache::shared().engine(locale);
     const ZoneSearch::Zone* cached = engine ? engine->zone(selection) : nullptr;
     const QString base = QString::fromStdString(cached ? cached->city : ZoneSearch::city(selection));
-    return base + " (" + nameOf(*zone) + ")";
+    return base + " (" + nameOf(*zone, locale) + ")";
 }
 
 void ZonePicker::setSelection(const std::string& identifier) {
@@ -96,7 +96,7 @@ void ZonePicker::retranslate() {
 }
 
 void ZonePicker::refreshTitle() {
-    const QString text = title(selection_);
+    const QString text = title(selection_, locale_);
     button_->setText(button_->fontMetrics().elidedText(text, Qt::ElideMiddle, maxTitleWidth));
     button_->setToolTip(text);
 }
@@ -109,7 +109,7 @@ void ZonePicker::open() {
     popup_->setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(popup_);
     layout->setContentsMargins(1, 1, 1, 1);
-    list_ = new ZoneList(selection_, popup_);
+    list_ = new ZoneList(selection_, locale_, popup_);
     layout->addWidget(list_);
     connect(list_, &ZoneList::chosen, this, [this](const QString& id) {
         const std::string identifier = id.toStdString();

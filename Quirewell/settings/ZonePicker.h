@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "core/platform/Locale.h"
 #include "core/platform/TimeZone.h"
 
 class QFrame;
@@ -20,7 +21,8 @@ class ZoneList;
 class ZonePicker : public QWidget {
     Q_OBJECT
 public:
-    explicit ZonePicker(QWidget* parent = nullptr);
+    // Zones are named in the interface's locale.
+    explicit ZonePicker(const Locale& locale, QWidget* parent = nullptr);
 
     const std::string& selection() const { return selection_; }
     // Shows the choice; emits nothing.
@@ -35,9 +37,9 @@ public:
 
     // The button's text: the zone's city and name in brackets, or this
     // computer's zone for "" and for an identifier that names no zone.
-    static QString title(const std::string& selection);
-    static QString thisComputersTitleText();
-    static std::string thisComputersTitle() { return thisComputersTitleText().toStdString(); }
+    static QString title(const std::string& selection, const Locale& locale);
+    static QString thisComputersTitleText(const Locale& locale);
+    static std::string thisComputersTitle(const Locale& locale) { return thisComputersTitleText(locale).toStdString(); }
     // The zone exports use when the setting is empty.
     static TimeZone thisComputersZone();
 
@@ -48,6 +50,7 @@ signals:
 private:
     void refreshTitle();
 
+    Locale locale_;
     std::string selection_;
     QPushButton* button_;
     // Guarded: the popup deletes itself on close, possibly while this picker

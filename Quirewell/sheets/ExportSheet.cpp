@@ -46,6 +46,7 @@
 #include "core/export/Paper.h"
 #include "core/pdf/PDFRenderer.h"
 #include "core/text/ExportText.h"
+#include "core/text/InterfaceStrings.h"
 
 namespace quirewell {
 
@@ -199,7 +200,7 @@ std::vector<Conversation> ExportSheet::batch() const {
 ExportOptions ExportSheet::options(ExportLayout layout, std::optional<std::string> title,
                                    std::optional<std::string> cover) const {
     return ExportJob::options(layout, std::move(title), std::move(cover), model_.meName(),
-                              AppDefaults::store().string(Keys::paper), model_.timeZone(), AppModel::exportLocale(),
+                              AppDefaults::store().string(Keys::paper), model_.timeZone(), model_.exportLocale(),
                               services_.now());
 }
 
@@ -224,7 +225,7 @@ QString ExportSheet::title() const {
     const auto conversations = batch();
     if (!conversations.empty()) return tr("Export %1 Conversations").arg(conversations.size());
     const QString name = model_.thread()
-                             ? PlainText::fromUtf8(model_.thread()->conversation.title(ExportText::interface()))
+                             ? PlainText::fromUtf8(model_.thread()->conversation.title(model_.words()))
                              : QString();
     return tr("Export “%1”").arg(name);
 }
@@ -245,9 +246,11 @@ std::optional<std::string> ExportSheet::chosenCover() const {
     return cover_.chosen();
 }
 
+// Paper::name() would speak the environment's language; the sheet speaks the model's.
 QString ExportSheet::paperName() const {
-    const auto paper = Paper::fromRaw(AppDefaults::store().string(Keys::paper));
-    return PlainText::fromUtf8((paper ? *paper : Paper::forCurrentRegion()).name());
+    const Paper paper = Paper::fromRaw(AppDefaults::store().string(Keys::paper)).value_or(Paper::forCurrentRegion());
+    if (paper != Paper::letter) return QStringLiteral("A4");
+    return PlainText::fromUtf8(InterfaceStrings::text("US Letter", model_.words().language.raw()));
 }
 
 QString ExportSheet::previewKey() const {
@@ -453,13 +456,13 @@ QWidget* ExportSheet::previewBox() {
     auto* settings = new QVBoxLayout(settingsBlock);
     settings->setContentsMargins(0, 0, 0, 0);
     settings->setSpacing(2);
-    std::string zoneName = model_.timeZone().genericName(ExportText::interfaceLocale()).value_or("");
+    std::string zoneName = model_.timeZone().genericName(model_.words().locale).value_or("");
     if (zoneName.empty()) {
         zoneName = model_.timeZone().identifier();
         std::replace(zoneName.begin(), zoneName.end(), '_', ' ');
     }
     QString zone = PlainText::fromUtf8(zoneName);
-    if (ExportText::interface().language == ExportLanguage::pt && !zone.isEmpty()) zone[0] = zone[0].toLower();
+    if (model_.words().language == ExportLanguage::pt && !zone.isEmpty()) zone[0] = zone[0].toLower();
     auto* you = (new Label(tr("You appear as “%1” · times in %2 · %3 paper.")
                                .arg(PlainText::fromUtf8(model_.meName()), zone, paperName()),
                            Label::Style::callout, Label::Tone::secondary))
@@ -501,7 +504,7 @@ void ExportSheet::refreshPreview() {
     if (auto* thumb = qobject_cast<PageThumb*>(thumbnail_.data()))
         thumb->show(current ? current->thumbnail : QImage(), symbol);
     if (current) {
-        QString size = PlainText::fromUtf8(Formats::bytes(current->bytes, ExportText::interface()));
+        QString size = PlainText::fromUtf8(Formats::bytes(current->bytes, model_.words()));
         if (current->estimate) size = "≈ " + size;
         figures_->setText(current->pages ? ExportTexts::pagesText(*current->pages) + " · " + size : size);
     } else {
@@ -531,12 +534,12 @@ QWidget* ExportSheet::batchSummary() {
     column->addWidget(first);
     std::vector<std::string> items;
     for (size_t i = 0; i < conversations.size() && i < 6; ++i)
-        items.push_back(conversations[i].title(ExportText::interface()));
+        items.push_back(conversations[i].title(model_.words()));
     if (conversations.size() >= 7)
         items.push_back(PlainText::toUtf8(tr("%1 more").arg(conversations.size() - 6)));
     auto* names = (new Label({}, Label::Style::callout, Label::Tone::secondary))->wrapping(552);
     names->setTextFormat(Qt::PlainText);
-    names->setText(PlainText::fromUtf8(ExportText::interface().list(items)));
+    names->setText(PlainText::fromUtf8(model_.words().list(items)));
     names->setObjectName("batchNames");
     column->addWidget(names);
     return box;
@@ -614,7 +617,7 @@ QWidget* ExportSheet::donePage(const Exported& result) {
     names->addWidget(name);
     auto* details = (new Label({}, Label::Style::body, Label::Tone::secondary))->wrapping(500);
     details->setTextFormat(Qt::PlainText);
-    details->setText(ExportTexts::detailsLine(result));
+    details->setText(ExportTexts::detailsLine(result, model_.words()));
     details->setObjectName("details");
     names->addWidget(details);
     itemRow->addLayout(names, 1);
@@ -771,7 +774,7 @@ void ExportSheet::start() {
     const auto thread = model_.thread();
     if (!thread) return;
     const QString suggested = PlainText::fromUtf8(
-        ExportNames::suggestedName(*thread, format_, model_.timeZone(), ExportText::interface()));
+        ExportNames::suggestedName(*thread, format_, model_.timeZone(), model_.words()));
     const auto to = services_.chooseDestination(this, format_, false, 0, suggested);
     if (!to || to->empty()) return;
     AppDefaults::store().setValue(Keys::lastLayout, QString::fromUtf8(layout_.raw().data(), int(layout_.raw().size())));
@@ -820,7 +823,7 @@ void ExportSheet::runBatch(std::vector<Conversation> conversations, std::filesys
     }
     const auto progress = progressFor(flag);
     ExportJob::Batch batch{format_, options(layout_, {}, {}), model_.dateRange(), model_.timeZone(),
-                           ExportText::interface(), folder};
+                           model_.words(), folder};
     QPointer<ExportSheet> self(this);
     auto exportBatch = services_.exportBatch;
     model_.queue().send([self, flag, progress, exportBatch, library, conversations, batch] {

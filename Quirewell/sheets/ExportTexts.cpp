@@ -96,11 +96,11 @@ QString pagesText(int64_t pages) {
     return QCoreApplication::translate("quirewell::ExportSheet", "%1 pages").arg(pages);
 }
 
-QString detailsLine(const Exported& result) {
+QString detailsLine(const Exported& result, const ExportText& words) {
     const std::filesystem::path folder = isBatch(result) ? result.url : item(result).parent_path();
     QStringList parts{QCoreApplication::translate("quirewell::ExportSheet", "Saved in %1").arg(folderName(folder))};
     if (result.pages) parts << pagesText(*result.pages);
-    if (result.bytes) parts << PlainText::fromUtf8(Formats::bytes(*result.bytes, ExportText::interface()));
+    if (result.bytes) parts << PlainText::fromUtf8(Formats::bytes(*result.bytes, words));
     return parts.join(" · ");
 }
 

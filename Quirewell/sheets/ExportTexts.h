@@ -31,7 +31,7 @@ QString proofNote(const Exported& result, const std::string& lastLayout);
 std::optional<QString> skippedLine(const Exported& result);
 // The item the result page names: the folder of a batch or of an HTML page, else the file.
 std::filesystem::path item(const Exported& result);
-QString detailsLine(const Exported& result);
+QString detailsLine(const Exported& result, const ExportText& words);
 QString pagesText(int64_t pages);
 // Display names below the home folder joined by " › " ("…" and the last two
 // from four on); the home folder's own name; any other path with "~" for home.

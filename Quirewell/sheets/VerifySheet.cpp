@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Quirewell/app/Translations.h"
 #include "Quirewell/sheets/Fact.h"
 #include "Quirewell/shared/Icons.h"
 #include "Quirewell/shared/Label.h"
@@ -15,7 +14,7 @@
 
 namespace quirewell {
 
-VerifySheet::VerifySheet(QWidget* parent) : QDialog(parent) {
+VerifySheet::VerifySheet(const ExportText& words, QWidget* parent) : QDialog(parent), words_(words) {
     setObjectName("verifySheet");
     setWindowModality(Qt::WindowModal);
     setWindowTitle(tr("Verify an Export"));
@@ -65,7 +64,7 @@ QWidget* VerifySheet::resultPage(const Result& result) {
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(14);
     const Verifier::Summary summary =
-        Verifier::summary(result.outcome, Translations::language().toStdString(), ExportText::interfaceLocale());
+        Verifier::summary(result.outcome, words_.language.raw(), words_.locale);
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
     auto* mark = new QLabel;

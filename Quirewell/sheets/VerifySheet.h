@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/pdf/Verifier.h"
+#include "core/text/ExportText.h"
 
 class QVBoxLayout;
 
@@ -23,7 +24,8 @@ public:
         std::optional<std::string> sha256;
     };
 
-    explicit VerifySheet(QWidget* parent);
+    // The outcome is told in the interface's words.
+    VerifySheet(const ExportText& words, QWidget* parent);
     // None: a verification is running.
     void setResult(std::optional<Result> result);
     const std::optional<Result>& result() const { return result_; }
@@ -36,6 +38,7 @@ private:
     QWidget* runningPage();
     QWidget* resultPage(const Result& result);
 
+    ExportText words_;
     std::optional<Result> result_;
     QVBoxLayout* body_;
     QWidget* page_ = nullptr;

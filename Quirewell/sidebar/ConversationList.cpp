@@ -47,7 +47,7 @@ QVariant ConversationList::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         if (r.kind == Kind::header) return r.header;
         if (r.kind == Kind::searching) return tr("Searching all messages…");
-        return PlainText::fromUtf8(r.conversation.title(ExportText::interface()));
+        return PlainText::fromUtf8(r.conversation.title(model_.words()));
     }
     return {};
 }

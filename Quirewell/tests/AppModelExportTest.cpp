@@ -198,8 +198,8 @@ TEST_F(AppModelExport, WithoutATrashTheDestinationStaysAndTheExportIsRefused) {
 
 TEST_F(AppModelExport, NamesAndTheSheet) {
     const MessageThread& thread = *model->thread();
-    const std::string name = AppModel::fileName(thread, model->timeZone());
-    EXPECT_EQ(name.rfind("Messages with " + thread.conversation.title(ExportText::interface()), 0), 0u) << name;
+    const std::string name = model->fileName(thread, model->timeZone());
+    EXPECT_EQ(name.rfind("Messages with " + thread.conversation.title(model->words()), 0), 0u) << name;
     EXPECT_EQ(model->suggestedName(thread, ExportFormat::pdf), name + ".pdf");
     EXPECT_EQ(model->suggestedName(thread, ExportFormat::html), name);
     EXPECT_EQ(AppModel::safeName("  Mom / Dad: plans? "), "Mom - Dad- plans-");

@@ -47,7 +47,7 @@ struct Browser {
     }
     const Conversation& named(const std::string& title) const {
         for (const Conversation& c : model->conversations())
-            if (c.title(ExportText::interface()) == title) return c;
+            if (c.title(model->words()) == title) return c;
         ADD_FAILURE() << "no conversation " << title;
         return model->conversations().front();
     }
@@ -83,7 +83,7 @@ TEST(Sidebar, RowsForPeopleGroupsAndAddressesWithoutCards) {
     ASSERT_EQ(browser.sidebar->rows()->rowCount(), int(conversations.size())) << "no headers without a search";
     for (int i = 0; i < int(conversations.size()); ++i)
         EXPECT_EQ(browser.sidebar->rows()->data(browser.sidebar->rows()->index(i), Qt::DisplayRole).toString().toStdString(),
-                  conversations[size_t(i)].title(ExportText::interface()));
+                  conversations[size_t(i)].title(browser.model->words()));
 
     EXPECT_EQ(Avatar::kind(browser.named("Orla Venn")), Avatar::Kind::initials);
     EXPECT_EQ(Avatar::initials(browser.named("Orla Venn")), "OV");
@@ -94,11 +94,11 @@ TEST(Sidebar, RowsForPeopleGroupsAndAddressesWithoutCards) {
     EXPECT_EQ(Avatar::kind(unnamed), Avatar::Kind::group);
     EXPECT_EQ(Avatar::kind(conversation({{"+14155550147", "Orla Venn"}}, true)), Avatar::Kind::group)
         << "a group of one is still a group";
-    EXPECT_FALSE(unnamed.title(ExportText::interface()).empty());
+    EXPECT_FALSE(unnamed.title(ExportText::english()).empty());
 
     const int orla = [&] {
         for (int i = 0; i < browser.sidebar->rows()->rowCount(); ++i)
-            if (browser.sidebar->rows()->row(i).conversation.title(ExportText::interface()) == "Orla Venn") return i;
+            if (browser.sidebar->rows()->row(i).conversation.title(browser.model->words()) == "Orla Venn") return i;
         return -1;
     }();
     ASSERT_GE(orla, 0);
@@ -192,8 +192,8 @@ TEST(Detail, ContentTitleAndExportForNoneOneAndSeveral) {
     Browser browser;
     const auto& all = browser.model->conversations();
     EXPECT_EQ(browser.detail->content(), DetailPane::Content::transcript);
-    EXPECT_EQ(browser.detail->title().toStdString(), all[0].title(ExportText::interface()));
-    EXPECT_EQ(browser.window.windowTitle().toStdString(), all[0].title(ExportText::interface()));
+    EXPECT_EQ(browser.detail->title().toStdString(), all[0].title(browser.model->words()));
+    EXPECT_EQ(browser.window.windowTitle().toStdString(), all[0].title(browser.model->words()));
     EXPECT_TRUE(browser.detail->subtitle().contains("14 messages"));
     EXPECT_TRUE(browser.detail->exportButton()->isEnabled());
 
@@ -225,7 +225,25 @@ TEST(Detail, WindowTitleIsTheConversationsEvenWhenItsThreadArrivedFirst) {
     ASSERT_TRUE(waitUntil([&] { return model->thread() && !model->threadLoading(); }));
     MainWindow window(*model, tour);
     window.show();
-    EXPECT_EQ(window.windowTitle().toStdString(), model->conversations()[0].title(ExportText::interface()));
+    EXPECT_EQ(window.windowTitle().toStdString(), model->conversations()[0].title(model->words()));
+}
+
+// The environment and the installed catalog stay English; the words the core
+// writes on screen follow the language the model was made with.
+TEST(Detail, TheModelsLanguageReachesItsWidgetsNotTheEnvironments) {
+    for (const auto& [language, and_] : std::vector<std::pair<std::string, std::string>>{{"es", " y "}, {"pt", " e "}}) {
+        Tour tour;
+        auto model = test::mainModel(test::sampleLibrary(), {.language = language});
+        MainWindow window(*model, tour);
+        window.show();
+        ASSERT_TRUE(waitUntil([&] { return model->thread() && !model->threadLoading(); }));
+        EXPECT_EQ(model->words().language.raw(), language);
+        const auto& all = model->conversations();
+        model->setSelection({all[0].id, all[1].id});
+        const std::string titles = window.findChild<QLabel*>("batchTitles")->text().toStdString();
+        EXPECT_EQ(titles, all[0].title(model->words()) + and_ + all[1].title(model->words())) << language;
+        EXPECT_EQ(titles.find(" and "), std::string::npos) << titles;
+    }
 }
 
 TEST(Detail, SubtitleNamesFourPeopleThenCountsTheRest) {
@@ -240,7 +258,7 @@ TEST(Detail, SubtitleNamesFourPeopleThenCountsTheRest) {
                                            {1, false, "0 messages"}}) {
         MessageThread thread;
         thread.conversation = conversation({people.begin(), people.begin() + long(c.people)}, c.group);
-        EXPECT_EQ(TitleBlock::subtitle(thread), c.start);
+        EXPECT_EQ(TitleBlock::subtitle(thread, ExportText::english()), c.start);
     }
 }
 
@@ -291,10 +309,10 @@ TEST(BatchView, CountsTitlesAndTotals) {
         many.push_back(c);
     }
     auto first = [&](size_t n) { return std::vector<Conversation>(many.begin(), many.begin() + long(n)); };
-    EXPECT_EQ(BatchView::titles(first(2)), "P1 and P2");
-    EXPECT_EQ(BatchView::titles(first(8)), "P1, P2, P3, P4, P5, P6, P7, and P8");
-    EXPECT_EQ(BatchView::titles(first(9)), "P1, P2, P3, P4, P5, P6, P7, P8, and 1 more");
-    EXPECT_EQ(BatchView::titles(first(20)), "P1, P2, P3, P4, P5, P6, P7, P8, and 12 more");
+    EXPECT_EQ(BatchView::titles(first(2), ExportText::english()), "P1 and P2");
+    EXPECT_EQ(BatchView::titles(first(8), ExportText::english()), "P1, P2, P3, P4, P5, P6, P7, and P8");
+    EXPECT_EQ(BatchView::titles(first(9), ExportText::english()), "P1, P2, P3, P4, P5, P6, P7, P8, and 1 more");
+    EXPECT_EQ(BatchView::titles(first(20), ExportText::english()), "P1, P2, P3, P4, P5, P6, P7, P8, and 12 more");
     const ScreenFormats& formats = ScreenFormats::current();
     EXPECT_EQ(BatchView::totals(first(3), "All Time"), formats.integer(3000) + " messages · all time");
     EXPECT_EQ(BatchView::totals(first(2), "Custom Dates…"), formats.integer(2000) + " messages · custom dates…");

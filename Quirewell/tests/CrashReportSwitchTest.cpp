@@ -15,6 +15,7 @@
 #include "Quirewell/shared/Appearance.h"
 #include "Quirewell/tests/support/WindowTestSupport.h"
 #include "core/tests/support/TestSupport.h"
+#include "core/text/ExportText.h"
 #include "crash-reports/HelpImprove.h"
 
 namespace quirewell {
@@ -75,7 +76,7 @@ TEST(CrashReportSwitch, SitsInTheSettingsWindowsPrivacySection) {
         Translations::use(language);
         for (Appearance::Scheme scheme : {Appearance::Scheme::light, Appearance::Scheme::dark}) {
             Appearance::shared().apply(scheme);
-            SettingsWindow window(store, {});
+            SettingsWindow window(store, ExportText::interfaceLocale(language, Locale::current()), {});
             auto* row = new CrashReportSwitch(std::make_shared<MemoryCrashSettings>());
             window.addPrivacyRow(row);
             window.show();

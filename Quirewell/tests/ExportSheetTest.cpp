@@ -390,7 +390,7 @@ TEST_F(SheetFixture, TheBatchSummaryNamesSixConversationsAndCountsTheRest) {
         const QString names = sheet->findChild<Label*>("batchNames")->text();
         int named = 0;
         for (const Conversation& conversation : sheet->batch())
-            if (names.contains(QString::fromStdString(conversation.title(ExportText::interface())))) ++named;
+            if (names.contains(QString::fromStdString(conversation.title(model->words())))) ++named;
         EXPECT_EQ(named, 6) << names.toStdString();
         EXPECT_EQ(names.endsWith("1 more"), selected == 7) << names.toStdString();
     }
@@ -414,7 +414,7 @@ TEST_F(SheetFixture, ARealBatchWritesTheFilesOfTheJob) {
     EXPECT_EQ(sheet.phase().result->count, 2);
 
     const ExportJob::Batch batch{ExportFormat::csv, sheet.options(ExportLayout::record, {}, {}), model->dateRange(),
-                                 model->timeZone(), ExportText::interface(), folder / "job"};
+                                 model->timeZone(), model->words(), folder / "job"};
     std::filesystem::create_directories(batch.folder);
     std::promise<void> written;
     model->queue().send([&] {
@@ -486,10 +486,10 @@ TEST(ExportTexts, ResultPageTextsByKind) {
     EXPECT_TRUE(ExportTexts::proofNote(csv, "book").startsWith("Your lawyer or a court"));
     EXPECT_EQ(ExportTexts::skippedLine(batch), "1 conversation had no messages in these dates, so it has no file.");
     EXPECT_EQ(ExportTexts::item(html), std::filesystem::path("/x/folder"));
-    EXPECT_TRUE(ExportTexts::detailsLine(pdf).contains(" · 1 page · "));
+    EXPECT_TRUE(ExportTexts::detailsLine(pdf, ExportText::english()).contains(" · 1 page · "));
     Exported zero = pdf;
     zero.pages = 0;
-    EXPECT_TRUE(ExportTexts::detailsLine(zero).contains("0 pages"));
+    EXPECT_TRUE(ExportTexts::detailsLine(zero, ExportText::english()).contains("0 pages"));
 }
 
 TEST(ExportTexts, FolderNames) {

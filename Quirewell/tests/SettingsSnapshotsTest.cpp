@@ -22,6 +22,7 @@
 #include "Quirewell/shared/Appearance.h"
 #include "Quirewell/tests/support/QtTestSupport.h"
 #include "core/tests/support/TestSupport.h"
+#include "core/text/ExportText.h"
 
 namespace quirewell {
 namespace {
@@ -64,7 +65,7 @@ TEST(SettingsSnapshots, WindowAndPickerInBothSchemesAndThreeLanguages) {
             SettingsStore store(QString::fromStdString((settings / "settings.ini").string()));
             store.setValue("timeZone", c.zone);
             store.setValue("meName", "Ana Lima");
-            SettingsWindow window(store, {});
+            SettingsWindow window(store, ExportText::interfaceLocale(c.language, Locale::current()), {});
             window.addPrivacyRow(new CrashReportSwitch);  // as the app's window has it
             window.move(100, 100);
             window.show();

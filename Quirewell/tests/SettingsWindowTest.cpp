@@ -52,7 +52,8 @@ struct SettingsWindowTest : ::testing::Test {
     SettingsStore store{QString::fromStdString((folder / "settings.ini").string())};
     Environment environment{{{"QUIREWELL_ME_NAME", "Ana Lima"}}};
     int rebuilds = 0;
-    SettingsWindow window{store, [this] { ++rebuilds; }};
+    const Locale english{"en_US"};
+    SettingsWindow window{store, english, [this] { ++rebuilds; }};
 
     ZoneList* openList() {
         window.zonePicker()->open();
@@ -119,7 +120,7 @@ TEST_F(SettingsWindowTest, PaperAndLanguageChoicesNameTheirDefaults) {
     EXPECT_EQ(window.languageField()->itemText(4), "Português (Brasil)");
 
     ::setenv("LC_ALL", "de_DE.UTF-8", 1);
-    SettingsWindow german(store, {});
+    SettingsWindow german(store, Locale("en_DE"), {});
     EXPECT_EQ(german.paperField()->itemText(0), "Automatic (A4)");
     EXPECT_TRUE(SettingsWindow::privacyText().contains("never checks for updates"));
 }
@@ -151,7 +152,7 @@ TEST_F(SettingsWindowTest, PickerListsSearchesHighlightsAndChooses) {
     ASSERT_GT(list->rows().size(), 300u);
     // The empty choice: this computer's row first, chosen and highlighted.
     EXPECT_EQ(list->rows().front().id, "");
-    EXPECT_EQ(list->rows().front().title, ZonePicker::thisComputersTitle());
+    EXPECT_EQ(list->rows().front().title, ZonePicker::thisComputersTitle(english));
     EXPECT_EQ(list->rows().front().detail, "Lisbon, Portugal");
     EXPECT_EQ(list->highlighted(), "");
     EXPECT_FALSE(list->emptyNote()->isVisible());
@@ -203,10 +204,10 @@ TEST_F(SettingsWindowTest, PickerListsSearchesHighlightsAndChooses) {
 
 TEST_F(SettingsWindowTest, AnUnknownStoredZoneShowsThisComputersZone) {
     store.setValue("timeZone", "Mars/Olympus");
-    SettingsWindow shown(store, {});
+    SettingsWindow shown(store, english, {});
     shown.show();
-    EXPECT_EQ(shown.zonePicker()->button()->toolTip(), ZonePicker::thisComputersTitleText());
-    EXPECT_TRUE(ZonePicker::thisComputersTitleText().startsWith("This computer’s time zone ("));
+    EXPECT_EQ(shown.zonePicker()->button()->toolTip(), ZonePicker::thisComputersTitleText(english));
+    EXPECT_TRUE(ZonePicker::thisComputersTitleText(english).startsWith("This computer’s time zone ("));
     shown.zonePicker()->open();
     auto* list = shown.zonePicker()->list();
     ASSERT_TRUE(waitUntil([&] { return !list->rows().empty(); }));
@@ -230,11 +231,12 @@ TEST(SettingsWindow, TheAppsOneWindowComesBack) {
 
 TEST(ZonePicker, TitlesNameTheCityAndTheZone) {
     ::setenv("LC_ALL", "en_US.UTF-8", 1);
-    ZoneEngineCache::shared().refresh();
-    ASSERT_TRUE(waitUntil([] { return ZoneEngineCache::shared().engine() != nullptr; }));
-    EXPECT_EQ(ZonePicker::title("America/Indiana/Knox"), "Knox, Indiana (Central Time)");
-    EXPECT_EQ(ZonePicker::title("America/Ciudad_Juarez"), "Ciudad Juarez (America/Ciudad Juarez)");
-    EXPECT_EQ(ZonePicker::title(""), ZonePicker::thisComputersTitleText());
+    const Locale english("en_US");
+    ZoneEngineCache::shared().refresh(english);
+    ASSERT_TRUE(waitUntil([&] { return ZoneEngineCache::shared().engine(english) != nullptr; }));
+    EXPECT_EQ(ZonePicker::title("America/Indiana/Knox", english), "Knox, Indiana (Central Time)");
+    EXPECT_EQ(ZonePicker::title("America/Ciudad_Juarez", english), "Ciudad Juarez (America/Ciudad Juarez)");
+    EXPECT_EQ(ZonePicker::title("", english), ZonePicker::thisComputersTitleText(english));
 }
 
 TEST(ZoneRows, HighlightMoves) {

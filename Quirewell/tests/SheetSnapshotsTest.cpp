@@ -43,8 +43,6 @@ void settleCover(ExportSheet& sheet) {
 }
 
 TEST(SheetSnapshots, EveryPageInBothSchemesAndThreeLanguages) {
-    auto model = test::mainModel(test::sampleLibrary());
-    ASSERT_TRUE(waitUntil([&] { return model->thread() && !model->threadLoading(); }));
     const struct {
         const char* language;
         const char* locale;
@@ -60,6 +58,8 @@ TEST(SheetSnapshots, EveryPageInBothSchemesAndThreeLanguages) {
     for (const auto& c : cases) {
         ::setenv("LC_ALL", c.locale, 1);
         Translations::use(c.language);
+        auto model = test::mainModel(test::sampleLibrary(), {.language = c.language});
+        ASSERT_TRUE(waitUntil([&] { return model->thread() && !model->threadLoading(); }));
         for (Appearance::Scheme scheme : {Appearance::Scheme::light, Appearance::Scheme::dark}) {
             Appearance::shared().apply(scheme);
             const QString suffix = QString("-%1-%2").arg(scheme == Appearance::Scheme::light ? "light" : "dark",
@@ -93,7 +93,7 @@ TEST(SheetSnapshots, EveryPageInBothSchemesAndThreeLanguages) {
                 QCoreApplication::translate("quirewell::ExportSheet", "There is not enough free space on that disk.")));
             picture(sheet, "failed" + suffix);
 
-            VerifySheet verify(nullptr);
+            VerifySheet verify(model->words(), nullptr);
             picture(verify, "verify-running" + suffix);
             const std::string hash = *pdf.fileSHA256;
             verify.setResult(VerifySheet::Result{"Messages with Ana.pdf", Verifier::Matches{12, 1234, "ab12cd34ef56ab78"}, hash});

@@ -46,6 +46,7 @@ TEST(TourInTheApp, OverAnUnreadableStoreSkipAndQuitEachLeaveNoRunFolder) {
     seams.makeModel = [library] {
         AppModel::Services services;
         services.store = std::make_shared<test::RefusingAccess>(test::RefusingAccess::How::noAccess);
+        services.language = "es";
         return test::mainModel(library, services, false);
     };
     QuirewellApp app(seams);

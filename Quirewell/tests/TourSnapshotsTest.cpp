@@ -55,12 +55,13 @@ TEST(TourSnapshots, EveryStepInBothSchemesAndThreeLanguages) {
     for (const auto& c : cases) {
         ::setenv("LC_ALL", c.locale, 1);
         Translations::use(c.language);
+        refusing.language = c.language;
         for (Appearance::Scheme scheme : {Appearance::Scheme::light, Appearance::Scheme::dark}) {
             Appearance::shared().apply(scheme);
             const QString suffix =
                 QString("-%1-%2").arg(scheme == Appearance::Scheme::light ? "light" : "dark", c.language);
             SCOPED_TRACE(suffix.toStdString());
-            main = test::mainModel(test::sampleLibrary());
+            main = test::mainModel(test::sampleLibrary(), {.language = c.language});
             Tour tour(nullptr, test::tourServices(temporary.path()));
             MainWindow window(*main, tour);
             window.resize(1100, 720);
@@ -96,7 +97,7 @@ TEST(TourSnapshots, EveryStepInBothSchemesAndThreeLanguages) {
             test::spin(200);
             picture(access, "4-access" + suffix);
             last.end();
-            main = test::mainModel(test::sampleLibrary());
+            main = test::mainModel(test::sampleLibrary(), {.language = c.language});
         }
     }
     ::unsetenv("LC_ALL");

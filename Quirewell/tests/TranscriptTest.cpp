@@ -37,6 +37,8 @@ namespace {
 using Part = TranscriptRow::Part;
 namespace fs = std::filesystem;
 
+const ExportText& en = ExportText::english();
+
 Reaction reaction(const std::string& emoji, const std::string& who) {
     Reaction r;
     r.kind = ReactionKind::emoji;
@@ -64,7 +66,7 @@ TranscriptRow rowFor(const MessageThread& thread, size_t index, int width = 800,
     item.message = &thread.messages[index];
     item.showSender = showSender;
     static const TranscriptRow::Fonts fonts = TranscriptRow::Fonts::from(QApplication::font());
-    return TranscriptRow(item, thread, width, fonts, nullptr);
+    return TranscriptRow(item, thread, width, fonts, ExportText::english(), nullptr);
 }
 
 TEST(TranscriptTexts, TileSizesFollowThePicturesProportions) {
@@ -86,7 +88,7 @@ TEST(TranscriptTexts, BadgeShowsFourEmojiAndNamesEveryone) {
     const std::vector<Reaction> five = {reaction("❤️", "me"), reaction("👍", "+1555"), reaction("😂", ""),
                                         reaction("‼️", "+1556"), reaction("❓", "me")};
     EXPECT_EQ(TranscriptTexts::badgeText(five), QString::fromUtf8("❤️👍😂‼️"));
-    EXPECT_EQ(TranscriptTexts::badgeTooltip(five),
+    EXPECT_EQ(TranscriptTexts::badgeTooltip(five, en),
               QString::fromUtf8("❤️ You, 👍 Name +1555, 😂 , ‼️ Name +1556, ❓ You"));
 }
 
@@ -94,7 +96,7 @@ TEST(TranscriptTexts, NotesLineAndItsTooltip) {
     Message edited;
     edited.editedAt = Date{10};
     edited.editHistory = {EditVersion{"first", std::nullopt}, EditVersion{"second", std::nullopt}};
-    EXPECT_EQ(TranscriptTexts::notesLine(edited), "Edited");
+    EXPECT_EQ(TranscriptTexts::notesLine(edited, en), "Edited");
     EXPECT_EQ(TranscriptTexts::notesTooltip(edited),
               QString::fromUtf8("Before: “first”, “second”. The Record PDF prints the earlier text too."));
 
@@ -104,32 +106,32 @@ TEST(TranscriptTexts, NotesLineAndItsTooltip) {
 
     Message effect;
     effect.effect = "Confetti";
-    EXPECT_EQ(TranscriptTexts::notesLine(effect), "Sent with Confetti");
+    EXPECT_EQ(TranscriptTexts::notesLine(effect, en), "Sent with Confetti");
     EXPECT_TRUE(TranscriptTexts::notesTooltip(effect).isEmpty());
 
     effect.editedAt = Date{10};
-    EXPECT_EQ(TranscriptTexts::notesLine(effect), QString::fromUtf8("Edited · Sent with Confetti"));
-    EXPECT_TRUE(TranscriptTexts::notesLine(Message{}).isEmpty());
+    EXPECT_EQ(TranscriptTexts::notesLine(effect, en), QString::fromUtf8("Edited · Sent with Confetti"));
+    EXPECT_TRUE(TranscriptTexts::notesLine(Message{}, en).isEmpty());
 }
 
 TEST(TranscriptTexts, UnsentNotesAndFileRows) {
     Message mine;
     mine.isFromMe = true;
-    EXPECT_EQ(TranscriptTexts::unsentNote(mine), "You unsent a message");
+    EXPECT_EQ(TranscriptTexts::unsentNote(mine, en), "You unsent a message");
     Message theirs;
     theirs.sender = Participant{"+15550100", std::string("Orla")};
-    EXPECT_EQ(TranscriptTexts::unsentNote(theirs), "Orla unsent a message");
-    EXPECT_EQ(TranscriptTexts::unsentNote(Message{}), "Someone unsent a message");
-    EXPECT_EQ(TranscriptTexts::senderLine(Message{}), "Unknown");
+    EXPECT_EQ(TranscriptTexts::unsentNote(theirs, en), "Orla unsent a message");
+    EXPECT_EQ(TranscriptTexts::unsentNote(Message{}, en), "Someone unsent a message");
+    EXPECT_EQ(TranscriptTexts::senderLine(Message{}, en), "Unknown");
 
     EXPECT_EQ(TranscriptTexts::fileRowTitle(attachment("a", AttachmentKind::audio, "Audio Message.caf", true)), "Audio message");
     EXPECT_EQ(TranscriptTexts::fileRowTitle(attachment("b", AttachmentKind::audio, "memo.m4a", true)), "memo.m4a");
     const Attachment cloud = attachment("c", AttachmentKind::image, "IMG_1.HEIC", false);
     EXPECT_FALSE(TranscriptTexts::showsAsTile(cloud));
-    EXPECT_EQ(TranscriptTexts::fileRowDetail(cloud, std::nullopt), QString::fromUtf8("Not on this Mac — in iCloud only"));
+    EXPECT_EQ(TranscriptTexts::fileRowDetail(cloud, std::nullopt, en), QString::fromUtf8("Not on this Mac — in iCloud only"));
     EXPECT_FALSE(TranscriptTexts::fileRowTooltip(cloud).contains("Messages"));
-    EXPECT_EQ(TranscriptTexts::fileRowDetail(attachment("d", AttachmentKind::audio, "a.caf", true), 7.0),
-              QString::fromUtf8("0:07 · ") + TranscriptTexts::fileRowDetail(attachment("d", AttachmentKind::file, "a", true), std::nullopt));
+    EXPECT_EQ(TranscriptTexts::fileRowDetail(attachment("d", AttachmentKind::audio, "a.caf", true), 7.0, en),
+              QString::fromUtf8("0:07 · ") + TranscriptTexts::fileRowDetail(attachment("d", AttachmentKind::file, "a", true), std::nullopt, en));
     EXPECT_EQ(TranscriptTexts::videoBadge(std::nullopt), "Video");
     EXPECT_EQ(TranscriptTexts::videoBadge(3723), "1:02:03");
 }
@@ -267,7 +269,8 @@ std::vector<test::Line> manyLines(int count) {
 }
 
 struct ShownThread {
-    explicit ShownThread(int count, bool sample = false) : thread(test::sharedThread(manyLines(count))), view(&find) {
+    explicit ShownThread(int count, bool sample = false)
+        : thread(test::sharedThread(manyLines(count))), view(&find, ExportText::english()) {
         view.resize(700, 500);
         view.show();
         view.showThread(thread, ThreadItem::list(*thread), sample);
@@ -312,7 +315,7 @@ TEST(ThreadView, ContextMenuOffersCopyCopyTimeAndFilesOnThisComputer) {
                                     attachment("b", AttachmentKind::file, "cloud.pdf", false)};
     auto thread = std::make_shared<const MessageThread>(base);
     ThreadFind find;
-    ThreadView view(&find);
+    ThreadView view(&find, ExportText::english());
     view.resize(600, 400);
     view.showThread(thread, ThreadItem::list(*thread), false);
     auto titles = [&](int row) {
@@ -427,7 +430,7 @@ TEST(TranscriptPictures, OneToOneAndGroupThreads) {
             Appearance::shared().apply(scheme);
             ThreadFind find;
             find.attach(shared);
-            ThreadView view(&find);
+            ThreadView view(&find, ExportText::english());
             view.resize(760, 760);
             view.show();
             view.showThread(shared, ThreadItem::list(*shared), true);

@@ -28,10 +28,10 @@ TEST(VerifySheet, SixOutcomesShowTheirSummaryAndMark) {
                                           Verifier::MessagesDiffer{20, 21, {}}, Verifier::ConversationMissing{},
                                           Verifier::MessagesUnreadable{},    Verifier::NotAnExport{}};
     for (const auto& outcome : outcomes) {
-        VerifySheet sheet(nullptr);
+        VerifySheet sheet(ExportText::english(), nullptr);
         EXPECT_EQ(sheet.page()->objectName(), "verifyRunning");
         sheet.setResult(VerifySheet::Result{"export.pdf", outcome, hash});
-        const auto summary = Verifier::summary(outcome, "en", ExportText::interfaceLocale());
+        const auto summary = Verifier::summary(outcome, "en", ExportText::english().locale);
         EXPECT_EQ(sheet.findChild<Label*>("summaryTitle")->text(), PlainText::fromUtf8(summary.title));
         EXPECT_EQ(sheet.findChild<Label*>("summaryDetail")->text(), PlainText::fromUtf8(summary.detail));
         EXPECT_EQ(sheet.findChild<QLabel*>(summary.ok ? "okMark" : "failMark") != nullptr, true);
@@ -42,7 +42,7 @@ TEST(VerifySheet, SixOutcomesShowTheirSummaryAndMark) {
 }
 
 TEST(VerifySheet, AnUnreadableFileHasNoHashAndDoneClears) {
-    VerifySheet sheet(nullptr);
+    VerifySheet sheet(ExportText::english(), nullptr);
     sheet.setResult(VerifySheet::Result{"<b>name</b>.pdf", Verifier::NotAnExport{}, std::nullopt});
     EXPECT_EQ(sheet.findChild<Fact*>(), nullptr);
     EXPECT_EQ(sheet.findChild<Label*>("fileName")->textFormat(), Qt::PlainText);
@@ -52,7 +52,7 @@ TEST(VerifySheet, AnUnreadableFileHasNoHashAndDoneClears) {
 }
 
 TEST(VerifySheet, VerifyAnotherClearsAndAsks) {
-    VerifySheet sheet(nullptr);
+    VerifySheet sheet(ExportText::english(), nullptr);
     sheet.setResult(VerifySheet::Result{"a.pdf", Verifier::Matches{}, hash});
     QSignalSpy asked(&sheet, &VerifySheet::verifyAnother);
     sheet.findChild<QPushButton*>("verifyAnother")->click();

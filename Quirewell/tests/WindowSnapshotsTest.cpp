@@ -41,7 +41,9 @@ TEST(WindowSnapshots, EveryStateInBothSchemesAndThreeLanguages) {
             Appearance::shared().apply(scheme);
             for (const Case& c : cases) {
                 Tour tour;
-                auto model = test::mainModel(c.folder, c.services, c.wait);
+                AppModel::Services services = c.services;
+                services.language = language;
+                auto model = test::mainModel(c.folder, services, c.wait);
                 MainWindow window(*model, tour);
                 AppMenus menus(window, *model, tour, {});
                 window.show();
@@ -72,7 +74,7 @@ TEST(WindowSnapshots, BrowserScenesInBothSchemesAndThreeLanguages) {
         std::set<std::string> ids;
         for (const Conversation& c : model.conversations())
             for (const std::string& title : titles)
-                if (c.title(ExportText::interface()) == title) ids.insert(c.id);
+                if (c.title(model.words()) == title) ids.insert(c.id);
         model.setSelection(ids);
     };
     const std::vector<Scene> scenes{
@@ -91,7 +93,7 @@ TEST(WindowSnapshots, BrowserScenesInBothSchemesAndThreeLanguages) {
             Appearance::shared().apply(scheme);
             for (const Scene& scene : scenes) {
                 Tour tour;
-                auto model = test::mainModel(scene.folder());
+                auto model = test::mainModel(scene.folder(), {.language = language});
                 MainWindow window(*model, tour);
                 AppMenus menus(window, *model, tour, {});
                 window.show();

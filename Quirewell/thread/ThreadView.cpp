@@ -36,7 +36,8 @@ std::string identityOf(const MessageThread& thread) {
 
 }  // namespace
 
-ThreadView::ThreadView(ThreadFind* find, QWidget* parent) : QAbstractScrollArea(parent), find_(find) {
+ThreadView::ThreadView(ThreadFind* find, const ExportText& words, QWidget* parent)
+    : QAbstractScrollArea(parent), find_(find), words_(words) {
     setObjectName("threadView");
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -101,7 +102,7 @@ bool ThreadView::isEmptyThread() const { return !thread_ || thread_->messages.em
 const TranscriptRow& ThreadView::laidOut(int row) {
     auto found = rows_.find(row);
     if (found == rows_.end()) {
-        auto made = std::make_unique<TranscriptRow>(items_[size_t(row)], *thread_, width_, fonts_, find_);
+        auto made = std::make_unique<TranscriptRow>(items_[size_t(row)], *thread_, width_, fonts_, words_, find_);
         ++laidOut_;
         heights_[size_t(row)] = made->height();
         found = rows_.emplace(row, std::move(made)).first;
@@ -111,7 +112,7 @@ const TranscriptRow& ThreadView::laidOut(int row) {
 
 std::unique_ptr<TranscriptRow> ThreadView::rowAt(int row) {
     if (row < 0 || row >= int(items_.size())) return nullptr;
-    return std::make_unique<TranscriptRow>(items_[size_t(row)], *thread_, width_, fonts_, find_);
+    return std::make_unique<TranscriptRow>(items_[size_t(row)], *thread_, width_, fonts_, words_, find_);
 }
 
 int ThreadView::heightOf(int row) {

@@ -30,7 +30,8 @@ class ThreadFind;
 class ThreadView : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    explicit ThreadView(ThreadFind* find, QWidget* parent = nullptr);
+    // The words are those of the interface; they outlive the view.
+    ThreadView(ThreadFind* find, const ExportText& words, QWidget* parent = nullptr);
 
     // Shows a thread and its rows; `isSample` opens it at the top.
     void showThread(std::shared_ptr<const MessageThread> thread, std::vector<ThreadItem> items, bool isSample);
@@ -85,6 +86,7 @@ private:
     void openAttachment(const Located& located);
 
     ThreadFind* find_;
+    const ExportText& words_;
     std::shared_ptr<const MessageThread> thread_;
     std::vector<ThreadItem> items_;
     std::vector<int> heights_;  // -1 until measured at the current width

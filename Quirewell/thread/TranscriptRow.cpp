@@ -90,12 +90,12 @@ TranscriptRow::Fonts TranscriptRow::Fonts::from(const QFont& base) {
 }
 
 TranscriptRow::TranscriptRow(const ThreadItem& item, const MessageThread& thread, int width, const Fonts& fonts,
-                             const ThreadFind* find)
+                             const ExportText& words, const ThreadFind* find)
     : item_(item), width_(width), fonts_(fonts) {
     switch (item.kind) {
     case ThreadItem::Kind::time: layOutTime(width, fonts); break;
-    case ThreadItem::Kind::event: layOutEvent(width, fonts); break;
-    case ThreadItem::Kind::message: layOutMessage(thread, width, fonts, find); break;
+    case ThreadItem::Kind::event: layOutEvent(width, fonts, words); break;
+    case ThreadItem::Kind::message: layOutMessage(thread, width, fonts, words, find); break;
     }
 }
 
@@ -112,10 +112,10 @@ void TranscriptRow::layOutTime(int width, const Fonts& fonts) {
     height_ = int(std::ceil(14 + h + 6));
 }
 
-void TranscriptRow::layOutEvent(int width, const Fonts& fonts) {
+void TranscriptRow::layOutEvent(int width, const Fonts& fonts, const ExportText& words) {
     Element e;
     e.part = Part::event;
-    e.layout = layoutOf(TranscriptTexts::eventSentence(*item_.message), fonts.captionItalic);
+    e.layout = layoutOf(TranscriptTexts::eventSentence(*item_.message, words), fonts.captionItalic);
     QTextOption option(Qt::AlignHCenter);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     e.layout->setTextOption(option);
@@ -177,11 +177,11 @@ TranscriptRow::Element TranscriptRow::bubble(const QString& text, bool italic, c
 }
 
 TranscriptRow::Element TranscriptRow::badgeFor(const std::vector<Reaction>& reactions, const QRectF& anchor,
-                                               const Fonts& fonts) const {
+                                               const Fonts& fonts, const ExportText& words) const {
     Element badge;
     badge.part = Part::badge;
     badge.text = TranscriptTexts::badgeText(reactions);
-    badge.tooltip = TranscriptTexts::badgeTooltip(reactions);
+    badge.tooltip = TranscriptTexts::badgeTooltip(reactions, words);
     const QFontMetricsF metrics(fonts.badge);
     const QSizeF size(metrics.horizontalAdvance(badge.text) + 12, metrics.height() + 6);
     // Pinned to the corner that faces the middle of the window, moved outward and up.
@@ -198,7 +198,8 @@ double TranscriptRow::place(Element element, double y, double contentWidth) {
     return bottom + spacing;
 }
 
-void TranscriptRow::layOutMessage(const MessageThread& thread, int width, const Fonts& fonts, const ThreadFind* find) {
+void TranscriptRow::layOutMessage(const MessageThread& thread, int width, const Fonts& fonts, const ExportText& words,
+                                  const ThreadFind* find) {
     const Message& m = *item_.message;
     me_ = m.isFromMe;
     const double contentWidth = std::max(1, width - 2 * sidePadding);
@@ -216,16 +217,16 @@ void TranscriptRow::layOutMessage(const MessageThread& thread, int width, const 
     };
 
     if (item_.showSender)
-        y = place(textElement(Part::sender, TranscriptTexts::senderLine(m), fonts.caption, contentWidth - 24, 1), y,
+        y = place(textElement(Part::sender, TranscriptTexts::senderLine(m, words), fonts.caption, contentWidth - 24, 1), y,
                   contentWidth);
 
     if (m.replyToGUID) {
         if (auto reply = thread.replies.find(*m.replyToGUID); reply != thread.replies.end()) {
             Element e;
             e.part = Part::reply;
-            e.text = TranscriptTexts::replyHeading(reply->second);
-            e.tooltip = TranscriptTexts::replyTooltip(reply->second);
-            e.layout = layoutOf(TranscriptTexts::replyQuote(reply->second), fonts.captionItalic);
+            e.text = TranscriptTexts::replyHeading(reply->second, words);
+            e.tooltip = TranscriptTexts::replyTooltip(reply->second, words);
+            e.layout = layoutOf(TranscriptTexts::replyQuote(reply->second, words), fonts.captionItalic);
             const double inner = contentWidth - 24 - 8;
             const QSizeF quote = wrap(*e.layout, std::max(1.0, inner), 2);
             const QFontMetricsF headingMetrics(fonts.caption2Medium);
@@ -238,7 +239,7 @@ void TranscriptRow::layOutMessage(const MessageThread& thread, int width, const 
     }
 
     if (m.isUnsent()) {
-        Element e = textElement(Part::unsent, TranscriptTexts::unsentNote(m), fonts.bodyItalic, bubbleWidth - 24, 0);
+        Element e = textElement(Part::unsent, TranscriptTexts::unsentNote(m, words), fonts.bodyItalic, bubbleWidth - 24, 0);
         e.rect.setHeight(e.rect.height() + 14);
         e.layoutOffset = QPointF(12, 7);
         e.tooltip = TranscriptTexts::unsentTooltip();
@@ -247,11 +248,11 @@ void TranscriptRow::layOutMessage(const MessageThread& thread, int width, const 
         Element e = bubble(PlainText::fromUtf8(m.text), false, fonts, bubbleWidth, find);
         if (!m.reactions.empty()) y += badgeRoom;
         const double next = place(std::move(e), y, contentWidth);
-        if (!m.reactions.empty()) elements_.push_back(badgeFor(m.reactions, elements_.back().rect, fonts));
+        if (!m.reactions.empty()) elements_.push_back(badgeFor(m.reactions, elements_.back().rect, fonts, words));
         y = next;
     }
 
-    if (m.appKind) y = place(bubble(TranscriptTexts::appBubble(m), true, fonts, bubbleWidth, nullptr), y, contentWidth);
+    if (m.appKind) y = place(bubble(TranscriptTexts::appBubble(m, words), true, fonts, bubbleWidth, nullptr), y, contentWidth);
 
     for (size_t i = 0; i < m.attachments.size(); ++i) {
         const Attachment& a = m.attachments[i];
@@ -264,14 +265,14 @@ void TranscriptRow::layOutMessage(const MessageThread& thread, int width, const 
             if (e.picture) pictureSize = e.picture->size();
             const QSize size = TranscriptTexts::tileSize(pictureSize);
             e.rect = QRectF(0, 0, size.width(), size.height());
-            e.tooltip = TranscriptTexts::tileTooltip(a);
+            e.tooltip = TranscriptTexts::tileTooltip(a, words);
             if (a.kind == AttachmentKind::video) e.text = TranscriptTexts::videoBadge(Thumbnails::shared().duration(a));
         } else {
             e.part = Part::fileRow;
             const std::optional<double> seconds =
                 a.kind == AttachmentKind::audio && a.isAvailable ? Thumbnails::shared().duration(a) : std::nullopt;
             e.text = TranscriptTexts::fileRowTitle(a);
-            e.detail = TranscriptTexts::fileRowDetail(a, seconds);
+            e.detail = TranscriptTexts::fileRowDetail(a, seconds, words);
             e.tooltip = TranscriptTexts::fileRowTooltip(a);
             e.fill = me_ ? TranscriptPalette::bubbleMe() : TranscriptPalette::bubbleThem();
             const QFontMetricsF title(fonts.body), detail(fonts.caption);
@@ -282,11 +283,11 @@ void TranscriptRow::layOutMessage(const MessageThread& thread, int width, const 
         const bool carriesBadge = i == 0 && m.text.empty() && !m.reactions.empty();
         if (carriesBadge) y += badgeRoom;
         const double next = place(std::move(e), y, contentWidth);
-        if (carriesBadge) elements_.push_back(badgeFor(m.reactions, elements_.back().rect, fonts));
+        if (carriesBadge) elements_.push_back(badgeFor(m.reactions, elements_.back().rect, fonts, words));
         y = next;
     }
 
-    if (const QString notes = TranscriptTexts::notesLine(m); !notes.isEmpty()) {
+    if (const QString notes = TranscriptTexts::notesLine(m, words); !notes.isEmpty()) {
         Element e = textElement(Part::notes, notes, fonts.caption2, contentWidth - 24, 0);
         e.tooltip = TranscriptTexts::notesTooltip(m);
         y = place(std::move(e), y, contentWidth);

@@ -25,6 +25,7 @@
 
 namespace quirewell {
 
+class ExportText;
 class ThreadFind;
 
 class TranscriptRow {
@@ -42,9 +43,10 @@ public:
         QUrl link;            // a link under the point, inside a bubble
     };
 
-    // Lays the item out at `width`, with find highlights from `find` (may be null).
+    // Lays the item out at `width` with the interface's words, with find
+    // highlights from `find` (may be null).
     TranscriptRow(const ThreadItem& item, const MessageThread& thread, int width, const Fonts& fonts,
-                  const ThreadFind* find);
+                  const ExportText& words, const ThreadFind* find);
 
     int height() const { return height_; }
     const Message* message() const { return item_.kind == ThreadItem::Kind::message ? item_.message : nullptr; }
@@ -80,11 +82,13 @@ private:
     };
 
     void layOutTime(int width, const Fonts& fonts);
-    void layOutEvent(int width, const Fonts& fonts);
-    void layOutMessage(const MessageThread& thread, int width, const Fonts& fonts, const ThreadFind* find);
+    void layOutEvent(int width, const Fonts& fonts, const ExportText& words);
+    void layOutMessage(const MessageThread& thread, int width, const Fonts& fonts, const ExportText& words,
+                       const ThreadFind* find);
     double place(Element element, double y, double contentWidth);
     Element bubble(const QString& text, bool italic, const Fonts& fonts, double maxWidth, const ThreadFind* find);
-    Element badgeFor(const std::vector<Reaction>& reactions, const QRectF& anchor, const Fonts& fonts) const;
+    Element badgeFor(const std::vector<Reaction>& reactions, const QRectF& anchor, const Fonts& fonts,
+                     const ExportText& words) const;
     void paintElement(QPainter& painter, const Element& element) const;
 
     ThreadItem item_;

@@ -16,25 +16,25 @@ namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("Transcript", text); }
 
-QString word(ExportText::Key key) { return PlainText::fromUtf8(std::string(ExportText::interface().text(key))); }
+QString word(const ExportText& words, ExportText::Key key) { return PlainText::fromUtf8(std::string(words.text(key))); }
 
 const QString dot = QStringLiteral(" · ");
 
 }  // namespace
 
-QString senderLine(const Message& message) {
+QString senderLine(const Message& message, const ExportText& words) {
     if (message.sender) return PlainText::fromUtf8(message.sender->displayName());
-    return word(ExportText::Key::unknown);
+    return word(words, ExportText::Key::unknown);
 }
 
-QString eventSentence(const Message& message) {
+QString eventSentence(const Message& message, const ExportText& words) {
     if (!message.conversationEvent) return {};
-    return PlainText::fromUtf8(message.conversationEvent->text(ExportText::interface()));
+    return PlainText::fromUtf8(message.conversationEvent->text(words));
 }
 
-QString unsentNote(const Message& message) {
+QString unsentNote(const Message& message, const ExportText& words) {
     if (message.isFromMe) return tr("You unsent a message");
-    const QString name = message.sender ? PlainText::fromUtf8(message.sender->displayName()) : word(ExportText::Key::someone);
+    const QString name = message.sender ? PlainText::fromUtf8(message.sender->displayName()) : word(words, ExportText::Key::someone);
     return tr("%1 unsent a message").arg(name);
 }
 
@@ -42,11 +42,11 @@ QString unsentTooltip() {
     return tr("Messages doesn't keep the text of an unsent message. Exports show that it was unsent, by whom and when.");
 }
 
-QString notesLine(const Message& message) {
+QString notesLine(const Message& message, const ExportText& words) {
     QStringList parts;
     if (message.isEdited()) parts << tr("Edited");
     if (message.effect)
-        parts << tr("Sent with %1").arg(PlainText::fromUtf8(ExportText::interface().effect(*message.effect)));
+        parts << tr("Sent with %1").arg(PlainText::fromUtf8(words.effect(*message.effect)));
     return parts.join(dot);
 }
 
@@ -61,9 +61,9 @@ QString notesTooltip(const Message& message) {
     return {};
 }
 
-QString appBubble(const Message& message) {
+QString appBubble(const Message& message, const ExportText& words) {
     if (!message.appKind) return {};
-    return PlainText::fromUtf8(ExportText::interface().appKind(*message.appKind));
+    return PlainText::fromUtf8(words.appKind(*message.appKind));
 }
 
 QString badgeText(const std::vector<Reaction>& reactions) {
@@ -72,27 +72,27 @@ QString badgeText(const std::vector<Reaction>& reactions) {
     return text;
 }
 
-QString badgeTooltip(const std::vector<Reaction>& reactions) {
+QString badgeTooltip(const std::vector<Reaction>& reactions, const ExportText& words) {
     QStringList entries;
     for (const Reaction& reaction : reactions) {
         QString who;
-        if (reaction.isFromMe) who = word(ExportText::Key::you);
+        if (reaction.isFromMe) who = word(words, ExportText::Key::you);
         else if (reaction.sender) who = PlainText::fromUtf8(reaction.sender->displayName());
         entries << PlainText::fromUtf8(reaction.emoji) + QLatin1Char(' ') + who;
     }
     return entries.join(QStringLiteral(", "));
 }
 
-QString replyHeading(const MessageThread::ReplyContext& reply) {
-    return tr("Reply to %1").arg(PlainText::fromUtf8(reply.sender(ExportText::interface())));
+QString replyHeading(const MessageThread::ReplyContext& reply, const ExportText& words) {
+    return tr("Reply to %1").arg(PlainText::fromUtf8(reply.sender(words)));
 }
 
-QString replyQuote(const MessageThread::ReplyContext& reply) {
-    return PlainText::fromUtf8(reply.text(ExportText::interface()));
+QString replyQuote(const MessageThread::ReplyContext& reply, const ExportText& words) {
+    return PlainText::fromUtf8(reply.text(words));
 }
 
-QString replyTooltip(const MessageThread::ReplyContext& reply) {
-    return tr("A reply to this earlier message from %1").arg(PlainText::fromUtf8(reply.sender(ExportText::interface())));
+QString replyTooltip(const MessageThread::ReplyContext& reply, const ExportText& words) {
+    return tr("A reply to this earlier message from %1").arg(PlainText::fromUtf8(reply.sender(words)));
 }
 
 QString exactTime(const Message& message) {
@@ -110,10 +110,10 @@ QSize tileSize(std::optional<QSize> picture) {
     return {int(std::round(picture->width() * scale)), int(std::round(picture->height() * scale))};
 }
 
-QString tileTooltip(const Attachment& attachment) {
+QString tileTooltip(const Attachment& attachment, const ExportText& words) {
     return tr("%1 · %2 — double-click to open")
         .arg(PlainText::fromUtf8(attachment.name),
-             PlainText::fromUtf8(Formats::bytes(attachment.byteCount, ExportText::interface())));
+             PlainText::fromUtf8(Formats::bytes(attachment.byteCount, words)));
 }
 
 QString videoBadge(std::optional<double> seconds) {
@@ -130,9 +130,9 @@ QString fileRowTitle(const Attachment& attachment) {
     return PlainText::fromUtf8(attachment.name);
 }
 
-QString fileRowDetail(const Attachment& attachment, std::optional<double> seconds) {
+QString fileRowDetail(const Attachment& attachment, std::optional<double> seconds, const ExportText& words) {
     if (!attachment.isAvailable) return tr("Not on this Mac — in iCloud only");
-    const QString size = PlainText::fromUtf8(Formats::bytes(attachment.byteCount, ExportText::interface()));
+    const QString size = PlainText::fromUtf8(Formats::bytes(attachment.byteCount, words));
     if (attachment.kind == AttachmentKind::audio && seconds) return PlainText::fromUtf8(Formats::duration(*seconds)) + dot + size;
     return size;
 }

@@ -146,7 +146,7 @@ void Tour::start() {
 void Tour::generated(uint64_t generation, bool succeeded) {
     if (generation != generation_ || !step_ || !folder_) return;
     if (!succeeded) return end();
-    sample_ = AppModel::makeSample(folder_->path(), this);
+    sample_ = AppModel::makeSample(folder_->path(), this, {.language = Translations::language().toStdString()});
     watchSample();
     emit changed();
 }
@@ -188,7 +188,7 @@ void Tour::show(ExportLayout layout) {
     pageCount_ = 0;
     const ExportOptions options = ExportJob::options(
         layout, bookTitle_, coverPhoto_, sample_->meName(),
-        AppDefaults::store().string(SettingsReaders::Keys::paper), sample_->timeZone(), AppModel::exportLocale(), now());
+        AppDefaults::store().string(SettingsReaders::Keys::paper), sample_->timeZone(), sample_->exportLocale(), now());
     const fs::path file = folder_->path() / ("Tour-" + std::string(layout.raw()) + ".pdf");
     ++rendersStarted_;
     QThreadPool::globalInstance()->start(

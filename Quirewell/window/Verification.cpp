@@ -31,7 +31,7 @@ void start(AppModel& model, const QString& pdfPath) {
     QWidget* window = QApplication::activeWindow();
     for (QWidget* top : QApplication::topLevelWidgets())
         if (!window && top->objectName() == "main") window = top;
-    auto* sheet = new VerifySheet(window);
+    auto* sheet = new VerifySheet(model.words(), window);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<AppModel> target(&model);
     QObject::connect(sheet, &VerifySheet::verifyAnother, sheet, [sheet, target] {

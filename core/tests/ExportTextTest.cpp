@@ -159,7 +159,6 @@ TEST(ExportText, InterfaceLocale) {
 TEST(ExportText, SharedInstancesAndSiteLink) {
     EXPECT_EQ(ExportText::english().language, ExportLanguage::en);
     EXPECT_EQ(ExportText::english().locale.identifier(), "en_US");
-    EXPECT_EQ(&ExportText::interface(), &ExportText::interface());
     EXPECT_EQ(ExportText::siteLink("html"), "https://quirewell.app/?ref=html");
 }
 

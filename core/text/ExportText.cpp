@@ -7,7 +7,6 @@
 
 #include "core/base/Utf8.h"
 #include "core/text/ExportTextTables.h"
-#include "core/text/InterfaceStrings.h"
 
 namespace quirewell {
 
@@ -221,18 +220,6 @@ std::string ExportText::siteLink(std::string_view ref) { return "https://" + std
 const ExportText& ExportText::english() {
     static const ExportText words(ExportLanguage::en, Locale("en_US"));
     return words;
-}
-
-const ExportText& ExportText::interface() {
-    static const ExportText words = [] {
-        Locale locale = interfaceLocale();
-        return ExportText(ExportLanguage(locale), locale);
-    }();
-    return words;
-}
-
-Locale ExportText::interfaceLocale() {
-    return interfaceLocale(InterfaceStrings::preferredLocalization(), Locale::current());
 }
 
 Locale ExportText::interfaceLocale(std::string_view preferredLocalization, const Locale& current) {

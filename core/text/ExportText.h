@@ -176,10 +176,8 @@ public:
     static std::string siteLink(std::string_view ref);
 
     static const ExportText& english();
-    // The interface's words, made on first use and kept for the life of the process.
-    static const ExportText& interface();
-    static Locale interfaceLocale();
-    // The interface locale for an app localization and a current locale.
+    // The interface locale for an app localization and a current locale; the
+    // application makes its interface's words with it once and passes them on.
     static Locale interfaceLocale(std::string_view preferredLocalization, const Locale& current);
 };
 
