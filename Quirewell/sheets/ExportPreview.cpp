@@ -6,6 +6,7 @@
 
 #include "core/export/AttachmentMedia.h"
 #include "core/export/CSVExporter.h"
+#include "core/export/ExportFiles.h"
 #include "core/pdf/PDFRenderer.h"
 #include "core/platform/PdfPages.h"
 
@@ -113,9 +114,13 @@ std::optional<ExportPreview::Preview> ExportPreview::render(const MessageThread&
         preview.bytes = static_cast<int64_t>(output.data.size());
         break;
     }
-    case ExportFormat::csv:
-        preview.bytes = static_cast<int64_t>(CSVExporter::exportThread(thread, options, AttachmentMedia::shared()).size());
+    case ExportFormat::csv: {
+        // Counted as it is made, never held whole.
+        ExportFiles::Sink counted([](std::string_view) {});
+        CSVExporter::write(thread, options, AttachmentMedia::shared(), counted);
+        preview.bytes = static_cast<int64_t>(counted.bytes());
         break;
+    }
     case ExportFormat::html:
         preview.bytes = htmlEstimate(thread);
         preview.estimate = true;

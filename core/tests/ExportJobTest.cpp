@@ -214,6 +214,12 @@ TEST_F(ExportJobs, AFileMadeInChunksIsWrittenWholeOrNotAtAll) {
     EXPECT_EQ(test::readFile(folder / "b.html"), whole);
     EXPECT_THROW(ExportFiles::createFile(folder / "c.html", maker(lines - 1)), std::runtime_error);
     EXPECT_EQ(names(folder), (std::set<std::string>{"a.csv", "b.html"}));
+
+    // A sink that only counts (the size a preview shows) counts every byte.
+    ExportFiles::Sink counted([](std::string_view) {});
+    maker(never)(counted);
+    counted.put("end");
+    EXPECT_EQ(counted.bytes(), whole.size() + 3);
 }
 
 TEST_F(ExportJobs, TheStoresAreNeverADestination) {
