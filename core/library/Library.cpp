@@ -251,7 +251,7 @@ MessageThread Library::build(const Conversation& conversation, const DateRange& 
     const auto attachments = database_->attachments(conversation.chatIDs, startRaw, endRaw);
 
     // A thread has few senders: each is looked up once.
-    std::unordered_map<int64_t, std::optional<Participant>> people;
+    std::unordered_map<int64_t, Boxed<Participant>> people;
     const ThreadBuilder::ParticipantLookup lookup = [&](int64_t id) {
         auto it = people.find(id);
         if (it == people.end()) it = people.emplace(id, participant(id, names)).first;

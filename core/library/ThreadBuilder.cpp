@@ -165,7 +165,8 @@ bool buildMessage(Message& m, MessageRow& row,
     return m.isEvent() || !showsNothing;
 }
 
-void applyReaction(ReactionTally& tally, const MessageRow& row, const ReactionCode& code,
+template <class Row>
+void applyReaction(ReactionTally& tally, const Row& row, const ReactionCode& code,
                    const std::optional<Participant>& sender) {
     if (!code.adds) {
         tally.remove(row.isFromMe, sender, code.kind);
@@ -211,7 +212,7 @@ Builder::~Builder() {
         if (batch->done.valid()) batch->done.wait();
 }
 
-std::optional<Participant> Builder::sharedParticipant(int64_t handleID) {
+Boxed<Participant> Builder::sharedParticipant(int64_t handleID) {
     std::lock_guard lock(participantMutex_);
     return participant_(handleID);
 }
@@ -221,7 +222,8 @@ void Builder::build(MessageRow& row, const MessagesDatabase::RowOrder& order, Bu
                     const PathResolver& resolve, const FileTest& fileExists) {
     if (isReactionRow(row)) {
         into.reactionOrders.push_back(order);
-        into.reactionRows.push_back(std::move(row));
+        into.reactionRows.push_back(ReactionRow{row.id, std::move(*row.associatedGUID), std::move(row.associatedEmoji),
+                                                row.associatedType, row.handleID, row.date, row.isFromMe});
     } else if (buildMessage(into.messages.emplace_back(), row, attachments, participant, resolve, fileExists)) {
         into.messageOrders.push_back(order);
     } else {
@@ -257,7 +259,7 @@ void Builder::add(MessagesDatabase::StoredRows&& rows) {
     Batch* job = batch.get();
     job->done = pool_->submit([this, job] {
         // A thread has few senders: each batch asks the shared lookup once per sender.
-        std::unordered_map<int64_t, std::optional<Participant>> people;
+        std::unordered_map<int64_t, Boxed<Participant>> people;
         const ParticipantLookup lookup = [&](int64_t id) {
             auto it = people.find(id);
             if (it == people.end()) it = people.emplace(id, sharedParticipant(id)).first;
@@ -294,7 +296,7 @@ std::vector<Message> Builder::finish() {
     if (ordered_) {
         MessagesDatabase::arrange(built_.messages, built_.messageOrders, [](const Message& m) { return m.id; });
         MessagesDatabase::arrange(built_.reactionRows, built_.reactionOrders,
-                                  [](const MessageRow& row) { return row.id; });
+                                  [](const ReactionRow& row) { return row.id; });
     }
     built_.messageOrders = {};
     built_.reactionOrders = {};
@@ -302,17 +304,18 @@ std::vector<Message> Builder::finish() {
         // Only the reactions' targets are looked for: the last message with a
         // target's GUID takes its reactions.
         std::unordered_map<std::string_view, size_t> positionOfGUID;
-        for (const MessageRow& row : built_.reactionRows)
-            if (!row.associatedGUID->empty()) positionOfGUID.try_emplace(reactionTarget(*row.associatedGUID), SIZE_MAX);
+        for (const ReactionRow& row : built_.reactionRows)
+            if (!row.associatedGUID.empty()) positionOfGUID.try_emplace(reactionTarget(row.associatedGUID), SIZE_MAX);
         for (size_t i = 0; i < built_.messages.size(); ++i)
             if (auto it = positionOfGUID.find(built_.messages[i].guid); it != positionOfGUID.end()) it->second = i;
         std::unordered_map<size_t, ReactionTally> tallies;
-        for (const MessageRow& row : built_.reactionRows) {
+        for (const ReactionRow& row : built_.reactionRows) {
             const auto code = reactionCode(row.associatedType);
-            if (row.associatedGUID->empty()) continue;
-            const auto found = positionOfGUID.find(reactionTarget(*row.associatedGUID));
+            if (row.associatedGUID.empty()) continue;
+            const auto found = positionOfGUID.find(reactionTarget(row.associatedGUID));
             if (found->second == SIZE_MAX) continue;
-            const std::optional<Participant> sender = row.isFromMe ? std::nullopt : participant_(row.handleID);
+            const std::optional<Participant> sender =
+                row.isFromMe ? std::nullopt : participant_(row.handleID).optional();
             applyReaction(tallies[found->second], row, *code, sender);
         }
         for (auto& [position, tally] : tallies) built_.messages[position].reactions = tally.take();

@@ -21,7 +21,8 @@
 
 namespace quirewell::ThreadBuilder {
 
-using ParticipantLookup = std::function<std::optional<Participant>(int64_t handleID)>;
+// Boxed, so that the messages of one sender can share one participant.
+using ParticipantLookup = std::function<Boxed<Participant>(int64_t handleID)>;
 using PathResolver = std::function<std::optional<std::string>(const std::optional<std::string>& filename)>;
 using FileTest = std::function<bool(const std::string& path)>;
 
@@ -48,7 +49,10 @@ public:
     Builder(const Builder&) = delete;
     Builder& operator=(const Builder&) = delete;
 
-    void reserve(size_t messages) { built_.messages.reserve(messages); }
+    void reserve(size_t messages) {
+        built_.messages.reserve(messages);
+        built_.messageOrders.reserve(messages);
+    }
     void add(MessagesDatabase::MessageRow&& row, const MessagesDatabase::RowOrder& order);
     // Rows in row order.
     void add(MessagesDatabase::MessageRow&& row);
@@ -58,11 +62,21 @@ public:
     std::vector<Message> finish();
 
 private:
+    // What finish() needs of a reaction row.
+    struct ReactionRow {
+        int64_t id = 0;
+        std::string associatedGUID;
+        std::optional<std::string> associatedEmoji;
+        int64_t associatedType = 0;
+        int64_t handleID = 0;
+        int64_t date = 0;
+        bool isFromMe = false;
+    };
     // What rows become: messages and reaction rows, each with its order.
     struct Built {
         std::vector<Message> messages;
         std::vector<MessagesDatabase::RowOrder> messageOrders;
-        std::vector<MessagesDatabase::MessageRow> reactionRows;
+        std::vector<ReactionRow> reactionRows;
         std::vector<MessagesDatabase::RowOrder> reactionOrders;
     };
     struct Batch;
@@ -70,7 +84,7 @@ private:
                       const AttachmentRows& attachments, const ParticipantLookup& participant,
                       const PathResolver& resolve, const FileTest& fileExists);
     void takeOldest();
-    std::optional<Participant> sharedParticipant(int64_t handleID);
+    Boxed<Participant> sharedParticipant(int64_t handleID);
 
     const AttachmentRows& attachments_;
     ParticipantLookup participant_;

@@ -25,7 +25,7 @@ BlockRef entry(const Message& message, const Attachment& file, int64_t number, c
         {PageText::make(dates.full.string(message.date), digits, Ink::secondary), 128}};
 
     AttributedText lines = PageText::make(file.name + " · " + words.bytes(file.byteCount) + " · " +
-                                              senderName(message.isFromMe, message.sender, input.options, words),
+                                              senderName(message.isFromMe, message.sender.optional(), input.options, words),
                                           Font::system(8.5), Ink::text, 1.0);
     const auto hash = input.fingerprint.attachmentHashes.find(file.guid);
     const bool hashed = hash != input.fingerprint.attachmentHashes.end() && !hash->second.empty();

@@ -225,7 +225,7 @@ std::vector<BlockRef> blocks(const RenderInput& input, double contentWidth) {
                 std::move(parts), gutter, rowBottom, false, false));
             continue;
         }
-        const std::string name = senderName(message.isFromMe, message.sender, input.options, words);
+        const std::string name = senderName(message.isFromMe, message.sender.optional(), input.options, words);
         std::vector<BlockRef> parts = messageParts(message, name, attachmentCounter, columnWidth, input, dates, words);
         out.push_back(
             ColumnRow::make(std::vector<ColumnRow::Column>{{std::move(time), timeColumn},

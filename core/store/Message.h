@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "core/base/Boxed.h"
+#include "core/base/BoxedVector.h"
 #include "core/base/Date.h"
 #include "core/store/Conversation.h"
 
@@ -92,6 +94,8 @@ struct ConversationEvent {
     bool operator==(const ConversationEvent& other) const;
 };
 
+// Rarely set members are boxed, so that a thread of half a million messages
+// stays small; they read like optionals and vectors.
 struct Message {
     int64_t id = 0;
     std::string guid;
@@ -99,23 +103,23 @@ struct Message {
     Date date;
     std::optional<Date> dateRead;
     std::optional<Date> dateDelivered;
-    bool isFromMe = false;
-    std::optional<Participant> sender;
+    Boxed<Participant> sender;
     std::string service;
-    std::optional<std::string> subject;
+    Boxed<std::string> subject;
     std::string text;
-    std::vector<std::string> links;
-    std::vector<Attachment> attachments;
-    std::vector<Reaction> reactions;
-    std::optional<Date> editedAt;
-    std::vector<EditVersion> editHistory;
-    std::optional<Date> unsentAt;
-    std::optional<std::string> replyToGUID;
-    std::optional<std::string> effect;
-    std::optional<std::string> appKind;
-    std::optional<ConversationEvent> conversationEvent;
-    bool isAudioMessage = false;
+    BoxedVector<std::string> links;
+    BoxedVector<Attachment> attachments;
+    BoxedVector<Reaction> reactions;
+    Boxed<Date> editedAt;
+    BoxedVector<EditVersion> editHistory;
+    Boxed<Date> unsentAt;
+    Boxed<std::string> replyToGUID;
+    Boxed<std::string> effect;
+    Boxed<std::string> appKind;
+    Boxed<ConversationEvent> conversationEvent;
     int64_t chatID = 0;
+    bool isFromMe = false;
+    bool isAudioMessage = false;
 
     bool isEvent() const { return conversationEvent.has_value(); }
     bool isUnsent() const { return unsentAt.has_value(); }

@@ -97,7 +97,7 @@ TEST(Fingerprint, EveryShownFactChangesItAndNoOtherDoes) {
     const std::vector<std::pair<const char*, Edit>> changing = {
         {"text", [](Message& m) { m.text += "!"; }},
         {"service", [](Message& m) { m.service = "SMS"; }},
-        {"sender address", [](Message& m) { m.sender->address = "+15555550199"; }},
+        {"sender address", [](Message& m) { m.sender = Participant{"+15555550199", m.sender->name}; }},
         {"date", [](Message& m) { m.date = m.date.adding(0.001); }},
         {"from me", [](Message& m) { m.isFromMe = true; }},
         {"subject", [](Message& m) { m.subject = "Hi"; }},
@@ -115,7 +115,7 @@ TEST(Fingerprint, EveryShownFactChangesItAndNoOtherDoes) {
         {"links", [](Message& m) { m.links = {"https://example.com"}; }},
         {"read date", [](Message& m) { m.dateRead = m.date; }},
         {"row id", [](Message& m) { m.id = 99; }},
-        {"sender name", [](Message& m) { m.sender->name = "Other"; }},
+        {"sender name", [](Message& m) { m.sender = Participant{m.sender->address, "Other"}; }},
         {"chat id", [](Message& m) { m.chatID = 7; }},
         {"reaction kind", [](Message& m) { m.reactions[0].kind = ReactionKind::emoji; }},
     };

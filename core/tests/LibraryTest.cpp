@@ -291,14 +291,15 @@ std::string described(const MessageThread& thread) {
     const auto person = [&](const std::optional<Participant>& p) { return p ? p->address + optional(p->name) : "-"; };
     for (const Message& m : thread.messages) {
         add(std::to_string(m.id), m.guid, std::to_string(m.rawDate), date(m.date), date(m.dateRead),
-            date(m.dateDelivered), m.isFromMe ? "me" : person(m.sender), m.service, optional(m.subject), m.text);
+            date(m.dateDelivered), m.isFromMe ? "me" : person(m.sender.optional()), m.service, optional(m.subject.optional()), m.text);
         for (const std::string& link : m.links) add(link);
         for (const Attachment& a : m.attachments)
             add(a.guid, optional(a.path), a.name, optional(a.mimeType), std::to_string(a.byteCount),
                 a.isAvailable ? "on" : "off");
         for (const Reaction& r : m.reactions) add(r.emoji, r.isFromMe ? "me" : person(r.sender), date(r.date));
         for (const EditVersion& v : m.editHistory) add(v.text, date(v.date));
-        add(date(m.editedAt), date(m.unsentAt), optional(m.replyToGUID), optional(m.effect), optional(m.appKind),
+        add(date(m.editedAt.optional()), date(m.unsentAt.optional()), optional(m.replyToGUID.optional()),
+            optional(m.effect.optional()), optional(m.appKind.optional()),
             m.conversationEvent ? m.conversationEvent->text(ExportText::english()) : "-",
             m.isAudioMessage ? "audio" : "", std::to_string(m.chatID), "\n");
     }
