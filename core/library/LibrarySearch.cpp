@@ -61,15 +61,15 @@ using RowIDRange = MessagesDatabase::RowIDRange;
 
 // How many ranges the messages are read in: one on the caller's thread, and on
 // a pool several per worker, so a worker slowed by the rest of the machine holds
-// up no more than a small part, and never more than 65,536 ROWIDs each, so that
-// a stop is seen soon.
+// up no more than a small part, and more for a large store, so that a stop is
+// seen soon; never so many that ROWIDs far apart make a range per few rows.
 std::vector<RowIDRange> scanRanges(MessagesDatabase& database, size_t workers) {
     if (workers == 0) return {RowIDRange{}};
     const auto bounds = database.messageRowIDBounds();
     if (!bounds) return {RowIDRange{}};
     const uint64_t span = static_cast<uint64_t>(bounds->second) - static_cast<uint64_t>(bounds->first);
     constexpr uint64_t rowIDsPerRange = 65536;
-    const uint64_t wanted = std::max<uint64_t>(4 * workers, span / rowIDsPerRange);
+    const uint64_t wanted = std::max<uint64_t>(4 * workers, std::min<uint64_t>(span / rowIDsPerRange, 64 * workers));
     const uint64_t count = std::clamp<uint64_t>(wanted, 1, std::max<uint64_t>(span, 1));
     const uint64_t step = span / count;
     std::vector<RowIDRange> ranges(count);

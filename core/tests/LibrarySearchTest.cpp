@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "core/library/Library.h"
@@ -184,6 +185,20 @@ TEST(LibrarySearch, TheSameIndexOnOneThreadAndOnAPool) {
             EXPECT_EQ(pooled.search(SearchQuery(query)), reference.search(SearchQuery(query))) << query;
     }
     EXPECT_EQ(reference.search(SearchQuery("note")).size(), 2u);
+}
+
+TEST(LibrarySearch, ROWIDsAtTheEndsOfTheirRangeIndexLikeOnOneThread) {
+    TempDir dir;
+    TextStore store(dir);
+    const int64_t a = store.chat();
+    for (const int64_t rowID : {std::numeric_limits<int64_t>::min(), int64_t{-5}, int64_t{7},
+                                std::numeric_limits<int64_t>::max()})
+        store.message({a}, "note " + std::to_string(rowID), raw(1), rowID);
+    const std::vector<Conversation> listed = {conversation("person:a", {a})};
+    const LibrarySearch reference(store.path(), listed, {}, 0);
+    ASSERT_EQ(reference.index().size(), 4u);
+    const LibrarySearch pooled(store.path(), listed, {}, 2);
+    EXPECT_EQ(pooled.index().bytes(), reference.index().bytes());
 }
 
 TEST(LibrarySearch, UnreadableTextsLeaveHitsWithoutExcerpts) {
