@@ -32,6 +32,7 @@ struct AppModel::Loaded {
     std::shared_ptr<Library> library;
     std::shared_ptr<const std::vector<Conversation>> conversations;
     bool contactsEmpty = false;
+    std::vector<ContactsBook::Unreadable> unreadableContacts;
     std::optional<State> failure;
     bool probeFailed = false;  // an access-watch probe that found nothing to load
 };
@@ -93,11 +94,8 @@ std::shared_ptr<AppModel> AppModel::makeSample(const std::filesystem::path& fold
 std::shared_ptr<AppModel> AppModel::current() { return currentModel(); }
 
 AppModel::Stores AppModel::stores(const std::optional<std::filesystem::path>& folder) {
-    if (!folder) {
-        StoreFolder home = StoreFolder::home();
-        return {std::move(home.messages), std::move(home.contacts)};
-    }
-    return {*folder / "Messages" / "chat.db", {*folder / "AddressBook" / "AddressBook-v22.abcddb"}};
+    StoreFolder found = folder ? StoreFolder::at(*folder) : StoreFolder::home();
+    return {std::move(found.messages), std::move(found.contacts)};
 }
 
 AppModel::Loaded AppModel::openLibrary(StoreAccess& access, const Stores& stores, ExportLanguage language) {
@@ -109,6 +107,7 @@ AppModel::Loaded AppModel::openLibrary(StoreAccess& access, const Stores& stores
         outcome.library = std::make_shared<Library>(std::move(database), contacts, language);
         outcome.conversations = outcome.library->conversations();
         outcome.contactsEmpty = contacts->isEmpty();
+        outcome.unreadableContacts = contacts->unreadable();
     } catch (const MessagesDatabase::Failure& failure) {
         outcome.failure = stateOf(failure);
     } catch (const std::exception& error) {
@@ -119,8 +118,8 @@ AppModel::Loaded AppModel::openLibrary(StoreAccess& access, const Stores& stores
 
 void AppModel::load() {
     ++pendingLoads_;
-    queue_->send([access = services_.store, stores = stores(folder_), language = words_.language, link = link_] {
-        Loaded outcome = openLibrary(*access, stores, language);
+    queue_->send([access = services_.store, folder = folder_, language = words_.language, link = link_] {
+        Loaded outcome = openLibrary(*access, stores(folder), language);
         link->post([outcome = std::move(outcome)](AppModel& model) mutable { model.loaded(std::move(outcome)); });
     });
 }
@@ -136,6 +135,7 @@ void AppModel::loaded(Loaded outcome) {
     }
     releaseOn(*queue_, std::exchange(library_, outcome.library));
     setConversations(outcome.conversations);
+    setUnreadableContacts(std::move(outcome.unreadableContacts));
     setState(State::ready());
     indexMessages();
     accessTimer_.stop();
@@ -153,7 +153,8 @@ void AppModel::watchForAccess() { accessTimer_.start(); }
 void AppModel::accessTick() {
     if (state_.kind != State::Kind::noAccess || pendingLoads_ > 0) return;
     ++pendingLoads_;
-    queue_->send([access = services_.store, stores = stores(folder_), language = words_.language, link = link_] {
+    queue_->send([access = services_.store, folder = folder_, language = words_.language, link = link_] {
+        const Stores stores = AppModel::stores(folder);
         Loaded outcome;
         try {
             if (!access->isReadable(stores.messages)) throw MessagesDatabase::Failure::noAccess();
@@ -234,6 +235,12 @@ void AppModel::setReloadFailure(std::string failure) {
     if (reloadFailure_ == failure) return;
     reloadFailure_ = std::move(failure);
     notify(&AppModel::reloadFailureChanged);
+}
+
+void AppModel::setUnreadableContacts(std::vector<ContactsBook::Unreadable> unreadable) {
+    if (unreadableContacts_ == unreadable) return;
+    unreadableContacts_ = std::move(unreadable);
+    notify(&AppModel::unreadableContactsChanged);
 }
 
 void AppModel::setShowExport(bool shown) {

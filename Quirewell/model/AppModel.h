@@ -37,6 +37,7 @@
 #include "core/library/LibrarySearch.h"
 #include "core/export/ExportOptions.h"
 #include "core/library/MessageThread.h"
+#include "core/store/ContactsBook.h"
 #include "core/platform/Locale.h"
 #include "core/platform/TimeZone.h"
 #include "core/text/ExportText.h"
@@ -142,6 +143,9 @@ public:
     // Why the last reload failed; "" after a successful one. The list on screen
     // is the one before the failure.
     const std::string& reloadFailure() const { return reloadFailure_; }
+    // The address books the last successful load could not read; people they
+    // would have named show by their addresses.
+    const std::vector<ContactsBook::Unreadable>& unreadableContacts() const { return unreadableContacts_; }
 
     void setSelection(std::set<std::string> selection);
     void setSearch(const std::string& search);
@@ -221,7 +225,8 @@ public:
     Locale exportLocale() const;
     std::optional<std::string> otherExportLanguage() const;
 
-    // The store locations of a folder, or of the user's own stores without one.
+    // The store locations of a folder, or of the user's own stores without one;
+    // only the address books that exist.
     struct Stores {
         std::filesystem::path messages;
         std::vector<std::filesystem::path> contacts;
@@ -246,6 +251,7 @@ signals:
     void verifyingChanged();
     void verifyResultChanged();
     void reloadFailureChanged();
+    void unreadableContactsChanged();
     void changed();
 
 private:
@@ -281,6 +287,7 @@ private:
     void setThreadRows(std::shared_ptr<const ThreadRows> rows);
     void setThreadLoading(bool loading);
     void setReloadFailure(std::string failure);
+    void setUnreadableContacts(std::vector<ContactsBook::Unreadable> unreadable);
     void setVerifying(bool verifying);
     void setVerifyResult(std::shared_ptr<const VerifyResult> result);
     void notify(void (AppModel::*signal)());
@@ -309,6 +316,7 @@ private:
     bool verifying_ = false;
     std::shared_ptr<const VerifyResult> verifyResult_;
     std::string reloadFailure_;
+    std::vector<ContactsBook::Unreadable> unreadableContacts_;
 
     // Plain.
     ExportText words_;

@@ -11,10 +11,12 @@
 #include <gtest/gtest.h>
 
 #include "Quirewell/app/Relaunch.h"
+#include "Quirewell/app/Translations.h"
 #include "Quirewell/tests/support/QtTestSupport.h"
 #include "Quirewell/tests/support/WindowTestSupport.h"
 #include "Quirewell/tour/Tour.h"
 #include "Quirewell/window/AccessView.h"
+#include "Quirewell/window/ContactsBanner.h"
 #include "Quirewell/window/MainWindow.h"
 #include "Quirewell/window/PdfDrop.h"
 #include "Quirewell/window/ReloadBanner.h"
@@ -138,6 +140,34 @@ TEST(MainWindow, FailedReloadShowsBannerOverTheBrowserWhichStays) {
     EXPECT_TRUE(text->text().endsWith("disk I/O error <b>x</b>"));
     banner->setFailure({});
     EXPECT_FALSE(banner->isVisible());
+}
+
+// Without an address book, or with a readable one, nothing is unreadable; an
+// address book that is not a database says so over the browser.
+TEST(MainWindow, AnUnreadableAddressBookShowsItsBannerOverTheBrowser) {
+    const test::SampleCopy broken;
+    test::writeFile(broken.path() / "AddressBook" / "AddressBook-v22.abcddb", "not an address book");
+    for (const std::filesystem::path& folder : {test::youngLibrary(), test::sampleLibrary(), broken.path()}) {
+        const bool unreadable = folder == broken.path();
+        Tour tour;
+        auto model = test::mainModel(folder);
+        MainWindow window(*model, tour);
+        window.show();
+        ASSERT_EQ(window.screen(), Screen::browser) << folder;
+        ASSERT_EQ(model->unreadableContacts().size(), unreadable ? 1u : 0u) << folder;
+        auto* banner = window.findChild<ContactsBanner*>();
+        ASSERT_TRUE(banner);
+        EXPECT_EQ(banner->isVisible(), unreadable) << folder;
+        if (!unreadable) continue;
+        EXPECT_EQ(model->unreadableContacts()[0].location, broken.path() / "AddressBook" / "AddressBook-v22.abcddb");
+        auto* text = window.findChild<QLabel*>("unreadableContactsText");
+        EXPECT_TRUE(text->text().startsWith("Quirewell couldn't read your contacts")) << text->text().toStdString();
+        Translations::use("es");
+        test::spin(50);  // the change of language arrives as an event
+        EXPECT_TRUE(text->text().startsWith("Quirewell no ha podido leer tus contactos")) << text->text().toStdString();
+        Translations::use("en");
+        test::spin(50);
+    }
 }
 
 QMimeData* files(const QStringList& paths) {

@@ -15,6 +15,7 @@
 #include "Quirewell/tour/Tour.h"
 #include "Quirewell/window/AccessView.h"
 #include "Quirewell/window/MainWindow.h"
+#include "core/tests/support/TestSupport.h"
 
 namespace quirewell {
 namespace {
@@ -30,10 +31,12 @@ TEST(WindowSnapshots, EveryStateInBothSchemesAndThreeLanguages) {
         AppModel::Services services;
         bool wait;
     };
+    const test::SampleCopy unreadableContacts;
+    test::writeFile(unreadableContacts.path() / "AddressBook" / "AddressBook-v22.abcddb", "not an address book");
     const std::vector<Case> cases{
         {"loading", test::missingLibrary(), {}, false}, {"access", test::sampleLibrary(), refused, true},
         {"missing", test::missingLibrary(), {}, true},  {"failed", test::sampleLibrary(), failing, true},
-        {"browser", test::sampleLibrary(), {}, true},
+        {"browser", test::sampleLibrary(), {}, true}, {"contacts", unreadableContacts.path(), {}, true},
     };
     for (const char* language : {"en", "es", "pt"}) {
         Translations::use(language);

@@ -512,6 +512,13 @@
     </message>
 </context>
 <context>
+    <name>quirewell::ContactsBanner</name>
+    <message>
+        <source>Quirewell couldn&apos;t read your contacts, so some people show as phone numbers or e-mail addresses instead of names.</source>
+        <translation>Quirewell no ha podido leer tus contactos, así que algunas personas aparecen con su número de teléfono o su correo en lugar de su nombre.</translation>
+    </message>
+</context>
+<context>
     <name>quirewell::ShortHistoryBanner</name>
     <message>
         <source>Missing older ones?</source>

@@ -512,6 +512,13 @@
     </message>
 </context>
 <context>
+    <name>quirewell::ContactsBanner</name>
+    <message>
+        <source>Quirewell couldn&apos;t read your contacts, so some people show as phone numbers or e-mail addresses instead of names.</source>
+        <translation>O Quirewell não conseguiu ler seus contatos, por isso algumas pessoas aparecem com o número de telefone ou o e-mail em vez do nome.</translation>
+    </message>
+</context>
+<context>
     <name>quirewell::ShortHistoryBanner</name>
     <message>
         <source>Missing older ones?</source>

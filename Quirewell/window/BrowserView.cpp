@@ -6,6 +6,7 @@
 #include "Quirewell/detail/DetailPane.h"
 #include "Quirewell/sidebar/SidebarView.h"
 #include "Quirewell/tour/TourCards.h"
+#include "Quirewell/window/ContactsBanner.h"
 #include "Quirewell/window/ReloadBanner.h"
 
 namespace quirewell {
@@ -15,6 +16,7 @@ BrowserView::BrowserView(AppModel& model, Tour& tour, QWidget* parent) : QWidget
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(new ReloadBanner(model));
+    layout->addWidget(new ContactsBanner(model));
     splitter_ = new QSplitter(Qt::Horizontal);
     splitter_->setChildrenCollapsible(false);
     auto* sidebar = new SidebarView(model);
