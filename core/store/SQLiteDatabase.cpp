@@ -43,37 +43,34 @@ bool containsCaseInsensitive(std::string_view haystack, std::string_view needle)
 
 // MARK: Failure
 
-SQLiteDatabase::Failure SQLiteDatabase::Failure::open(std::string path, int32_t code, std::string message) {
-    Failure f;
-    f.kind = Kind::open;
+namespace {
+
+SQLiteDatabase::Failure makeFailure(SQLiteDatabase::Failure::Kind kind, std::string path, int32_t code,
+                                    std::string message) {
+    SQLiteDatabase::Failure f;
+    f.kind = kind;
     f.path = std::move(path);
     f.code = code;
     f.message = std::move(message);
     return f;
 }
 
+}  // namespace
+
+SQLiteDatabase::Failure SQLiteDatabase::Failure::open(std::string path, int32_t code, std::string message) {
+    return makeFailure(Kind::open, std::move(path), code, std::move(message));
+}
+
 SQLiteDatabase::Failure SQLiteDatabase::Failure::prepare(std::string text, int32_t code) {
-    Failure f;
-    f.kind = Kind::prepare;
-    f.code = code;
-    f.message = std::move(text);
-    return f;
+    return makeFailure(Kind::prepare, {}, code, std::move(text));
 }
 
 SQLiteDatabase::Failure SQLiteDatabase::Failure::step(std::string text, int32_t code) {
-    Failure f;
-    f.kind = Kind::step;
-    f.code = code;
-    f.message = std::move(text);
-    return f;
+    return makeFailure(Kind::step, {}, code, std::move(text));
 }
 
 SQLiteDatabase::Failure SQLiteDatabase::Failure::bind(std::string text, int32_t code) {
-    Failure f;
-    f.kind = Kind::bind;
-    f.code = code;
-    f.message = std::move(text);
-    return f;
+    return makeFailure(Kind::bind, {}, code, std::move(text));
 }
 
 bool SQLiteDatabase::Failure::isBusy() const { return (code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED; }
