@@ -119,8 +119,9 @@ bool install(const CrashIdentity& identity) {
 void refreshImages() {
     if (!published.load()) return;
     // A handler on another thread may still be reading the texts replaced, so
-    // they are never freed; they stay listed here rather than unreachable.
-    static std::vector<const CrashLogTexts*> replaced;
+    // they are never freed; they stay listed here rather than unreachable. The
+    // list itself is never destroyed, so it still holds them after exit begins.
+    static auto& replaced = *new std::vector<const CrashLogTexts*>;
     replaced.push_back(published.exchange(new CrashLogTexts(
         CrashLogTexts::make(installedIdentity, SystemFacts::current(), LoadedImages::current()))));
 }

@@ -161,6 +161,33 @@ TEST_F(CrashCaptureTest, ANameIsNeverTakenTwiceInEitherFolder) {
                                             "Quirewell-2023-11-14-221320-3.ips"}));
 }
 
+// A child that ends normally, so that a leak check at exit (in a sanitized
+// build) sees every texts object made, published or not, replaced or not.
+TEST_F(CrashCaptureTest, TextsMadeStayReachableOrAreFreedUpToAnOrdinaryExit) {
+    std::ofstream(state / "file") << "";
+    const struct {
+        const char* name;
+        fs::path stateHome;
+        int refreshes;
+    } cases[] = {
+        {"published, then replaced twice", state, 2},
+        {"never published: its folder cannot be made", state / "file", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pid_t child = fork();
+        if (child == 0) {
+            setenv("XDG_STATE_HOME", c.stateHome.c_str(), 1);
+            CrashCapture::install(identity);
+            for (int i = 0; i < c.refreshes; ++i) CrashCapture::refreshImages();
+            std::exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+}
+
 TEST(CrashLogWriterTest, TimesAreWrittenInUtcAndReadBack) {
     const struct {
         int64_t seconds;
