@@ -1,6 +1,7 @@
 #include "core/base/Sha256.h"
 
 #include <fcntl.h>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <unistd.h>
 
@@ -10,6 +11,14 @@
 #include <vector>
 
 namespace quirewell::Sha256 {
+namespace {
+
+// OpenSSL loads its configuration on first use and keeps an error state for the
+// thread that did it. Loading it while the process starts, on the main thread,
+// keeps that state off worker threads, which may still be running at exit.
+[[maybe_unused]] const bool configurationLoaded = OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr) == 1;
+
+}  // namespace
 
 struct Hasher::Context {
     EVP_MD_CTX* ctx = nullptr;
