@@ -54,7 +54,7 @@ struct FakeJobs {
         ExportFormat format = ExportFormat::pdf;
         std::filesystem::path to;
         ExportOptions options;
-        std::shared_ptr<std::promise<int>> release;  // 0 returns, 1 throws a failure
+        std::shared_ptr<std::promise<int>> release;  // 0 returns, 1 throws a failure, 2 ends stopped
         std::function<bool()> stop;
     };
     std::mutex mutex;
@@ -74,8 +74,9 @@ struct FakeJobs {
                 calls.push_back({format, to, options, release, run.stop});
             }
             if (run.progress) run.progress(0.5);
-            if (waiting.get() == 1)
-                throw ExportFiles::Failure(ExportFiles::Failure::Kind::noSpace, "raw system text");
+            const int end = waiting.get();
+            if (end == 1) throw ExportFiles::Failure(ExportFiles::Failure::Kind::noSpace, "raw system text");
+            if (end == 2) throw ExportFiles::Failure(ExportFiles::Failure::Kind::stopped, "raw system text");
             return fakeResult(to);
         };
         services.chooseDestination = [this](QWidget*, ExportFormat format, bool batch, int size, const QString& name) {
@@ -138,9 +139,16 @@ TEST_F(SheetFixture, PhasesFollowTheRunAndCancelDetachesTheOldRun) {
     sheet->findChild<QPushButton*>("tryAgain")->click();
     EXPECT_EQ(sheet->phase().kind, Kind::choose);
 
+    // A run that ends stopped goes back to the choices, never to a failure.
     sheet->start();
     ASSERT_TRUE(waitUntil([&] { return jobs.count() == 3; }));
-    jobs.call(2).release->set_value(0);
+    jobs.call(2).release->set_value(2);
+    ASSERT_TRUE(waitUntil([&] { return sheet->phase().kind == Kind::choose; }));
+    EXPECT_TRUE(sheet->phase().message.isEmpty());
+
+    sheet->start();
+    ASSERT_TRUE(waitUntil([&] { return jobs.count() == 4; }));
+    jobs.call(3).release->set_value(0);
     ASSERT_TRUE(waitUntil([&] { return sheet->phase().kind == Kind::done; }));
     EXPECT_EQ(sheet->phase().result->url, *jobs.destination);
 }
