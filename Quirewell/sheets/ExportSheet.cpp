@@ -246,11 +246,9 @@ std::optional<std::string> ExportSheet::chosenCover() const {
     return cover_.chosen();
 }
 
-// Paper::name() would speak the environment's language; the sheet speaks the model's.
 QString ExportSheet::paperName() const {
     const Paper paper = Paper::fromRaw(AppDefaults::store().string(Keys::paper)).value_or(Paper::forCurrentRegion());
-    if (paper != Paper::letter) return QStringLiteral("A4");
-    return PlainText::fromUtf8(InterfaceStrings::text("US Letter", model_.words().language.raw()));
+    return PlainText::fromUtf8(paper.name(model_.words().language.raw()));
 }
 
 QString ExportSheet::previewKey() const {

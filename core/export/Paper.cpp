@@ -17,7 +17,9 @@ std::string_view Paper::raw() const { return value_ == letter ? "letter" : "a4";
 
 Paper::Size Paper::size() const { return value_ == letter ? Size{612, 792} : Size{595.28, 841.89}; }
 
-std::string Paper::name() const { return value_ == letter ? InterfaceStrings::text("US Letter") : "A4"; }
+std::string Paper::name(std::string_view localization) const {
+    return value_ == letter ? InterfaceStrings::text("US Letter", localization) : "A4";
+}
 
 Paper Paper::forCurrentRegion() { return forRegion(Locale::current().regionCode()); }
 

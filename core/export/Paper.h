@@ -26,8 +26,9 @@ public:
     std::string_view raw() const;
 
     Size size() const;
-    // "A4" in every language; letter's name is the interface's word for "US Letter".
-    std::string name() const;
+    // "A4" in every language; letter's name is the word for "US Letter" in the
+    // localization ("en", "es" or "pt") the caller shows it in.
+    std::string name(std::string_view localization) const;
 
     // Letter in the sixteen regions that use it, and when the current locale has
     // no region; A4 everywhere else. The current locale is read on every call.

@@ -59,13 +59,15 @@ TEST(Paper, SizesNamesAndRawValues) {
     EXPECT_EQ(Paper::fromRaw("A4"), std::nullopt);
     EXPECT_EQ(Paper(Paper::letter).raw(), "letter");
     {
-        EnvironmentLocale locale("pt_BR.UTF-8");
-        EXPECT_EQ(Paper(Paper::letter).name(), "Carta EUA");
-        EXPECT_EQ(Paper(Paper::a4).name(), "A4");
+        // The caller's localization, never the environment's.
+        EnvironmentLocale locale("C");
+        EXPECT_EQ(Paper(Paper::letter).name("pt"), "Carta EUA");
+        EXPECT_EQ(Paper(Paper::letter).name("es"), "Carta EE. UU.");
+        EXPECT_EQ(Paper(Paper::a4).name("pt"), "A4");
     }
     {
-        EnvironmentLocale locale("C");
-        EXPECT_EQ(Paper(Paper::letter).name(), "US Letter");
+        EnvironmentLocale locale("pt_BR.UTF-8");
+        EXPECT_EQ(Paper(Paper::letter).name("en"), "US Letter");
     }
     EXPECT_EQ(InterfaceStrings::text("Attachment", "es"), "Archivo adjunto");
     EXPECT_EQ(InterfaceStrings::text("Attachment", "pt"), "Anexo");

@@ -88,8 +88,6 @@ std::string preferredLocalization() {
     return "en";
 }
 
-std::string text(std::string_view english) { return text(english, preferredLocalization()); }
-
 std::string text(std::string_view english, std::string_view localization) {
     for (const Entry& entry : entries) {
         if (entry.english != english) continue;

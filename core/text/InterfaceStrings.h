@@ -13,9 +13,8 @@ namespace quirewell::InterfaceStrings {
 // (LC_ALL, LC_MESSAGES, LANG): "es", "pt" or "en". Read on every call.
 std::string preferredLocalization();
 
-// The word in the interface's localization; an English text without a
-// translation comes back unchanged.
-std::string text(std::string_view english);
+// The word in a localization; an English text without a translation comes
+// back unchanged.
 std::string text(std::string_view english, std::string_view localization);
 
 // The word with its placeholders ("%@" for a text, "%lld" for a number, both
