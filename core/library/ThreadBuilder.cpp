@@ -285,7 +285,13 @@ void Builder::takeOldest() {
     const auto append = [](auto& to, auto& from) {
         to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
     };
-    append(built_.messages, batch->built.messages);
+    // Past what was reserved, batches wait whole, so that the messages are
+    // moved once, into a vector of the right size, rather than at each growth.
+    std::vector<Message>& messages = batch->built.messages;
+    if (waiting_.empty() && built_.messages.capacity() - built_.messages.size() >= messages.size())
+        append(built_.messages, messages);
+    else
+        waiting_.push_back(std::move(messages));
     append(built_.messageOrders, batch->built.messageOrders);
     append(built_.reactionRows, batch->built.reactionRows);
     append(built_.reactionOrders, batch->built.reactionOrders);
@@ -293,6 +299,17 @@ void Builder::takeOldest() {
 
 std::vector<Message> Builder::finish() {
     while (!onPool_.empty()) takeOldest();
+    if (!waiting_.empty()) {
+        size_t count = built_.messages.size();
+        for (const auto& messages : waiting_) count += messages.size();
+        built_.messages.reserve(count);
+        for (auto& messages : waiting_) {
+            built_.messages.insert(built_.messages.end(), std::make_move_iterator(messages.begin()),
+                                   std::make_move_iterator(messages.end()));
+            messages = {};
+        }
+        waiting_ = {};
+    }
     if (ordered_) {
         MessagesDatabase::arrange(built_.messages, built_.messageOrders, [](const Message& m) { return m.id; });
         MessagesDatabase::arrange(built_.reactionRows, built_.reactionOrders,

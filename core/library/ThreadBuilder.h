@@ -96,6 +96,7 @@ private:
     int64_t added_ = 0;
     bool ordered_ = false;
     Built built_;
+    std::vector<std::vector<Message>> waiting_;  // batches' messages beyond built_.messages's room
 };
 
 // English name of a send effect, from the last component of its identifier.

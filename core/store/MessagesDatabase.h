@@ -195,6 +195,7 @@ public:
         };
         class Columns;
         void add(const Statement& s, const RowOrder& order);
+        void reserve(size_t rows, size_t bytes);
 
         std::vector<Column> columns_;
         std::string bytes_;

@@ -318,12 +318,18 @@ void MessagesDatabase::forEachMessageBatch(const std::vector<int64_t>& chatIDs, 
     // With one row of at most SQLite's largest value beyond it, a batch's
     // offsets stay within 32 bits.
     constexpr size_t batchBytes = size_t{1} << 28;
+    // Each batch is given room for as many rows and bytes as the one before,
+    // rather than growing there row by row.
+    const size_t reservedRows = std::min<size_t>(rowsPerBatch, 4096);
     StoredRows rows;
+    rows.reserve(reservedRows, 0);
     forEachMessageStatement(chatIDs, startRaw, endRaw, [&](const Statement& s, const RowOrder& order) {
         rows.add(s, order);
         if (rows.size() < rowsPerBatch && rows.bytes() < batchBytes) return;
+        const size_t bytes = rows.bytes();
         visit(std::move(rows));
         rows = StoredRows();
+        rows.reserve(reservedRows, bytes);
     });
     if (rows.size() > 0) visit(std::move(rows));
 }
@@ -383,6 +389,12 @@ void MessagesDatabase::StoredRows::add(const Statement& s, const RowOrder& order
         stored.length = static_cast<int32_t>(bytes->size());
         bytes_.append(*bytes);
     }
+}
+
+void MessagesDatabase::StoredRows::reserve(size_t rows, size_t bytes) {
+    orders_.reserve(rows);
+    columns_.reserve(rows * messageColumnCount);
+    bytes_.reserve(bytes);
 }
 
 MessagesDatabase::MessageRow MessagesDatabase::StoredRows::row(size_t i) const { return messageRow(Columns(*this, i)); }
