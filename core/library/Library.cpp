@@ -248,7 +248,8 @@ MessageThread Library::build(const Conversation& conversation, const DateRange& 
 
     const auto startRaw = rawBound(range.start);
     const auto endRaw = rawBound(range.end);
-    const auto attachments = database_->attachments(conversation.chatIDs, startRaw, endRaw);
+    const MessagesDatabase::RangePlan plan = database_->plan(conversation.chatIDs, startRaw, endRaw);
+    const auto attachments = database_->attachments(conversation.chatIDs, startRaw, endRaw, &plan);
 
     // A thread has few senders: each is looked up once.
     std::unordered_map<int64_t, Boxed<Participant>> people;
@@ -275,7 +276,8 @@ MessageThread Library::build(const Conversation& conversation, const DateRange& 
                                        control.throwIfStopped();
                                        control.report(0.9 * std::min(1.0, static_cast<double>(rows) / expected));
                                        builder.add(std::move(batch));
-                                   });
+                                   },
+                                   &plan);
     control.throwIfStopped();
     thread.messages = builder.finish();
 

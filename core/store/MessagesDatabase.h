@@ -202,10 +202,27 @@ public:
         std::vector<RowOrder> orders_;
     };
     using BatchVisitor = std::function<void(StoredRows&& rows)>;
+
+private:
+    enum class Driver { chats, dates, attachments };
+
+public:
+    // Which table the message and the attachment reads of one range are
+    // driven from, decided once for both from counts of the rows each way
+    // visits. Every way gives the same rows.
+    class RangePlan {
+    private:
+        friend class MessagesDatabase;
+        Driver messages = Driver::chats;
+        Driver attachments = Driver::chats;
+    };
+    RangePlan plan(const std::vector<int64_t>& chatIDs, std::optional<int64_t> startRaw,
+                   std::optional<int64_t> endRaw);
     // forEachMessage's rows in batches of up to `rowsPerBatch` (fewer where
-    // their texts and blobs pass 256 MiB).
+    // their texts and blobs pass 256 MiB). Without a plan, one is made.
     void forEachMessageBatch(const std::vector<int64_t>& chatIDs, std::optional<int64_t> startRaw,
-                             std::optional<int64_t> endRaw, size_t rowsPerBatch, const BatchVisitor& visit);
+                             std::optional<int64_t> endRaw, size_t rowsPerBatch, const BatchVisitor& visit,
+                             const RangePlan* plan = nullptr);
     // The messages with these GUIDs, read in batches of 400 and ordered by date
     // within each batch.
     std::vector<MessageRow> messages(const std::vector<std::string>& guids);
@@ -213,7 +230,8 @@ public:
     // same arguments, keyed by message ROWID, each list by attachment ROWID.
     std::unordered_map<int64_t, std::vector<AttachmentRow>> attachments(const std::vector<int64_t>& chatIDs,
                                                                         std::optional<int64_t> startRaw = {},
-                                                                        std::optional<int64_t> endRaw = {});
+                                                                        std::optional<int64_t> endRaw = {},
+                                                                        const RangePlan* plan = nullptr);
 
     // Calls `visit` once per searchable message and chat (not reactions, not
     // items of types 1 to 3, not unsent), with the text as shown; messages with
@@ -266,14 +284,13 @@ private:
     // forEachMessage's statement at each of its rows.
     void forEachMessageStatement(const std::vector<int64_t>& chatIDs, std::optional<int64_t> startRaw,
                                  std::optional<int64_t> endRaw,
-                                 const std::function<void(const Statement&, const RowOrder&)>& visit);
+                                 const std::function<void(const Statement&, const RowOrder&)>& visit,
+                                 const RangePlan* plan = nullptr);
     std::string messageSelect(const std::string& from, const std::string& filter) const;
     // The conditions of a searchable message, each starting with " AND ".
     std::string searchableFilter() const;
-    // Which table a chat query is best driven from.
-    enum class Driver { chats, dates, attachments };
-    Driver driver(const std::vector<int64_t>& chatIDs, std::optional<int64_t> startRaw,
-                  std::optional<int64_t> endRaw, bool attachmentsToo);
+    RangePlan plan(const std::vector<int64_t>& chatIDs, std::optional<int64_t> startRaw,
+                   std::optional<int64_t> endRaw, bool forMessages, bool forAttachments);
     // Whether every message date is a number, so that sorting rows by their
     // numeric date gives the store's own order; needs an index on the date.
     bool datesAreNumbers();

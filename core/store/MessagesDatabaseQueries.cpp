@@ -278,7 +278,7 @@ std::vector<MessagesDatabase::MessageRow> MessagesDatabase::messages(const std::
 
 void MessagesDatabase::forEachMessageStatement(
     const std::vector<int64_t>& chatIDs, std::optional<int64_t> startRaw, std::optional<int64_t> endRaw,
-    const std::function<void(const Statement&, const RowOrder&)>& visit) {
+    const std::function<void(const Statement&, const RowOrder&)>& visit, const RangePlan* plan) {
     if (chatIDs.empty()) return;
     std::vector<SQLValue> values;
     std::string filter = rangeFilter(chatIDs, startRaw, endRaw, values);
@@ -297,7 +297,8 @@ void MessagesDatabase::forEachMessageStatement(
     // unsorted, each with its place. A narrow range of a large chat is read
     // through the date index.
     std::string from = byChat;
-    if ((startRaw || endRaw) && driver(chatIDs, startRaw, endRaw, false) == Driver::dates) {
+    if ((startRaw || endRaw) &&
+        (plan ? *plan : this->plan(chatIDs, startRaw, endRaw, true, false)).messages == Driver::dates) {
         from = "message m CROSS JOIN chat_message_join j ON m.ROWID = j.message_id";
         filter += " AND " + dateNarrowing(startRaw, endRaw, values);
     }
@@ -314,7 +315,7 @@ void MessagesDatabase::forEachMessage(const std::vector<int64_t>& chatIDs, std::
 
 void MessagesDatabase::forEachMessageBatch(const std::vector<int64_t>& chatIDs, std::optional<int64_t> startRaw,
                                            std::optional<int64_t> endRaw, size_t rowsPerBatch,
-                                           const BatchVisitor& visit) {
+                                           const BatchVisitor& visit, const RangePlan* plan) {
     // With one row of at most SQLite's largest value beyond it, a batch's
     // offsets stay within 32 bits.
     constexpr size_t batchBytes = size_t{1} << 28;
@@ -330,7 +331,7 @@ void MessagesDatabase::forEachMessageBatch(const std::vector<int64_t>& chatIDs, 
         visit(std::move(rows));
         rows = StoredRows();
         rows.reserve(reservedRows, bytes);
-    });
+    }, plan);
     if (rows.size() > 0) visit(std::move(rows));
 }
 
@@ -417,29 +418,44 @@ bool MessagesDatabase::datesAreNumbers() {
     return !odd.step();
 }
 
-MessagesDatabase::Driver MessagesDatabase::driver(const std::vector<int64_t>& chatIDs, std::optional<int64_t> startRaw,
-                                                  std::optional<int64_t> endRaw, bool attachmentsToo) {
-    // Rows each plan visits: every row of the chats; or, per row of the range
+MessagesDatabase::RangePlan MessagesDatabase::plan(const std::vector<int64_t>& chatIDs,
+                                                   std::optional<int64_t> startRaw, std::optional<int64_t> endRaw) {
+    return plan(chatIDs, startRaw, endRaw, true, !attachmentColumns_.empty());
+}
+
+MessagesDatabase::RangePlan MessagesDatabase::plan(const std::vector<int64_t>& chatIDs,
+                                                   std::optional<int64_t> startRaw, std::optional<int64_t> endRaw,
+                                                   bool forMessages, bool forAttachments) {
+    // Rows each way visits: every row of the chats; or, per row of the range
     // or per attachment, one look-up in each chat. Counts stop early: only the
     // smaller side matters.
     constexpr int64_t countLimit = 1 << 20;
     const int64_t perRow = 1 + static_cast<int64_t>(chatIDs.size());
-    Driver best = Driver::chats;
-    int64_t bestRows = INT64_MAX;
-    if (attachmentsToo) {
-        bestRows = countUpTo(*db_, "SELECT 1 FROM message_attachment_join", {}, countLimit) * perRow;
-        best = Driver::attachments;
-    }
+    struct Choice {
+        Driver driver = Driver::chats;
+        int64_t rows = INT64_MAX;
+    };
+    Choice messages, attachments;
+    if (forAttachments)
+        attachments = {Driver::attachments,
+                       countUpTo(*db_, "SELECT 1 FROM message_attachment_join", {}, countLimit) * perRow};
     if ((startRaw || endRaw) && hasDateIndex()) {
         std::vector<SQLValue> values;
         const std::string narrowing = dateNarrowing(startRaw, endRaw, values);
         const int64_t dateRows = countUpTo(*db_, "SELECT 1 FROM message m WHERE " + narrowing, values, countLimit) * perRow;
-        if (dateRows < bestRows) best = Driver::dates, bestRows = dateRows;
+        if (forMessages) messages = {Driver::dates, dateRows};
+        if (dateRows < attachments.rows) attachments = {Driver::dates, dateRows};
     }
-    if (best == Driver::chats) return best;
+    RangePlan plan;
+    const int64_t most = std::max(messages.driver == Driver::chats ? 0 : messages.rows,
+                                  attachments.driver == Driver::chats ? 0 : attachments.rows);
+    if (most == 0) return plan;
     const std::string chats = "j.chat_id IN (" + joinedDecimal(chatIDs, 0, chatIDs.size()) + ")";
-    const int64_t chatRows = countUpTo(*db_, "SELECT 1 FROM chat_message_join j WHERE " + chats, {}, bestRows + 1);
-    return chatRows <= bestRows ? Driver::chats : best;
+    const int64_t chatRows = countUpTo(*db_, "SELECT 1 FROM chat_message_join j WHERE " + chats, {}, most + 1);
+    const auto decided = [&](const Choice& choice) { return chatRows <= choice.rows ? Driver::chats : choice.driver; };
+    plan.messages = decided(messages);
+    plan.attachments = decided(attachments);
+    return plan;
 }
 
 std::vector<MessagesDatabase::MessageRow> MessagesDatabase::messages(const std::vector<std::string>& guids) {
@@ -504,7 +520,8 @@ std::string MessagesDatabase::messageSelect(const std::string& from, const std::
 }
 
 std::unordered_map<int64_t, std::vector<MessagesDatabase::AttachmentRow>> MessagesDatabase::attachments(
-    const std::vector<int64_t>& chatIDs, std::optional<int64_t> startRaw, std::optional<int64_t> endRaw) {
+    const std::vector<int64_t>& chatIDs, std::optional<int64_t> startRaw, std::optional<int64_t> endRaw,
+    const RangePlan* plan) {
     std::unordered_map<int64_t, std::vector<AttachmentRow>> out;
     if (chatIDs.empty() || attachmentColumns_.empty()) return out;
     std::vector<SQLValue> values;
@@ -513,7 +530,7 @@ std::unordered_map<int64_t, std::vector<MessagesDatabase::AttachmentRow>> Messag
     std::string from =
         "message_attachment_join x\nJOIN attachment a ON a.ROWID = x.attachment_id\nJOIN chat_message_join j ON "
         "j.message_id = x.message_id\nJOIN message m ON m.ROWID = x.message_id";
-    switch (driver(chatIDs, startRaw, endRaw, true)) {
+    switch ((plan ? *plan : this->plan(chatIDs, startRaw, endRaw, false, true)).attachments) {
         case Driver::chats:
             break;
         case Driver::attachments:
