@@ -297,6 +297,30 @@ void Builder::takeOldest() {
     append(built_.reactionOrders, batch->built.reactionOrders);
 }
 
+void Builder::placeTargets(std::unordered_map<std::string_view, size_t>& positionOfGUID) const {
+    // On a pool, parts of the messages are looked through at once, and their
+    // finds applied in the parts' order, so the last message still wins.
+    const std::vector<Message>& messages = built_.messages;
+    const size_t parts = pool_ ? pool_->workers() : 1;
+    std::vector<std::vector<std::pair<std::unordered_map<std::string_view, size_t>::iterator, size_t>>> found(parts);
+    const auto look = [&](size_t part) {
+        const size_t from = messages.size() * part / parts, to = messages.size() * (part + 1) / parts;
+        for (size_t i = from; i < to; ++i)
+            if (auto it = positionOfGUID.find(messages[i].guid); it != positionOfGUID.end())
+                found[part].emplace_back(it, i);
+    };
+    if (parts == 1) {
+        look(0);
+    } else {
+        std::vector<std::future<void>> done;
+        for (size_t part = 0; part < parts; ++part) done.push_back(pool_->submit([&look, part] { look(part); }));
+        for (auto& part : done) part.wait();
+        for (auto& part : done) part.get();
+    }
+    for (const auto& part : found)
+        for (const auto& [target, position] : part) target->second = position;
+}
+
 std::vector<Message> Builder::finish() {
     while (!onPool_.empty()) takeOldest();
     if (!waiting_.empty()) {
@@ -323,8 +347,7 @@ std::vector<Message> Builder::finish() {
         std::unordered_map<std::string_view, size_t> positionOfGUID;
         for (const ReactionRow& row : built_.reactionRows)
             if (!row.associatedGUID.empty()) positionOfGUID.try_emplace(reactionTarget(row.associatedGUID), SIZE_MAX);
-        for (size_t i = 0; i < built_.messages.size(); ++i)
-            if (auto it = positionOfGUID.find(built_.messages[i].guid); it != positionOfGUID.end()) it->second = i;
+        placeTargets(positionOfGUID);
         std::unordered_map<size_t, ReactionTally> tallies;
         for (const ReactionRow& row : built_.reactionRows) {
             const auto code = reactionCode(row.associatedType);

@@ -84,6 +84,8 @@ private:
                       const AttachmentRows& attachments, const ParticipantLookup& participant,
                       const PathResolver& resolve, const FileTest& fileExists);
     void takeOldest();
+    // Each target's position: the last message with its GUID.
+    void placeTargets(std::unordered_map<std::string_view, size_t>& positionOfGUID) const;
     Boxed<Participant> sharedParticipant(int64_t handleID);
 
     const AttachmentRows& attachments_;

@@ -119,6 +119,24 @@ TEST(ThreadBuilder, RowsInAnyOrderArePlacedByTheirOrder) {
     EXPECT_EQ(emojis(placed[0]), (std::vector<std::string>{"\u2764\uFE0F"}));
 }
 
+// Two messages with one GUID lie in different parts of the search for
+// reaction targets on a pool; the later still takes the reactions.
+TEST(ThreadBuilder, TheLastMessageWithATargetsGUIDTakesItsReactionsOnAPool) {
+    std::vector<MessageRow> rows;
+    for (int64_t id = 1; id <= 40; ++id) rows.push_back(row(id, "m" + std::to_string(id)));
+    rows[2].guid = rows[34].guid = "DUP";
+    rows.push_back(reaction(41, "DUP", 2001));
+    const ThreadBuilder::AttachmentRows none;
+    WorkerPool pool(4);
+    ThreadBuilder::Builder builder(none, lookup, resolve, exists, &pool);
+    for (const MessageRow& r : rows) builder.add(MessageRow(r));
+    const std::vector<Message> placed = builder.finish();
+    ASSERT_EQ(placed.size(), 40u);
+    EXPECT_TRUE(placed[2].reactions.empty());
+    EXPECT_EQ(emojis(placed[34]), (std::vector<std::string>{"\U0001F44D"}));
+    EXPECT_EQ(placed, build(rows));
+}
+
 TEST(ThreadBuilder, ReactionRowWithoutTargetIsAnOrdinaryRow) {
     MessageRow r = row(2, "");
     r.associatedType = 2001;  // no associated GUID
