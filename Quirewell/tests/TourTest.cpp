@@ -14,6 +14,7 @@
 #include "Quirewell/tests/support/TourTestSupport.h"
 #include "Quirewell/tests/support/WindowTestSupport.h"
 #include "Quirewell/tour/Tour.h"
+#include "Quirewell/window/MainWindow.h"
 
 namespace quirewell {
 namespace {
@@ -284,6 +285,25 @@ TEST_F(TourSteps, AReleasedSampleLivesToTheNextTurnOrGoesWithItsTour) {
     // A posted event that held the model would free it while the application
     // tears down its event lists, and hang there.
     EXPECT_TRUE(sample.isNull()) << "nothing outlives the tour";
+}
+
+// The window replaces the sample's screen later than the tour lets the sample
+// go (a deferred deletion); until then its cards and thumbnails still reach
+// into the model.
+TEST_F(TourSteps, TheSamplesScreenKeepsItsModelUntilTheScreenIsGone) {
+    Tour tour(nullptr, test::tourServices(temporary.path()));
+    MainWindow window(*main, tour);
+    tour.start();
+    ASSERT_TRUE(test::sampleShown(tour));
+    ASSERT_TRUE(waitUntil([&] { return window.screen() == MainWindow::Screen::browser; }));
+    QPointer<QWidget> screen = window.screenWidget();
+    QPointer<AppModel> sample = tour.sample();
+    tour.end();
+    test::spin(50);
+    ASSERT_FALSE(screen.isNull()) << "the old screen is deleted later";
+    EXPECT_FALSE(sample.isNull()) << "its screen still refers to it";
+    delete screen.data();
+    EXPECT_TRUE(sample.isNull());
 }
 
 TEST(TourStep, RawValuesAndTheirSteps) {

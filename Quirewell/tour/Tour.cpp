@@ -243,10 +243,29 @@ void Tour::cleanUp() {
     emit changed();
 }
 
-// The screens of the sample still refer to it until the window has replaced
-// them, so the model goes once the events of this change are handled. The
-// posted call holds no model: one freed while the application itself is torn
-// down would wait for ever on the lock of the very event list being cleared.
+namespace {
+
+// Holds a sample's model as the last child of what refers to it, so the model
+// goes after everything else that object owns.
+class SampleKeeper : public QObject {
+public:
+    SampleKeeper(std::shared_ptr<AppModel> model, QObject& holder) : QObject(&holder), model_(std::move(model)) {}
+
+private:
+    std::shared_ptr<AppModel> model_;
+};
+
+}  // namespace
+
+void Tour::keepSampleFor(QObject& holder) const {
+    if (sample_) new SampleKeeper(sample_, holder);
+}
+
+// The tour's own hold on the sample ends once the events of this change are
+// handled; the window's screens keep theirs (keepSampleFor) until they are
+// destroyed. The posted call holds no model: one freed while the application
+// itself is torn down would wait for ever on the lock of the very event list
+// being cleared.
 void Tour::releaseSample() {
     if (!sample_) return;
     released_.push_back(std::move(sample_));

@@ -77,6 +77,10 @@ public:
     // The sample while the step is sample, export or pages; the window and the
     // menus act on it instead of the main model.
     AppModel* activeSample() const;
+    // The sample's model lives at least as long as `holder`: a screen or sheet
+    // made for the sample refers to it until the window has destroyed it, which
+    // can be well after the tour has let the sample go.
+    void keepSampleFor(QObject& holder) const;
     ExportLayout shown() const { return shown_; }
     const std::vector<TourPage>& pages() const { return pages_; }
     int pageCount() const { return pageCount_; }

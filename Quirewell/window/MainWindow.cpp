@@ -82,6 +82,7 @@ void MainWindow::presentExport() {
     }
     if (exportSheet_) return;
     auto* sheet = new ExportSheet(model, this);
+    if (&model == tour_.activeSample()) tour_.keepSampleFor(*sheet);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     exportSheet_ = sheet;
     QPointer<AppModel> target(&model);
@@ -108,6 +109,7 @@ void MainWindow::refresh() {
     const bool same = screenWidget_ && next == screen_ && model == screenModel_ && next != Screen::failed;
     if (same) return;
     QWidget* widget = makeScreen(next, model ? *model : main_);
+    if (model && model == tour_.activeSample()) tour_.keepSampleFor(*widget);
     stack_->addWidget(widget);
     stack_->setCurrentWidget(widget);
     if (screenWidget_) {
