@@ -265,7 +265,11 @@ MessageThread Library::build(const Conversation& conversation, const DateRange& 
     // Rows become messages as they are read, so that a long thread never
     // holds its rows and its messages at once.
     ThreadBuilder::Builder builder(attachments, lookup, resolve, exists, pool_.get());
-    if (range.isAll()) builder.reserve(static_cast<size_t>(std::max<int64_t>(conversation.messageCount, 0)));
+    // The conversation's count bounds the messages of any range, and so does
+    // the range's count in all chats.
+    int64_t room = std::max<int64_t>(conversation.messageCount, 0);
+    if (const auto inRange = plan.messagesAtMost()) room = std::min(room, *inRange);
+    builder.reserve(static_cast<size_t>(room));
     // The conversation's count bounds the rows of any range; the reading is
     // most of the work.
     const double expected = static_cast<double>(std::max<int64_t>(conversation.messageCount, 1));

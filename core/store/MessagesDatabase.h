@@ -211,10 +211,15 @@ public:
     // driven from, decided once for both from counts of the rows each way
     // visits. Every way gives the same rows.
     class RangePlan {
+    public:
+        // At most as many messages as the range holds in all chats, where they were counted.
+        std::optional<int64_t> messagesAtMost() const { return messagesAtMost_; }
+
     private:
         friend class MessagesDatabase;
         Driver messages = Driver::chats;
         Driver attachments = Driver::chats;
+        std::optional<int64_t> messagesAtMost_;
     };
     RangePlan plan(const std::vector<int64_t>& chatIDs, std::optional<int64_t> startRaw,
                    std::optional<int64_t> endRaw);

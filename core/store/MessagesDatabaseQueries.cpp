@@ -436,17 +436,19 @@ MessagesDatabase::RangePlan MessagesDatabase::plan(const std::vector<int64_t>& c
         int64_t rows = INT64_MAX;
     };
     Choice messages, attachments;
+    RangePlan plan;
     if (forAttachments)
         attachments = {Driver::attachments,
                        countUpTo(*db_, "SELECT 1 FROM message_attachment_join", {}, countLimit) * perRow};
     if ((startRaw || endRaw) && hasDateIndex()) {
         std::vector<SQLValue> values;
         const std::string narrowing = dateNarrowing(startRaw, endRaw, values);
-        const int64_t dateRows = countUpTo(*db_, "SELECT 1 FROM message m WHERE " + narrowing, values, countLimit) * perRow;
+        const int64_t rangeRows = countUpTo(*db_, "SELECT 1 FROM message m WHERE " + narrowing, values, countLimit);
+        if (rangeRows < countLimit) plan.messagesAtMost_ = rangeRows;
+        const int64_t dateRows = rangeRows * perRow;
         if (forMessages) messages = {Driver::dates, dateRows};
         if (dateRows < attachments.rows) attachments = {Driver::dates, dateRows};
     }
-    RangePlan plan;
     const int64_t most = std::max(messages.driver == Driver::chats ? 0 : messages.rows,
                                   attachments.driver == Driver::chats ? 0 : attachments.rows);
     if (most == 0) return plan;

@@ -324,6 +324,9 @@ TEST(Library, TheSameThreadsOnOneThreadAndOnAPool) {
         const MessageThread whole = reference.thread(c, DateRange::all());
         messages += whole.messages.size();
         EXPECT_EQ(described(pooled.thread(c, DateRange::all())), described(whole)) << c.id;
+        Conversation behind = c;  // listed before the store grew: room for fewer messages than come
+        behind.messageCount = 1;
+        EXPECT_EQ(described(pooled.thread(behind, DateRange::all())), described(whole)) << c.id;
         if (whole.messages.size() < 2) continue;
         const DateRange later{whole.messages[whole.messages.size() / 2].date, std::nullopt};
         EXPECT_EQ(described(pooled.thread(c, later)), described(reference.thread(c, later))) << c.id;
