@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <thread>
 
 #include "core/export/AttachmentMedia.h"
 #include "core/export/Fingerprint.h"
@@ -18,6 +19,7 @@
 #include "core/pdf/PDFRenderer.h"
 #include "core/pdf/Paginator.h"
 #include "core/pdf/RecordLayout.h"
+#include "core/pdf/TextMeasure.h"
 #include "core/platform/PdfSurface.h"
 #include "core/store/ContactsBook.h"
 #include "core/store/MessagesDatabase.h"
@@ -126,7 +128,7 @@ void BM_BookLayoutAndPaginate(benchmark::State& state) { layoutAndPaginate(state
 
 // Pages already placed, drawn again into a fresh document each time; with
 // argument 1 the blocks were measured on another thread, so every text is
-// shaped again where it is drawn, as in an export with measuring threads.
+// shaped again where it is drawn, as in an export with layout workers.
 void BM_RecordDrawOnly(benchmark::State& state) {
     const MessageThread& thread = benchThread();
     const ExportOptions options = benchOptions(ExportLayout::record);
@@ -139,7 +141,13 @@ void BM_RecordDrawOnly(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         const auto blocks = layOut(input, frame);
-        if (state.range(0) == 1) PDFRenderer::measureAhead(blocks, frame.content.width, 8);
+        if (state.range(0) == 1) {
+            std::thread measuring([&] {
+                const TextMeasure::MeasuringOnly scope;
+                for (const BlockRef& block : blocks) block->height(frame.content.width);
+            });
+            measuring.join();
+        }
         const auto pages = paginator.paginate(blocks);
         state.ResumeTiming();
         platform::PdfDocument document(frame.page);
@@ -155,7 +163,7 @@ void BM_RecordDrawOnly(benchmark::State& state) {
     state.counters["pages/s"] = benchmark::Counter(static_cast<double>(drawn), benchmark::Counter::kIsRate);
 }
 
-// The argument is the number of measuring threads; 0 means as many as help.
+// The argument is the number of threads laying out; 0 means as many as help.
 BENCHMARK(BM_RecordExportEndToEnd)
     ->Arg(1)
     ->Arg(4)

@@ -157,102 +157,159 @@ std::vector<BlockRef> colophon(const RenderInput& input) {
     return {Gap::make(28), NoteLine::make(std::move(text), Side::center, 0.0, false, false)};
 }
 
-std::vector<BlockRef> blocks(const RenderInput& input, double contentWidth, double contentHeight) {
-    const ExportText words = input.options.words();
-    const Dates dates(input.options);
-    const MessageThread& thread = input.thread;
-    const int64_t edition = input.edition();
+namespace {
 
+// What the layout of a message carries over from the messages before it.
+struct Carried {
+    std::string previousHeading;
+    std::optional<Date> anchor;
+    std::string previousKey;
+};
+
+std::string senderKey(const Message& message) {
+    return message.isFromMe ? "me" : message.sender ? message.sender->address : "";
+}
+
+std::string chapterHeading(const Message& message, const Dates& dates) {
+    return dates.heading(dates.month.string(message.date));
+}
+
+// What the layout of message `index` starts from, found from the message before it alone.
+Carried carriedInto(const std::vector<Message>& messages, size_t index, const Dates& dates) {
+    if (index == 0) return {};
+    const Message& previous = messages[index - 1];
+    return {chapterHeading(previous, dates), previous.date,
+            previous.conversationEvent ? std::string() : senderKey(previous)};
+}
+
+void messageBlocks(const Message& message, Carried& carried, double contentWidth, const RenderInput& input,
+                   const Dates& dates, const ExportText& words, std::vector<BlockRef>& out) {
+    const MessageThread& thread = input.thread;
+    const std::string heading = chapterHeading(message, dates);
+    if (heading != carried.previousHeading) {
+        out.push_back(Gap::make(carried.previousHeading.empty() ? 0 : 26));
+        // The serif face has no semibold: bold stands in, always.
+        auto text = std::make_shared<const TextBlock>(
+            PageText::make(heading, Font::serif(22, FontWeight::bold), Ink::text), 0, true, false);
+        if (input.edition() >= 2)
+            out.push_back(ChapterHeading::make(heading, text));
+        else
+            out.push_back(text);
+        out.push_back(Gap::make(10));
+        carried.previousHeading = heading;
+        carried.anchor.reset();
+    }
+    if (!carried.anchor || message.date.seconds - carried.anchor->seconds > pauseSeconds) {
+        out.push_back(timeNote(message.date, dates));
+        out.push_back(Gap::make(4));
+        carried.previousKey.clear();
+    }
+    carried.anchor = message.date;
+
+    if (message.conversationEvent) {
+        out.push_back(
+            note(message.conversationEvent->text(words), small.withItalic(), Ink::secondary, Side::center, 2, false));
+        carried.previousKey.clear();
+        return;
+    }
+    const bool fromMe = message.isFromMe;
+    const Side side = fromMe ? Side::right : Side::left;
+    const std::string key = senderKey(message);
+    if (thread.conversation.isGroup && !fromMe && key != carried.previousKey)
+        out.push_back(note(senderLabel(message, words), small, Ink::secondary, Side::left, 2, true));
+    carried.previousKey = key;
+
+    if (message.replyToGUID)
+        if (const auto found = thread.replies.find(*message.replyToGUID); found != thread.replies.end()) {
+            const std::string quote =
+                PageText::shortened(PageText::withoutLineBreaks(found->second.text(words)), replyQuoteLimit);
+            out.push_back(note(found->second.sender(words) + ": " + quote, small.withItalic(), Ink::secondary, side, 2,
+                               true, true));
+        }
+    std::vector<std::string> reactions;
+    for (const Reaction& reaction : message.reactions) reactions.push_back(reaction.emoji);
+
+    if (message.isUnsent()) {
+        out.push_back(BubbleBlock::make(PageText::make(words.text(Key::unsentMessage), body.withItalic(), Ink::secondary),
+                                        fromMe, std::vector<std::string>{}, true, 0.7));
+        return;
+    }
+    if (!message.text.empty())
+        out.push_back(BubbleBlock::make(RecordLayout::linked(message.text, message.links, body, bubbleInk(fromMe)),
+                                        fromMe, reactions, false, 0.7));
+    if (message.appKind)
+        out.push_back(
+            BubbleBlock::make(PageText::make(words.appKind(*message.appKind), body.withItalic(), bubbleInk(fromMe)),
+                              fromMe, std::vector<std::string>{}, false, 0.7));
+    for (size_t i = 0; i < message.attachments.size(); ++i) {
+        out.push_back(Gap::make(2));
+        const bool carries = i == 0 && message.text.empty();
+        out.push_back(attachment(message.attachments[i], fromMe, carries ? reactions : std::vector<std::string>{},
+                                 input, contentWidth));
+    }
+    std::vector<std::string> notes;
+    if (message.isEdited()) notes.emplace_back(words.text(Key::edited));
+    if (message.effect) notes.push_back(words(Key::sentWith, words.effect(*message.effect)));
+    if (!notes.empty()) {
+        std::string joined;
+        for (const std::string& n : notes) joined += (joined.empty() ? "" : " · ") + n;
+        out.push_back(note(joined, small, Ink::tertiary, side, 0, false));
+    }
+    out.push_back(Gap::make(3));
+}
+
+std::vector<BlockRef> coverBlocks(const RenderInput& input, const Dates& dates, double contentHeight) {
+    const ExportText words = input.options.words();
+    const MessageThread& thread = input.thread;
     const std::string title = input.options.title ? *input.options.title : defaultTitle(thread, input.options, words);
     std::optional<Picture> photo;
     if (const auto chosen = coverPhoto(availableOfKind(thread, AttachmentKind::image), input.options, input.media))
         photo = input.picture(*chosen, pictureMaxPixels, pictureQuality);
-    std::vector<BlockRef> out{BookCover::make(title, dates.range(thread.firstDate(), thread.lastDate()),
-                                              countLine(thread, input.options, words), std::move(photo), contentHeight),
-                              PageBreak::make()};
+    return {BookCover::make(title, dates.range(thread.firstDate(), thread.lastDate()),
+                            countLine(thread, input.options, words), std::move(photo), contentHeight),
+            PageBreak::make()};
+}
 
-    std::string previousHeading;
-    std::optional<Date> anchor;
-    std::string previousKey;
-    for (const Message& message : thread.messages) {
-        const std::string heading = dates.heading(dates.month.string(message.date));
-        if (heading != previousHeading) {
-            out.push_back(Gap::make(previousHeading.empty() ? 0 : 26));
-            // The serif face has no semibold: bold stands in, always.
-            auto text = std::make_shared<const TextBlock>(
-                PageText::make(heading, Font::serif(22, FontWeight::bold), Ink::text), 0, true, false);
-            if (edition >= 2)
-                out.push_back(ChapterHeading::make(heading, text));
-            else
-                out.push_back(text);
-            out.push_back(Gap::make(10));
-            previousHeading = heading;
-            anchor.reset();
-        }
-        if (!anchor || message.date.seconds - anchor->seconds > pauseSeconds) {
-            out.push_back(timeNote(message.date, dates));
-            out.push_back(Gap::make(4));
-            previousKey.clear();
-        }
-        anchor = message.date;
+// Piece 0 is the cover, then the messages' pieces, then from edition 3 the colophon.
+class BookPieces final : public LayoutPieces {
+public:
+    BookPieces(const RenderInput& input, double contentWidth, double contentHeight)
+        : input_(input),
+          contentWidth_(contentWidth),
+          contentHeight_(contentHeight),
+          messagePieces_(messagePieces(input.thread.messages.size())) {}
 
-        if (message.conversationEvent) {
-            out.push_back(note(message.conversationEvent->text(words), small.withItalic(), Ink::secondary, Side::center,
-                               2, false));
-            previousKey.clear();
-            continue;
-        }
-        const bool fromMe = message.isFromMe;
-        const Side side = fromMe ? Side::right : Side::left;
-        const std::string key = fromMe ? "me" : message.sender ? message.sender->address : "";
-        if (thread.conversation.isGroup && !fromMe && key != previousKey)
-            out.push_back(note(senderLabel(message, words), small, Ink::secondary, Side::left, 2, true));
-        previousKey = key;
+    size_t count() const override { return 1 + messagePieces_ + (input_.edition() >= 3 ? 1 : 0); }
 
-        if (message.replyToGUID)
-            if (const auto found = thread.replies.find(*message.replyToGUID); found != thread.replies.end()) {
-                const std::string quote =
-                    PageText::shortened(PageText::withoutLineBreaks(found->second.text(words)), replyQuoteLimit);
-                out.push_back(note(found->second.sender(words) + ": " + quote, small.withItalic(), Ink::secondary, side,
-                                   2, true, true));
-            }
-        std::vector<std::string> reactions;
-        for (const Reaction& reaction : message.reactions) reactions.push_back(reaction.emoji);
-
-        if (message.isUnsent()) {
-            out.push_back(
-                BubbleBlock::make(PageText::make(words.text(Key::unsentMessage), body.withItalic(), Ink::secondary),
-                                  fromMe, std::vector<std::string>{}, true, 0.7));
-            continue;
-        }
-        if (!message.text.empty())
-            out.push_back(BubbleBlock::make(RecordLayout::linked(message.text, message.links, body, bubbleInk(fromMe)),
-                                            fromMe, reactions, false, 0.7));
-        if (message.appKind)
-            out.push_back(
-                BubbleBlock::make(PageText::make(words.appKind(*message.appKind), body.withItalic(), bubbleInk(fromMe)),
-                                  fromMe, std::vector<std::string>{}, false, 0.7));
-        for (size_t i = 0; i < message.attachments.size(); ++i) {
-            out.push_back(Gap::make(2));
-            const bool carries = i == 0 && message.text.empty();
-            out.push_back(attachment(message.attachments[i], fromMe, carries ? reactions : std::vector<std::string>{},
-                                     input, contentWidth));
-        }
-        std::vector<std::string> notes;
-        if (message.isEdited()) notes.emplace_back(words.text(Key::edited));
-        if (message.effect) notes.push_back(words(Key::sentWith, words.effect(*message.effect)));
-        if (!notes.empty()) {
-            std::string joined;
-            for (const std::string& n : notes) joined += (joined.empty() ? "" : " · ") + n;
-            out.push_back(note(joined, small, Ink::tertiary, side, 0, false));
-        }
-        out.push_back(Gap::make(3));
+    std::vector<BlockRef> piece(size_t index) const override {
+        if (index > messagePieces_) return colophon(input_);
+        const Dates dates(input_.options);
+        if (index == 0) return coverBlocks(input_, dates, contentHeight_);
+        const std::vector<Message>& messages = input_.thread.messages;
+        const size_t first = firstMessage(index - 1);
+        const size_t end = std::min(first + messagesPerPiece, messages.size());
+        const ExportText words = input_.options.words();
+        Carried carried = carriedInto(messages, first, dates);
+        std::vector<BlockRef> out;
+        for (size_t i = first; i < end; ++i) messageBlocks(messages[i], carried, contentWidth_, input_, dates, words, out);
+        return out;
     }
-    if (edition >= 3) {
-        std::vector<BlockRef> end = colophon(input);
-        out.insert(out.end(), end.begin(), end.end());
-    }
-    return out;
+
+private:
+    const RenderInput& input_;
+    double contentWidth_;
+    double contentHeight_;
+    size_t messagePieces_;
+};
+
+}  // namespace
+
+std::unique_ptr<LayoutPieces> pieces(const RenderInput& input, double contentWidth, double contentHeight) {
+    return std::make_unique<BookPieces>(input, contentWidth, contentHeight);
+}
+
+std::vector<BlockRef> blocks(const RenderInput& input, double contentWidth, double contentHeight) {
+    return pieces(input, contentWidth, contentHeight)->all();
 }
 
 }  // namespace quirewell::BookLayout

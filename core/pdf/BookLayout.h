@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/pdf/Block.h"
+#include "core/pdf/LayoutPieces.h"
 #include "core/graphics/Font.h"
 #include "core/pdf/RenderInput.h"
 
@@ -32,6 +33,9 @@ inline constexpr int pictureMaxPixels = 1400;
 inline constexpr double pictureQuality = 0.82;
 
 std::vector<BlockRef> blocks(const RenderInput& input, double contentWidth, double contentHeight);
+// The same blocks in pieces: the cover, the messages, the colophon. The input
+// must outlive the pieces.
+std::unique_ptr<LayoutPieces> pieces(const RenderInput& input, double contentWidth, double contentHeight);
 
 // A photo bubble for a picture that can be printed, else a bubble describing the file.
 BlockRef attachment(const Attachment& attachment, bool fromMe, const std::vector<std::string>& reactions,

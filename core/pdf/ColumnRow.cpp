@@ -1,11 +1,13 @@
 #include "core/pdf/ColumnRow.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/pdf/Canvas.h"
 #include "core/pdf/Gap.h"
 #include "core/pdf/TextBlock.h"
 #include "core/pdf/TextMeasure.h"
+#include "core/platform/TextLayout.h"
 
 namespace quirewell {
 namespace {
@@ -84,8 +86,11 @@ std::optional<BlockSplit> ColumnRow::split(double width, double available) const
 void ColumnRow::draw(Canvas& canvas, Point at, double width) const {
     double x = at.x;
     for (const Column& column : left_) {
-        if (!column.text.empty())
-            canvas.text(column.text, Rect{x, at.y, column.width, TextMeasure::height(column.text, column.width)});
+        // One layout gives both the measured height and the lines drawn.
+        if (!column.text.empty()) {
+            const platform::TextLayout layout(column.text, column.width);
+            canvas.text(column.text, layout, Rect{x, at.y, column.width, std::ceil(layout.height())});
+        }
         x += column.width + gutter_;
     }
     const double partWidth = width - leftWidth();

@@ -62,22 +62,30 @@ ExportFiles::Failure stopped(const fs::path& to) {
 // The digest of what is on disk now, never a cached one.
 std::optional<std::string> writtenDigest(const fs::path& file) { return Sha256::fileHex(file); }
 
+ExportFiles::Failure noPdf(const fs::path& to, const PDFRenderer::Output& output) {
+    return {ExportFiles::Failure::Kind::cannotWrite, "cannot write " + to.string() + ": no PDF could be made" +
+                                                         (output.failure.empty() ? "" : " (" + output.failure + ")")};
+}
+
+// The PDF goes to the temporary beside the destination as it is drawn.
 Exported writePDF(const MessageThread& thread, const ExportOptions& options, const fs::path& to,
                   AttachmentMedia& media, const Run& run) {
     const auto total = static_cast<int64_t>(thread.messages.size());
-    const PDFRenderer::Output output = PDFRenderer::render(thread, options, total, media, run.progress, run.stop);
-    if (output.stopped) throw stopped(to);
-    if (output.failed || output.data.empty() || output.pages < 1)
-        throw ExportFiles::Failure(ExportFiles::Failure::Kind::cannotWrite,
-                                   "cannot write " + to.string() + ": no PDF could be made" +
-                                       (output.failure.empty() ? "" : " (" + output.failure + ")"));
-    ExportFiles::writeFile(to, output.data, run.durability);
+    PDFRenderer::Output output;
+    ExportFiles::writeFile(
+        to,
+        [&](ExportFiles::Sink& sink) {
+            output = PDFRenderer::render(thread, options, total, media, Control{run.stop, run.progress}, sink);
+            if (output.stopped) throw stopped(to);
+            if (output.failed || output.bytes == 0 || output.pages < 1) throw noPdf(to, output);
+        },
+        run.durability);
     Exported exported;
     exported.url = to;
     exported.pages = output.pages;
     exported.fileSHA256 = writtenDigest(to);
     exported.fingerprint = output.fingerprint;
-    exported.bytes = static_cast<int64_t>(output.data.size());
+    exported.bytes = output.bytes;
     return exported;
 }
 
@@ -182,6 +190,21 @@ Exported exportBatch(Library& library, const std::vector<Conversation>& conversa
         }
     }
     result.count = static_cast<int64_t>(conversations.size()) - result.skipped;
+    return result;
+}
+
+Preview preview(const MessageThread& thread, const ExportOptions& options, AttachmentMedia& media,
+                const Control& control) {
+    ExportFiles::Sink counted([](std::string_view) {});
+    const auto total = static_cast<int64_t>(thread.messages.size());
+    Preview result;
+    const PDFRenderer::Output output =
+        PDFRenderer::render(thread, options, total, media, control, counted, 0, &result.firstPage);
+    if (output.stopped) throw Stopped();
+    if (output.failed) throw ExportFiles::Failure(ExportFiles::Failure::Kind::cannotWrite,
+                                                  "no PDF could be made (" + output.failure + ")");
+    result.pages = output.pages;
+    result.bytes = output.bytes;
     return result;
 }
 

@@ -105,6 +105,20 @@ struct Batch {
 Exported exportBatch(Library& library, const std::vector<Conversation>& conversations, const Batch& batch,
                      AttachmentMedia& media, const Run& run = {});
 
+// What the export sheet shows of a PDF before it is made: the pages and the
+// bytes the export then gives, and its first page as a PDF of its own for the
+// thumbnail. The PDF is drawn to nowhere, its bytes counted, so its memory
+// does not grow with the thread. Throws `Stopped` when the control stops it
+// (seen within a fraction of a second), ExportFiles::Failure when no PDF can
+// be made.
+struct Preview {
+    int64_t pages = 0;
+    int64_t bytes = 0;
+    std::string firstPage;  // empty when it could not be drawn
+};
+Preview preview(const MessageThread& thread, const ExportOptions& options, AttachmentMedia& media,
+                const Control& control);
+
 struct Verification {
     Verifier::Check check;              // the outcome and what it took
     std::optional<std::string> sha256;  // of the bytes verified; none when unreadable

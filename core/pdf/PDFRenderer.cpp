@@ -1,16 +1,17 @@
 #include "core/pdf/PDFRenderer.h"
 
 #include <algorithm>
-#include <atomic>
 #include <exception>
-#include <thread>
+#include <stdexcept>
 
+#include "core/base/WorkerPool.h"
 #include "core/export/AttachmentMedia.h"
 #include "core/export/Dates.h"
 #include "core/export/Fingerprint.h"
 #include "core/pdf/BookLayout.h"
 #include "core/pdf/Canvas.h"
 #include "core/pdf/ChapterHeading.h"
+#include "core/pdf/PageFlow.h"
 #include "core/pdf/PageText.h"
 #include "core/pdf/Paginator.h"
 #include "core/pdf/PrintedPictures.h"
@@ -65,10 +66,10 @@ Output failedOutput(Output out, std::string reason) {
     return out;
 }
 
-std::vector<BlockRef> layoutBlocks(const RenderInput& input, const Geometry& geometry) {
+std::unique_ptr<LayoutPieces> layoutPieces(const RenderInput& input, const Geometry& geometry) {
     if (input.options.layout == ExportLayout::book)
-        return BookLayout::blocks(input, geometry.content.width, geometry.content.height);
-    return RecordLayout::blocks(input, geometry.content.width);
+        return BookLayout::pieces(input, geometry.content.width, geometry.content.height);
+    return RecordLayout::pieces(input, geometry.content.width);
 }
 
 // From edition 2, book pages that do not open a chapter carry the month of the
@@ -102,128 +103,163 @@ void continuedLine(Canvas& canvas, const Paginator::Page& page, size_t index, si
                 Rect{content.x, lowest + 10, content.width, 12});
 }
 
-void report(const Progress& progress, double fraction) {
-    if (progress) progress(fraction);
+// Helpers beside the caller's thread: `requested` threads in all, or with 0
+// as many as help; never more than the pieces to be made.
+size_t workersFor(int requested, size_t pieces) {
+    const size_t wanted = requested > 0 ? static_cast<size_t>(requested - 1) : WorkerPool::defaultWorkers();
+    return std::min(wanted, pieces > 1 ? pieces - 1 : 0);
 }
 
-bool stopped(const Stop& stop) { return stop && stop(); }
-
-int measuringThreads(int requested) {
-    if (requested > 0) return requested;
-    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-}
-
-// The pictures the layout will print, decoded on at most two threads: each
-// decoder holds a full-size picture while it works.
-PrintedPictures picturesAhead(const MessageThread& thread, ExportLayout layout, AttachmentMedia& media, int requested) {
-    const bool book = layout == ExportLayout::book;
-    PrintedPictures printed(book ? BookLayout::pictureMaxPixels : RecordLayout::pictureMaxPixels,
-                            book ? BookLayout::pictureQuality : RecordLayout::pictureQuality);
-    std::vector<Attachment> wanted;
-    for (const Message& message : thread.messages) {
-        if (message.conversationEvent) continue;
-        for (const Attachment& file : message.attachments)
-            if (!book || file.kind == AttachmentKind::image || file.kind == AttachmentKind::video)
-                wanted.push_back(file);
+// Where the PDF's bytes go: handed to the destination, or kept in memory.
+// A destination that throws (a full disk) fails the document; the exception
+// comes out of rethrow().
+class Bytes {
+public:
+    explicit Bytes(ExportFiles::Sink& destination) : destination_(destination) {}
+    platform::PdfDocument::Write writer() {
+        return [this](std::string_view bytes) {
+            try {
+                destination_.text().append(bytes);
+                destination_.spill();
+                return true;
+            } catch (...) {
+                failure_ = std::current_exception();
+                return false;
+            }
+        };
     }
-    printed.prepare(wanted, media, std::min(2, measuringThreads(requested)));
-    return printed;
+    void rethrow() const {
+        if (failure_) std::rethrow_exception(failure_);
+    }
+    uint64_t count() const { return destination_.bytes(); }
+
+private:
+    ExportFiles::Sink& destination_;
+    std::exception_ptr failure_;
+};
+
+struct Drawing {
+    const ExportOptions& options;
+    const Geometry& frame;
+    const ExportText& words;
+    const std::string& title;
+    const std::string& range;
+    const std::string& hex;
+    int64_t edition;
+};
+
+void drawPage(platform::PdfDocument& document, const Drawing& d, const Paginator& paginator,
+              const Paginator::Page& page, size_t index, size_t count, RunningTitle& runningTitle) {
+    const Geometry& frame = d.frame;
+    document.beginPage(frame.page);
+    Canvas canvas(document, frame.page);
+    canvas.fill(Rect{0, 0, frame.page.width, frame.page.height}, Ink::white, 0);
+    paginator.draw(page, canvas);
+    if (d.edition >= 2 && d.options.layout == ExportLayout::record)
+        continuedLine(canvas, page, index, count, frame.content, d.words);
+    if (d.edition >= 2 && d.options.layout == ExportLayout::book) runningTitle.draw(canvas, page, frame.content);
+    decorate(canvas, static_cast<int64_t>(index) + 1, static_cast<int64_t>(count), d.options.layout, d.title, d.range,
+             d.hex, frame.content, d.words, d.edition >= 2);
+    document.endPage();
+}
+
+// The first page as a PDF of its own; empty when it cannot be drawn.
+std::string pageApart(const Drawing& d, const Paginator& paginator, const Paginator::Page& page, size_t count) {
+    platform::PdfDocument document(d.frame.page);
+    if (!document.isValid()) return {};
+    RunningTitle none;
+    drawPage(document, d, paginator, page, 0, count, none);
+    return document.finish();
+}
+
+platform::PdfDocument::Info documentInfo(const ExportOptions& options, const Drawing& d,
+                                         const std::string& keywords) {
+    platform::PdfDocument::Info info;
+    info.title = d.title;
+    info.creator = creator(options);
+    info.author = options.meName.empty() ? "Quirewell" : options.meName;
+    info.subject = d.words(d.edition >= 2 ? Key::pdfSubjectV2 : Key::pdfSubject, d.range, d.hex);
+    info.keywords = keywords;
+    info.created = options.exportedAt;
+    return info;
 }
 
 Output renderPages(const MessageThread& thread, const ExportOptions& options, std::optional<int64_t> totalInRange,
-                   AttachmentMedia& media, const Progress& progress, const Stop& stop,
-                   const Fingerprint::Result& fingerprint, int threads) {
+                   AttachmentMedia& media, const Control& control, const Fingerprint::Result& fingerprint,
+                   int threads, ExportFiles::Sink& destination, std::string* firstPage) {
     const std::string& hex = fingerprint.hex;
+    const bool book = options.layout == ExportLayout::book;
     const Geometry frame = geometry(options.paper, options.layout);
-    const PrintedPictures printed = picturesAhead(thread, options.layout, media, threads);
+    const PrintedPictures printed;
     const RenderInput input{
         thread,  options, fingerprint, media, totalInRange.value_or(static_cast<int64_t>(thread.messages.size())),
         &printed};
-    const std::vector<BlockRef> blocks = layoutBlocks(input, frame);
-    report(progress, 0.5);
-    if (stopped(stop)) return stoppedOutput(thread, options, hex);
-
+    const std::unique_ptr<LayoutPieces> pieces = layoutPieces(input, frame);
+    WorkerPool pool(workersFor(threads, pieces->count()));
     // A book keeps its headings and time notes with what follows even across the gaps after them.
-    const Paginator paginator{frame.page, frame.content, options.layout == ExportLayout::book};
-    measureAhead(blocks, frame.content.width, measuringThreads(threads));
-    const std::vector<Paginator::Page> pages = paginator.paginate(blocks);
-    const auto pageCount = static_cast<int64_t>(pages.size());
+    const Paginator paginator{frame.page, frame.content, book};
 
     Output out;
     out.fingerprint = hex;
     out.record = baseRecord(thread, options, hex);
     out.record.names = names(thread);
-    out.record.pages = pageCount;
-    out.pages = pageCount;
-    if (!out.record.json()) return failedOutput(std::move(out), "the verification record cannot be written");
+
+    // A record's pages say how many there are: they are placed once to be
+    // counted, then again to be drawn. A book's pages never do.
+    std::optional<size_t> counted;
+    if (!book) {
+        size_t pages = 0;
+        PageFlow::run(*pieces, paginator, pool, control.part(0.1, 0.5), [&](Paginator::Page&&) { ++pages; });
+        counted = pages;
+        out.record.pages = static_cast<int64_t>(pages);
+        if (!out.record.json()) return failedOutput(std::move(out), "the verification record cannot be written");
+    }
+    control.report(0.5);
+    control.throwIfStopped();
 
     const ExportText words = options.words();
     const Dates dates(options);
     const std::string range = dates.range(thread.firstDate(), thread.lastDate());
     const std::string title = documentTitle(thread, options, words);
-    const int64_t edition = options.edition.value_or(1);
-    platform::PdfDocument::Info info;
-    info.title = title;
-    info.creator = creator(options);
-    info.author = options.meName.empty() ? "Quirewell" : options.meName;
-    info.subject = words(edition >= 2 ? Key::pdfSubjectV2 : Key::pdfSubject, range, hex);
-    const auto keywords = out.record.encoded();
-    if (!keywords) return failedOutput(std::move(out), "the verification record could not be written");
-    info.keywords = *keywords;
-    info.created = options.exportedAt;
+    const Drawing drawing{options, frame, words, title, range, hex, options.edition.value_or(1)};
 
-    platform::PdfDocument document(frame.page);
+    Bytes bytes(destination);
+    platform::PdfDocument document(frame.page, bytes.writer());
     if (!document.isValid()) return failedOutput(std::move(out), "no PDF context: " + document.problem());
-    document.setInfo(info);
 
     RunningTitle runningTitle;
-    for (size_t i = 0; i < pages.size(); ++i) {
-        if (stopped(stop)) {
-            document.finish();
-            return stoppedOutput(thread, options, hex);
-        }
-        document.beginPage(frame.page);
-        Canvas canvas(document, frame.page);
-        canvas.fill(Rect{0, 0, frame.page.width, frame.page.height}, Ink::white, 0);
-        paginator.draw(pages[i], canvas);
-        if (edition >= 2 && options.layout == ExportLayout::record)
-            continuedLine(canvas, pages[i], i, pages.size(), frame.content, words);
-        if (edition >= 2 && options.layout == ExportLayout::book) runningTitle.draw(canvas, pages[i], frame.content);
-        decorate(canvas, static_cast<int64_t>(i) + 1, pageCount, options.layout, title, range, hex, frame.content,
-                 words, edition >= 2);
-        document.endPage();
+    size_t drawn = 0;
+    const Control drawingControl = book ? control.part(0.5, 1.0) : Control{control.stop, {}};
+    PageFlow::run(*pieces, paginator, pool, drawingControl, [&](Paginator::Page&& page) {
+        control.throwIfStopped();
+        if (firstPage && drawn == 0) *firstPage = pageApart(drawing, paginator, page, counted.value_or(0));
+        drawPage(document, drawing, paginator, page, drawn, counted.value_or(0), runningTitle);
+        bytes.rethrow();
         if (const std::string problem = document.problem(); !problem.empty())
-            return failedOutput(std::move(out), "page " + std::to_string(i + 1) + ": " + problem);
-        if (i % 8 == 0) report(progress, 0.5 + 0.5 * static_cast<double>(i + 1) / static_cast<double>(pageCount));
-    }
-    out.data = document.finish();
+            throw std::runtime_error("page " + std::to_string(drawn + 1) + ": " + problem);
+        ++drawn;
+        if (counted && (drawn - 1) % 8 == 0)
+            control.report(0.5 + 0.5 * static_cast<double>(drawn) / static_cast<double>(*counted));
+    });
+    if (counted && drawn != *counted) return failedOutput(std::move(out), "the pages came out differently");
+
+    out.record.pages = static_cast<int64_t>(drawn);
+    out.pages = static_cast<int64_t>(drawn);
+    if (!out.record.json()) return failedOutput(std::move(out), "the verification record cannot be written");
+    const auto keywords = out.record.encoded();
+    if (!keywords) return failedOutput(std::move(out), "the verification record could not be written");
+    document.setInfo(documentInfo(options, drawing, *keywords));
+    document.finish();
+    bytes.rethrow();
     if (const std::string problem = document.problem(); !problem.empty())
         return failedOutput(std::move(out), "finishing the PDF: " + problem);
-    if (out.data.empty()) return failedOutput(std::move(out), "the PDF came out empty");
-    report(progress, 1.0);
+    out.bytes = static_cast<int64_t>(bytes.count());
+    if (out.bytes == 0) return failedOutput(std::move(out), "the PDF came out empty");
+    control.report(1.0);
     return out;
 }
 
 }  // namespace
-
-void measureAhead(const std::vector<BlockRef>& blocks, double width, int threads) {
-    // Below this many blocks a helper costs more than it saves.
-    constexpr size_t blocksPerHelper = 256;
-    const size_t helpers =
-        std::min<size_t>(threads > 1 ? static_cast<size_t>(threads) : 0, blocks.size() / blocksPerHelper);
-    if (helpers < 2) return;
-    std::atomic<size_t> next{0};
-    const auto work = [&] {
-        const TextMeasure::MeasuringOnly scope;
-        constexpr size_t batch = 32;
-        for (size_t start = next.fetch_add(batch); start < blocks.size(); start = next.fetch_add(batch))
-            for (size_t i = start; i < std::min(start + batch, blocks.size()); ++i) blocks[i]->height(width);
-    };
-    std::vector<std::thread> pool;
-    pool.reserve(helpers);
-    for (size_t i = 0; i < helpers; ++i) pool.emplace_back(work);
-    for (std::thread& helper : pool) helper.join();
-}
 
 Geometry geometry(Paper paper, ExportLayout layout) {
     const Paper::Size size = paper.size();
@@ -246,7 +282,15 @@ std::map<std::string, std::string> names(const MessageThread& thread) {
 
 Output render(const MessageThread& thread, const ExportOptions& options, std::optional<int64_t> totalInRange,
               AttachmentMedia& media, const Control& control, int threads) {
-    return render(thread, options, totalInRange, media, control.progress, control.stop, threads);
+    ExportFiles::Sink kept;
+    Output out = render(thread, options, totalInRange, media, control, kept, threads);
+    if (!out.stopped && !out.failed) out.data = std::move(kept.text());
+    return out;
+}
+
+Output render(const MessageThread& thread, const ExportOptions& options, std::optional<int64_t> totalInRange,
+              AttachmentMedia& media, const Progress& progress, const Stop& stop, int threads) {
+    return render(thread, options, totalInRange, media, Control{stop, progress}, threads);
 }
 
 std::string bookTitle(const MessageThread& thread, const ExportOptions& options) {
@@ -270,7 +314,8 @@ std::optional<Attachment> coverPhoto(const MessageThread& thread, const ExportOp
 }
 
 Output render(const MessageThread& thread, const ExportOptions& options, std::optional<int64_t> totalInRange,
-              AttachmentMedia& media, const Progress& progress, const Stop& stop, int threads) {
+              AttachmentMedia& media, const Control& control, ExportFiles::Sink& destination, int threads,
+              std::string* firstPage) {
     Fingerprint::Result fingerprint;
     try {
         // Runs to its end: the stop is first asked after it.
@@ -280,10 +325,13 @@ Output render(const MessageThread& thread, const ExportOptions& options, std::op
         out.record = baseRecord(thread, options, "");
         return failedOutput(std::move(out), std::string("fingerprint: ") + error.what());
     }
-    report(progress, 0.1);
-    if (stopped(stop)) return stoppedOutput(thread, options, fingerprint.hex);
+    control.report(0.1);
+    if (control.stopRequested()) return stoppedOutput(thread, options, fingerprint.hex);
     try {
-        return renderPages(thread, options, totalInRange, media, progress, stop, fingerprint, threads);
+        return renderPages(thread, options, totalInRange, media, control, fingerprint, threads, destination,
+                           firstPage);
+    } catch (const Stopped&) {
+        return stoppedOutput(thread, options, fingerprint.hex);
     } catch (const std::exception& error) {
         Output out;
         out.fingerprint = fingerprint.hex;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/base/Control.h"
+#include "core/export/ExportFiles.h"
 #include "core/export/ExportOptions.h"
 #include "core/graphics/Geometry.h"
 #include "core/library/MessageThread.h"
@@ -31,7 +32,8 @@ class ExportText;
 namespace PDFRenderer {
 
 struct Output {
-    std::string data;  // the PDF; empty when stopped or failed
+    std::string data;  // the PDF made in memory; empty when stopped or failed, or sent to a destination
+    int64_t bytes = 0;  // the PDF's size
     int64_t pages = 0;
     std::string fingerprint;
     VerificationRecord record;
@@ -46,18 +48,26 @@ using Progress = std::function<void(double fraction)>;
 using Stop = std::function<bool()>;
 
 // `totalInRange`: the messages in the date range; absent means the thread's count.
-// `threads`: how many threads measure the blocks (the call's own included);
-// 0 means as many as help. The PDF is the same byte for byte whatever it is.
+// `threads`: how many threads lay the pages out (the call's own included), on
+// a pool the render owns; 0 means as many as help. The PDF is the same byte
+// for byte whatever it is.
+//
+// The pages are laid out and written as they go: the PDF's bytes go into the
+// destination's text, spilled a chunk at a time, and what the render holds
+// does not grow with the thread. A record's pages are placed twice, once to be
+// counted. A stop is seen within a fraction of a second in every step but the
+// fingerprint. When stopped or failed, what went to the destination is no PDF.
+// `firstPage`, when given, receives the first page drawn again as a PDF of its
+// own (for a thumbnail).
 Output render(const MessageThread& thread, const ExportOptions& options, std::optional<int64_t> totalInRange,
-              AttachmentMedia& media, const Progress& progress = {}, const Stop& stop = {}, int threads = 0);
+              AttachmentMedia& media, const Control& control, ExportFiles::Sink& destination, int threads = 0,
+              std::string* firstPage = nullptr);
 
-// The same with the stop and progress of a `Control`.
+// The same made in memory: the output's data holds the PDF.
 Output render(const MessageThread& thread, const ExportOptions& options, std::optional<int64_t> totalInRange,
               AttachmentMedia& media, const Control& control, int threads = 0);
-
-// Measures every block at the width ahead of the pagination, on `threads`
-// threads started and joined here; sizes are kept by the blocks themselves.
-void measureAhead(const std::vector<BlockRef>& blocks, double width, int threads);
+Output render(const MessageThread& thread, const ExportOptions& options, std::optional<int64_t> totalInRange,
+              AttachmentMedia& media, const Progress& progress = {}, const Stop& stop = {}, int threads = 0);
 
 // The title a book prints when the options carry none.
 std::string bookTitle(const MessageThread& thread, const ExportOptions& options);

@@ -1,13 +1,13 @@
 #pragma once
-// The pictures a render prints, decoded ahead on a few threads the render
-// owns and kept as the JPEG (or pixels) they print as, by attachment GUID.
-// Decoding is a pure function of the file, so the PDF does not depend on
-// which thread decoded what.
+// The pictures a render prints, decoded where the layout asks for them, at
+// most two at a time whatever the number of threads laying out: each decoder
+// holds a full-size picture while it works. Decoding is a pure function of the
+// file, so the PDF does not depend on which thread decoded what; a decoded
+// picture lives with the block that prints it.
 
-#include <map>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
-#include <string>
-#include <vector>
 
 #include "core/graphics/Picture.h"
 #include "core/store/Message.h"
@@ -18,19 +18,15 @@ class AttachmentMedia;
 
 class PrintedPictures {
 public:
-    PrintedPictures(int maxPixels, double quality) : maxPixels_(maxPixels), quality_(quality) {}
+    static constexpr int decodersAtOnce = 2;
 
-    // Decodes every attachment of the list that is on this machine.
-    void prepare(const std::vector<Attachment>& attachments, AttachmentMedia& media, int threads);
-
-    // The picture an attachment prints as: prepared, else decoded now.
     std::optional<Picture> picture(const Attachment& attachment, AttachmentMedia& media, int maxPixels,
                                    double quality) const;
 
 private:
-    int maxPixels_;
-    double quality_;
-    std::map<std::string, std::optional<Picture>> prepared_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable freed_;
+    mutable int decoding_ = 0;
 };
 
 }  // namespace quirewell

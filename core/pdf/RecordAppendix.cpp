@@ -37,22 +37,28 @@ BlockRef entry(const Message& message, const Attachment& file, int64_t number, c
 
 }  // namespace
 
-std::vector<BlockRef> appendix(const RenderInput& input, const Dates& dates) {
+std::vector<BlockRef> appendixTitle(const RenderInput& input) {
     const ExportText words = input.options.words();
-    std::vector<BlockRef> out{
-        PageBreak::make(),
-        TextBlock::make(
-            PageText::make(words.text(Key::attachmentsTitle), Font::system(16, FontWeight::bold), Ink::text), 0, true),
-        Gap::make(4),
-        TextBlock::make(PageText::make(words.text(input.edition() >= 2 ? Key::appendixIntroV2 : Key::appendixIntro),
-                                       Font::system(9), Ink::secondary),
-                        0, true),
-        Gap::make(10)};
-    int64_t number = 0;
-    for (const Message& message : input.thread.messages)
+    return {PageBreak::make(),
+            TextBlock::make(
+                PageText::make(words.text(Key::attachmentsTitle), Font::system(16, FontWeight::bold), Ink::text), 0,
+                true),
+            Gap::make(4),
+            TextBlock::make(PageText::make(words.text(input.edition() >= 2 ? Key::appendixIntroV2 : Key::appendixIntro),
+                                           Font::system(9), Ink::secondary),
+                            0, true),
+            Gap::make(10)};
+}
+
+void appendixEntries(const RenderInput& input, const Dates& dates, size_t first, size_t end, int64_t numberBefore,
+                     std::vector<BlockRef>& out) {
+    const ExportText words = input.options.words();
+    int64_t number = numberBefore;
+    for (size_t i = first; i < end; ++i) {
+        const Message& message = input.thread.messages[i];
         for (const Attachment& file : message.attachments)
             out.push_back(entry(message, file, ++number, input, dates, words));
-    return out;
+    }
 }
 
 }  // namespace quirewell::RecordLayout

@@ -199,44 +199,98 @@ BlockRef attachment(const Attachment& file, int64_t number, const RenderInput& i
     return PictureBlock::make(std::move(picture), size, std::move(captionText), 4.0);
 }
 
-std::vector<BlockRef> blocks(const RenderInput& input, double contentWidth) {
-    const ExportText words = input.options.words();
-    const Dates dates(input.options);
-    std::vector<BlockRef> out = cover(input, dates);
-    out.push_back(PageBreak::make());
+namespace {
 
-    const MessageThread& thread = input.thread;
-    const double columnWidth = contentWidth - (timeColumn + nameColumn + 2 * gutter);
+void messageBlocks(const Message& message, std::string& lastHeading, int64_t& attachmentCounter, double columnWidth,
+                   const RenderInput& input, const Dates& dates, const ExportText& words, std::vector<BlockRef>& out) {
+    const std::string heading = dates.heading(dates.day.string(message.date));
+    if (heading != lastHeading) {
+        out.push_back(DayHeading::make(PageText::make(heading, Font::system(10, FontWeight::semibold), Ink::text)));
+        lastHeading = heading;
+    }
+    AttributedText time = timeColumnText(message, dates);
+    if (message.conversationEvent) {
+        std::vector<BlockRef> parts{
+            text(message.conversationEvent->text(words), Font::system(9).withItalic(), Ink::secondary)};
+        out.push_back(ColumnRow::make(
+            std::vector<ColumnRow::Column>{{std::move(time), timeColumn}, {AttributedText(), nameColumn}},
+            std::move(parts), gutter, rowBottom, false, false));
+        return;
+    }
     const Font nameFont = Font::system(9, FontWeight::semibold);
-    std::string lastHeading;
-    int64_t attachmentCounter = 0;
-    for (const Message& message : thread.messages) {
-        const std::string heading = dates.heading(dates.day.string(message.date));
-        if (heading != lastHeading) {
-            out.push_back(DayHeading::make(PageText::make(heading, Font::system(10, FontWeight::semibold), Ink::text)));
-            lastHeading = heading;
+    const std::string name = senderName(message.isFromMe, message.sender.optional(), input.options, words);
+    std::vector<BlockRef> parts = messageParts(message, name, attachmentCounter, columnWidth, input, dates, words);
+    out.push_back(ColumnRow::make(std::vector<ColumnRow::Column>{{std::move(time), timeColumn},
+                                                                 {PageText::make(name, nameFont, Ink::text), nameColumn}},
+                                  std::move(parts), gutter, rowBottom, false, input.edition() >= 2));
+}
+
+// Piece 0 is the cover; then the messages' pieces; then, when the thread has
+// attachments, the appendix's pieces over the same messages, the first with
+// the appendix's title.
+class RecordPieces final : public LayoutPieces {
+public:
+    RecordPieces(const RenderInput& input, double contentWidth) : input_(input), contentWidth_(contentWidth) {
+        const std::vector<Message>& messages = input.thread.messages;
+        messagePieces_ = messagePieces(messages.size());
+        int64_t transcript = 0, listed = 0;
+        for (size_t i = 0; i < messages.size(); ++i) {
+            if (i % messagesPerPiece == 0) {
+                transcriptNumbers_.push_back(transcript);
+                appendixNumbers_.push_back(listed);
+            }
+            const auto files = static_cast<int64_t>(messages[i].attachments.size());
+            if (!messages[i].conversationEvent) transcript += files;
+            listed += files;
         }
-        AttributedText time = timeColumnText(message, dates);
-        if (message.conversationEvent) {
-            std::vector<BlockRef> parts{
-                text(message.conversationEvent->text(words), Font::system(9).withItalic(), Ink::secondary)};
-            out.push_back(ColumnRow::make(
-                std::vector<ColumnRow::Column>{{std::move(time), timeColumn}, {AttributedText(), nameColumn}},
-                std::move(parts), gutter, rowBottom, false, false));
-            continue;
+        hasAppendix_ = listed > 0;
+    }
+
+    size_t count() const override { return 1 + messagePieces_ * (hasAppendix_ ? 2 : 1); }
+
+    std::vector<BlockRef> piece(size_t index) const override {
+        const Dates dates(input_.options);
+        if (index == 0) {
+            std::vector<BlockRef> out = cover(input_, dates);
+            out.push_back(PageBreak::make());
+            return out;
         }
-        const std::string name = senderName(message.isFromMe, message.sender.optional(), input.options, words);
-        std::vector<BlockRef> parts = messageParts(message, name, attachmentCounter, columnWidth, input, dates, words);
-        out.push_back(
-            ColumnRow::make(std::vector<ColumnRow::Column>{{std::move(time), timeColumn},
-                                                           {PageText::make(name, nameFont, Ink::text), nameColumn}},
-                            std::move(parts), gutter, rowBottom, false, input.edition() >= 2));
+        const size_t messagePiece = (index - 1) % messagePieces_;
+        const size_t first = firstMessage(messagePiece);
+        const size_t end = std::min(first + messagesPerPiece, input_.thread.messages.size());
+        std::vector<BlockRef> out;
+        if (index > messagePieces_) {
+            if (messagePiece == 0) out = appendixTitle(input_);
+            appendixEntries(input_, dates, first, end, appendixNumbers_[messagePiece], out);
+            return out;
+        }
+        const ExportText words = input_.options.words();
+        const std::vector<Message>& messages = input_.thread.messages;
+        std::string lastHeading = first == 0 ? "" : dates.heading(dates.day.string(messages[first - 1].date));
+        int64_t attachmentCounter = transcriptNumbers_[messagePiece];
+        const double columnWidth = contentWidth_ - (timeColumn + nameColumn + 2 * gutter);
+        for (size_t i = first; i < end; ++i)
+            messageBlocks(messages[i], lastHeading, attachmentCounter, columnWidth, input_, dates, words, out);
+        return out;
     }
-    if (thread.attachmentCount() > 0) {
-        std::vector<BlockRef> tail = appendix(input, dates);
-        out.insert(out.end(), tail.begin(), tail.end());
-    }
-    return out;
+
+private:
+    const RenderInput& input_;
+    double contentWidth_;
+    size_t messagePieces_ = 0;
+    bool hasAppendix_ = false;
+    std::vector<int64_t> transcriptNumbers_;  // per piece: attachments the transcript numbered before it
+    std::vector<int64_t> appendixNumbers_;    // per piece: attachments the appendix listed before it
+};
+
+}  // namespace
+
+std::unique_ptr<LayoutPieces> pieces(const RenderInput& input, double contentWidth) {
+    return std::make_unique<RecordPieces>(input, contentWidth);
+}
+
+std::vector<BlockRef> blocks(const RenderInput& input, double contentWidth) {
+    return pieces(input, contentWidth)->all();
 }
 
 }  // namespace quirewell::RecordLayout

@@ -11,6 +11,7 @@
 #include "core/graphics/AttributedText.h"
 #include "core/graphics/Font.h"
 #include "core/pdf/Block.h"
+#include "core/pdf/LayoutPieces.h"
 #include "core/pdf/RenderInput.h"
 
 namespace quirewell {
@@ -29,6 +30,9 @@ inline constexpr int pictureMaxPixels = 1100;
 inline constexpr double pictureQuality = 0.82;
 
 std::vector<BlockRef> blocks(const RenderInput& input, double contentWidth);
+// The same blocks in pieces: the cover, the messages, the appendix. The input
+// must outlive the pieces.
+std::unique_ptr<LayoutPieces> pieces(const RenderInput& input, double contentWidth);
 
 // The transcript's entry for one attachment: its picture with a caption, or
 // the caption alone, or a line saying the file is not on this machine.
@@ -45,8 +49,12 @@ bool sameDay(Date a, Date b, const Dates& dates);
 // The cover and its fingerprint section.
 std::vector<BlockRef> cover(const RenderInput& input, const Dates& dates);
 std::vector<BlockRef> fingerprintV2(const RenderInput& input, const Font& label);
-// The list of every attachment file, on pages of its own.
-std::vector<BlockRef> appendix(const RenderInput& input, const Dates& dates);
+// The list of every attachment file, on pages of its own: its title, then
+// the entries of the messages from `first` to before `end`, numbered on from
+// `numberBefore`.
+std::vector<BlockRef> appendixTitle(const RenderInput& input);
+void appendixEntries(const RenderInput& input, const Dates& dates, size_t first, size_t end, int64_t numberBefore,
+                     std::vector<BlockRef>& out);
 
 // The name printed for a sender: the user's own name (or "You"), the contact
 // name, the formatted address, or "Unknown" without a sender.

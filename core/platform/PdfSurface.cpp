@@ -19,6 +19,12 @@ cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned
     return CAIRO_STATUS_SUCCESS;
 }
 
+cairo_status_t handOn(void* closure, const unsigned char* data, unsigned int length) {
+    const auto& write = *static_cast<const PdfDocument::Write*>(closure);
+    return write(std::string_view(reinterpret_cast<const char*>(data), length)) ? CAIRO_STATUS_SUCCESS
+                                                                                 : CAIRO_STATUS_WRITE_ERROR;
+}
+
 void setColor(cairo_t* cr, const Color& color) {
     cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
 }
@@ -91,6 +97,12 @@ std::string linkTagAttributes(const std::string& address, const Rect& area) {
 
 PdfDocument::PdfDocument(Size firstPageSize) {
     surface_ = cairo_pdf_surface_create_for_stream(appendToString, &bytes_, firstPageSize.width, firstPageSize.height);
+    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return;
+    cr_ = cairo_create(surface_);
+}
+
+PdfDocument::PdfDocument(Size firstPageSize, Write write) : write_(std::move(write)) {
+    surface_ = cairo_pdf_surface_create_for_stream(handOn, &write_, firstPageSize.width, firstPageSize.height);
     if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return;
     cr_ = cairo_create(surface_);
 }

@@ -4,9 +4,11 @@
 // Coordinates are points with the origin at the page's top-left corner.
 // One document is used by one thread at a time.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/base/Date.h"
@@ -36,6 +38,10 @@ public:
     };
 
     explicit PdfDocument(Size firstPageSize);
+    // The bytes go to `write` as they are made (false: they could not be
+    // written, and the document is in error); finish() then hands back none.
+    using Write = std::function<bool(std::string_view bytes)>;
+    PdfDocument(Size firstPageSize, Write write);
     ~PdfDocument();
     PdfDocument(const PdfDocument&) = delete;
     PdfDocument& operator=(const PdfDocument&) = delete;
@@ -69,6 +75,7 @@ private:
     void roundedRect(const Rect& rect, double radius);
 
     std::string bytes_;
+    Write write_;
     _cairo_surface* surface_ = nullptr;
     _cairo* cr_ = nullptr;
     bool pageOpen_ = false;

@@ -71,6 +71,22 @@ size_t countPrefix(const std::vector<std::string>& lines, const std::string& pre
     return std::count_if(lines.begin(), lines.end(), [&](const auto& l) { return l.starts_with(prefix); });
 }
 
+// Laid out in pieces, a thread reads as one: a chapter, a time note and a
+// sender's name only where the messages call for them, not at piece ends.
+TEST(BookLayout, PieceEndsLeaveNoTrace) {
+    const size_t count = 3 * LayoutPieces::messagesPerPiece + 5;
+    const size_t pauseAt = 2 * LayoutPieces::messagesPerPiece;  // the first message of a piece
+    std::vector<Message> messages;
+    for (size_t i = 0; i < count; ++i)
+        messages.push_back(message(static_cast<int64_t>(i) + 1, 30.0 * static_cast<double>(i) + (i >= pauseAt ? 7200 : 0),
+                                   "m" + std::to_string(i)));
+    const auto lines = describe(thread(messages, true));
+    EXPECT_EQ(countPrefix(lines, "chapter"), 1u);
+    EXPECT_EQ(countPrefix(lines, "note " + *ana.name), 2u);
+    EXPECT_EQ(countPrefix(lines, "note "), 5u);  // two time notes, two names and the colophon
+    EXPECT_EQ(countPrefix(lines, "bubble "), count);
+}
+
 TEST(BookLayout, TimeNotesAfterMoreThanAnHour) {
     for (const auto& [pause, notes] : std::vector<std::pair<double, size_t>>{{3600, 1}, {3601, 2}}) {
         const auto lines = describe(thread({message(1, 0, "a"), message(2, pause, "b")}), options(2));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <algorithm>
 #include <sstream>
 
 #include "core/export/AttachmentMedia.h"
@@ -72,35 +73,37 @@ TEST(PDFRenderer, GeometryPerPaperAndLayout) {
     EXPECT_NEAR(a4.content.width, 487.28, 1e-9);
 }
 
-TEST(PDFRenderer, ReportsProgressAndStopsAtItsThreePoints) {
+TEST(PDFRenderer, ReportsRisingProgressAndStopsAtAnyAsk) {
     Recorded onePage;
     const auto empty = render(thread(0), options(), &onePage);
     ASSERT_FALSE(empty.failed) << empty.failure;
     EXPECT_EQ(empty.pages, 1);  // the cover alone
-    EXPECT_EQ(onePage.progress, (std::vector<double>{0.1, 0.5, 1.0, 1.0}));
+    EXPECT_EQ(onePage.progress.front(), 0.1);
+    EXPECT_EQ(onePage.progress.back(), 1.0);
     Recorded many;
-    const auto long_ = render(thread(400), options(), &many);
+    const auto long_ = render(thread(1200), options(), &many);
     ASSERT_GT(long_.pages, 9);
-    const std::vector<double> expectedStart{0.1, 0.5, 0.5 + 0.5 / long_.pages, 0.5 + 0.5 * 9 / long_.pages};
-    ASSERT_GE(many.progress.size(), 5u);
-    for (size_t i = 0; i < expectedStart.size(); ++i) EXPECT_DOUBLE_EQ(many.progress[i], expectedStart[i]);
+    EXPECT_EQ(long_.bytes, static_cast<int64_t>(long_.data.size()));
+    EXPECT_TRUE(std::is_sorted(many.progress.begin(), many.progress.end()));
+    EXPECT_EQ(many.progress.front(), 0.1);
     EXPECT_EQ(many.progress.back(), 1.0);
-    EXPECT_EQ(many.stopAsked, 2 + long_.pages);
+    EXPECT_GT(many.progress.size(), 2u * static_cast<size_t>(long_.pages) / 8);
+    EXPECT_GT(many.stopAsked, long_.pages) << "asked before each page drawn, and while the pages are counted";
 
     // Through a Control: the same reports and the same stop.
     std::vector<double> reported;
     StopFlag flag;
     AttachmentMedia media;
-    const auto viaControl = PDFRenderer::render(thread(400), options(), std::nullopt, media,
+    const auto viaControl = PDFRenderer::render(thread(1200), options(), std::nullopt, media,
                                                 flag.control([&](double f) { reported.push_back(f); }));
     EXPECT_EQ(reported, many.progress);
     EXPECT_EQ(viaControl.data, long_.data);
     flag.set();
-    EXPECT_TRUE(PDFRenderer::render(thread(400), options(), std::nullopt, media, flag.control()).stopped);
+    EXPECT_TRUE(PDFRenderer::render(thread(1200), options(), std::nullopt, media, flag.control()).stopped);
 
-    for (const int at : {0, 1, 2, 4}) {
+    for (const int at : {0, 1, 2, many.stopAsked / 3, many.stopAsked * 2 / 3, many.stopAsked - 1}) {
         Recorded r;
-        const auto out = render(thread(400), options(), &r, at);
+        const auto out = render(thread(1200), options(), &r, at);
         EXPECT_TRUE(out.stopped) << at;
         EXPECT_TRUE(out.data.empty());
         EXPECT_EQ(out.pages, 0);
@@ -108,6 +111,7 @@ TEST(PDFRenderer, ReportsProgressAndStopsAtItsThreePoints) {
         EXPECT_TRUE(out.record.names.empty());
         EXPECT_EQ(out.record.fingerprint, long_.fingerprint);
         EXPECT_EQ(r.stopAsked, at + 1);  // nothing is asked after the stop
+        EXPECT_LT(r.progress.back(), 1.0);
     }
 }
 
@@ -139,14 +143,50 @@ TEST(PDFRenderer, RecordAndDocumentInformationPerEdition) {
     }
 }
 
-TEST(PDFRenderer, MeasuringThreadsLeaveThePdfAsASerialRenderMakesIt) {
+// Long enough for many layout pieces, with days, chapters, pauses and
+// attachments falling on both sides of piece ends.
+MessageThread piecedThread() {
+    MessageThread t = thread(2600, 9);
+    t.conversation.isGroup = true;
+    const Participant ben{"ben@example.org", "Ben"};
+    for (size_t i = 0; i < t.messages.size(); ++i) {
+        Message& m = t.messages[i];
+        m.date = Date::fromUnixSeconds(1.79e9 + 900.0 * static_cast<double>(i) + (i % 7 == 0 ? 5000 : 0));
+        if (i % 5 == 2) m.sender = ben;
+        if (i % 97 == 0) {
+            Attachment file;
+            file.guid = "f" + std::to_string(i);
+            file.name = "notes " + std::to_string(i) + ".pdf";
+            file.byteCount = 1000 + static_cast<int64_t>(i);
+            m.attachments = {file};
+        }
+    }
+    return t;
+}
+
+TEST(PDFRenderer, ThePdfIsTheSameWhateverTheThreadsAndTheDestination) {
     AttachmentMedia media;
-    const MessageThread t = thread(1500, 9);
-    const auto serial = PDFRenderer::render(t, options(), std::nullopt, media, {}, {}, 1);
-    const auto parallel = PDFRenderer::render(t, options(), std::nullopt, media, {}, {}, 8);
-    ASSERT_FALSE(serial.failed);
-    EXPECT_GT(serial.pages, 20);
-    EXPECT_EQ(parallel.data, serial.data);
+    const MessageThread t = piecedThread();
+    for (const ExportLayout layout : {ExportLayout::record, ExportLayout::book}) {
+        ExportOptions o = options();
+        o.layout = layout;
+        const auto serial = PDFRenderer::render(t, o, std::nullopt, media, {}, {}, 1);
+        ASSERT_FALSE(serial.failed) << serial.failure;
+        EXPECT_GT(serial.pages, 40);
+        for (const int threads : {2, 5, 0})
+            EXPECT_EQ(PDFRenderer::render(t, o, std::nullopt, media, {}, {}, threads).data, serial.data)
+                << "threads " << threads;
+
+        // Sent a chunk at a time, the same bytes.
+        std::string sent;
+        ExportFiles::Sink sink([&](std::string_view bytes) { sent.append(bytes); });
+        const auto streamed = PDFRenderer::render(t, o, std::nullopt, media, Control{}, sink);
+        sink.finish();
+        EXPECT_TRUE(streamed.data.empty());
+        EXPECT_EQ(streamed.bytes, static_cast<int64_t>(serial.data.size()));
+        EXPECT_EQ(sent, serial.data);
+        EXPECT_EQ(streamed.pages, serial.pages);
+    }
 }
 
 TEST(PDFRenderer, NamesMapKeepsTheLastNameSeen) {

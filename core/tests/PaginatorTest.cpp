@@ -119,5 +119,25 @@ TEST(Paginator, SplitsOnlyWithThirtyPointsLeft) {
     }
 }
 
+TEST(Paginator, AFlowHandsOnEachPageOnceTheNextBegins) {
+    std::vector<size_t> handed;  // blocks added when each page came
+    size_t added = 0;
+    Paginator::Flow flow(paginator, [&](Paginator::Page&&) { handed.push_back(added); });
+    // A keep-with-next heading waits for what follows it before it is placed.
+    for (const BlockRef& block : std::vector<BlockRef>{fake("a", 60), fake("b", 30), fake("h", 15, true), Gap::make(5),
+                                                        fake("c", 40), fake("d", 80), fake("e", 10)}) {
+        ++added;
+        flow.add(block);
+    }
+    EXPECT_EQ(handed, (std::vector<size_t>{5, 6}));
+    flow.finish();
+    EXPECT_EQ(handed, (std::vector<size_t>{5, 6, 7}));
+
+    std::vector<size_t> sizes;
+    Paginator::Flow empty(paginator, [&](Paginator::Page&& page) { sizes.push_back(page.size()); });
+    empty.finish();
+    EXPECT_EQ(sizes, std::vector<size_t>{0});  // one page, even with nothing on it
+}
+
 }  // namespace
 }  // namespace quirewell

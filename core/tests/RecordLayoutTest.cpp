@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/export/AttachmentMedia.h"
+#include "core/export/Dates.h"
 #include "core/export/Fingerprint.h"
 #include "core/pdf/ColumnRow.h"
 #include "core/pdf/DayHeading.h"
@@ -102,6 +105,34 @@ TEST(RecordLayout, EmptyThreadIsCoverAndPageBreak) {
     std::vector<std::string> cover;
     for (const auto& block : laid.blocks) collect(block, cover);
     EXPECT_TRUE(contains(cover, "Messages with Ana Ruiz"));
+}
+
+// A thread laid out in pieces reads as one: a day heading once per day, and
+// attachments numbered on across piece ends in the transcript and the appendix.
+TEST(RecordLayout, PieceEndsLeaveNoTrace) {
+    const size_t count = 3 * LayoutPieces::messagesPerPiece + 7;
+    std::vector<Message> messages;
+    int64_t files = 0;
+    for (size_t i = 0; i < count; ++i) {
+        messages.push_back(message(static_cast<int64_t>(i) + 1, 400.0 * static_cast<double>(i), "m" + std::to_string(i)));
+        if (i % LayoutPieces::messagesPerPiece == LayoutPieces::messagesPerPiece - 1 || i % 131 == 0) {
+            messages.back().attachments = {file("f" + std::to_string(i))};
+            ++files;
+        }
+    }
+    const Dates dates(options());
+    int64_t days = 0;
+    for (size_t i = 0; i < count; ++i)
+        if (i == 0 || dates.day.string(messages[i].date) != dates.day.string(messages[i - 1].date)) ++days;
+    const std::vector<std::string> texts = layOut(thread(messages)).transcript();
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return t.starts_with("day "); }),
+              days);
+    for (int64_t n = 1; n <= files; ++n) {
+        const std::string number = "#" + std::to_string(n);
+        EXPECT_TRUE(contains(texts, "Attachment " + number + ", f")) << number;
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), "col " + number), 1) << number;
+    }
+    EXPECT_FALSE(contains(texts, "Attachment #" + std::to_string(files + 1) + ","));
 }
 
 TEST(RecordLayout, RowsPerMessageKind) {
