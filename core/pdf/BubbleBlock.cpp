@@ -6,6 +6,7 @@
 #include "core/pdf/Canvas.h"
 #include "core/pdf/TextBox.h"
 #include "core/pdf/TextMeasure.h"
+#include "core/platform/TextLayout.h"
 
 namespace quirewell {
 namespace {
@@ -27,7 +28,10 @@ double BubbleBlock::textHeight(double width) const {
     return textHeight_.at(width, [&] { return TextMeasure::height(text_, bubbleWidth(width) - sidePadding); });
 }
 
-double BubbleBlock::height(double width) const { return allowance() + textHeight(width) + verticalPadding + below; }
+double BubbleBlock::height(double width) const {
+    if (!text_.empty()) layout_.prepare(text_, bubbleWidth(width) - sidePadding);
+    return allowance() + textHeight(width) + verticalPadding + below;
+}
 
 std::optional<BlockSplit> BubbleBlock::split(double width, double available) const {
     auto parts =
@@ -47,7 +51,8 @@ void BubbleBlock::draw(Canvas& canvas, Point at, double width) const {
                       radius, {3, 2.5});
     else
         canvas.fill(bubble, fromMe_ ? Ink::blue : Ink::bubbleGray, radius);
-    if (!text_.empty()) canvas.text(text_, Rect{bubble.x + 11, bubble.y + 7, bw - sidePadding, th});
+    if (!text_.empty())
+        canvas.text(text_, *layout_.take(text_, bw - sidePadding), Rect{bubble.x + 11, bubble.y + 7, bw - sidePadding, th});
     if (!reactions_.empty()) Badge::draw(canvas, reactions_, bubble, fromMe_);
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/graphics/AttributedText.h"
 #include "core/pdf/Block.h"
+#include "core/pdf/PreparedLayout.h"
 #include "core/pdf/WidthMemo.h"
 
 namespace quirewell {
@@ -49,6 +50,7 @@ private:
     double maxFraction_;
     WidthMemo naturalWidth_;  // the same at every width
     WidthMemo textHeight_;
+    PreparedLayout layout_;
 };
 
 }  // namespace quirewell

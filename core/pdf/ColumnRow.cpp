@@ -38,6 +38,7 @@ double ColumnRow::partsHeight(const std::vector<BlockRef>& parts, double width) 
 }
 
 double ColumnRow::height(double width) const {
+    for (size_t i = 0; i < left_.size(); ++i) leftLayouts_[i].prepare(left_[i].text, left_[i].width);
     return height_.at(width, [&] { return std::max(leftHeight(), partsHeight(parts_, width - leftWidth())) + bottom_; });
 }
 
@@ -85,11 +86,12 @@ std::optional<BlockSplit> ColumnRow::split(double width, double available) const
 
 void ColumnRow::draw(Canvas& canvas, Point at, double width) const {
     double x = at.x;
-    for (const Column& column : left_) {
+    for (size_t i = 0; i < left_.size(); ++i) {
+        const Column& column = left_[i];
         // One layout gives both the measured height and the lines drawn.
         if (!column.text.empty()) {
-            const platform::TextLayout layout(column.text, column.width);
-            canvas.text(column.text, layout, Rect{x, at.y, column.width, std::ceil(layout.height())});
+            const auto layout = leftLayouts_[i].take(column.text, column.width);
+            canvas.text(column.text, *layout, Rect{x, at.y, column.width, std::ceil(layout->height())});
         }
         x += column.width + gutter_;
     }

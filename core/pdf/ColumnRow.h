@@ -7,6 +7,7 @@
 
 #include "core/graphics/AttributedText.h"
 #include "core/pdf/Block.h"
+#include "core/pdf/PreparedLayout.h"
 #include "core/pdf/WidthMemo.h"
 
 namespace quirewell {
@@ -27,7 +28,8 @@ public:
           gutter_(gutter),
           bottom_(bottom),
           rule_(rule),
-          wholeHead_(wholeHead) {}
+          wholeHead_(wholeHead),
+          leftLayouts_(left_.size()) {}
     template <typename... Args>
     static BlockRef make(Args&&... args) {
         return std::make_shared<ColumnRow>(std::forward<Args>(args)...);
@@ -58,6 +60,7 @@ private:
     bool wholeHead_;
     WidthMemo leftHeight_;  // the same at every width
     WidthMemo height_;
+    std::vector<PreparedLayout> leftLayouts_;  // one per column
 };
 
 }  // namespace quirewell

@@ -2,6 +2,7 @@
 
 #include "core/pdf/Canvas.h"
 #include "core/pdf/TextMeasure.h"
+#include "core/platform/TextLayout.h"
 
 namespace quirewell {
 namespace {
@@ -15,11 +16,14 @@ double DayHeading::textHeight(double width) const {
     return textHeight_.at(width, [&] { return TextMeasure::height(text_, width); });
 }
 
-double DayHeading::height(double width) const { return textHeight(width) + above + below; }
+double DayHeading::height(double width) const {
+    layout_.prepare(text_, width);
+    return textHeight(width) + above + below;
+}
 
 void DayHeading::draw(Canvas& canvas, Point at, double width) const {
     const double th = textHeight(width);
-    canvas.text(text_, Rect{at.x, at.y + above, width, th});
+    if (!text_.empty()) canvas.text(text_, *layout_.take(text_, width), Rect{at.x, at.y + above, width, th});
     const double ly = at.y + above + th + 3;
     canvas.line(Point{at.x, ly}, Point{at.x + width, ly}, Ink::rule, 0.6);
 }

@@ -3,6 +3,7 @@
 
 #include "core/graphics/AttributedText.h"
 #include "core/pdf/Block.h"
+#include "core/pdf/PreparedLayout.h"
 #include "core/pdf/WidthMemo.h"
 
 namespace quirewell {
@@ -23,6 +24,7 @@ private:
 
     AttributedText text_;
     WidthMemo textHeight_;
+    PreparedLayout layout_;
 };
 
 }  // namespace quirewell

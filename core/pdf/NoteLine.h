@@ -4,6 +4,7 @@
 
 #include "core/graphics/AttributedText.h"
 #include "core/pdf/Block.h"
+#include "core/pdf/PreparedLayout.h"
 #include "core/pdf/WidthMemo.h"
 
 namespace quirewell {
@@ -36,6 +37,7 @@ private:
     bool bar_;
     WidthMemo naturalWidth_;  // the same at every width
     WidthMemo textHeight_;
+    PreparedLayout layout_;
 };
 
 }  // namespace quirewell

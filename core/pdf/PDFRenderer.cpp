@@ -209,7 +209,8 @@ Output renderPages(const MessageThread& thread, const ExportOptions& options, st
     std::optional<size_t> counted;
     if (!book) {
         size_t pages = 0;
-        PageFlow::run(*pieces, paginator, pool, control.part(0.1, 0.5), [&](Paginator::Page&&) { ++pages; });
+        PageFlow::run(*pieces, paginator, pool, PageFlow::Ahead::sizes, control.part(0.1, 0.5),
+                      [&](Paginator::Page&&) { ++pages; });
         counted = pages;
         out.record.pages = static_cast<int64_t>(pages);
         if (!out.record.json()) return failedOutput(std::move(out), "the verification record cannot be written");
@@ -230,7 +231,7 @@ Output renderPages(const MessageThread& thread, const ExportOptions& options, st
     RunningTitle runningTitle;
     size_t drawn = 0;
     const Control drawingControl = book ? control.part(0.5, 1.0) : Control{control.stop, {}};
-    PageFlow::run(*pieces, paginator, pool, drawingControl, [&](Paginator::Page&& page) {
+    PageFlow::run(*pieces, paginator, pool, PageFlow::Ahead::drawing, drawingControl, [&](Paginator::Page&& page) {
         control.throwIfStopped();
         if (firstPage && drawn == 0) *firstPage = pageApart(drawing, paginator, page, counted.value_or(0));
         drawPage(document, drawing, paginator, page, drawn, counted.value_or(0), runningTitle);

@@ -5,6 +5,7 @@
 #include <deque>
 #include <future>
 #include <memory>
+#include <optional>
 
 #include "core/pdf/TextMeasure.h"
 
@@ -22,17 +23,22 @@ struct Slot {
 // The pieces in flight, each made and measured by a task of the pool. Leaving
 // the scope abandons what is still queued and waits for what runs, since the
 // tasks use the caller's pieces.
-class Ahead {
+class InFlight {
 public:
-    Ahead(const LayoutPieces& pieces, double width, WorkerPool& pool)
-        : pieces_(pieces), width_(width), pool_(pool), limit_(std::max<size_t>(2, 3 * pool.workers())) {}
-    ~Ahead() {
+    // Laid-out texts take room: fewer pieces are made ahead of the drawing.
+    InFlight(const LayoutPieces& pieces, double width, WorkerPool& pool, Ahead ahead)
+        : pieces_(pieces),
+          width_(width),
+          pool_(pool),
+          ahead_(ahead),
+          limit_(std::max<size_t>(2, (ahead == Ahead::drawing ? 2 : 3) * pool.workers())) {}
+    ~InFlight() {
         abandoned_ = true;
         for (const auto& slot : slots_)
             if (slot->done.valid()) slot->done.wait();
     }
-    Ahead(const Ahead&) = delete;
-    Ahead& operator=(const Ahead&) = delete;
+    InFlight(const InFlight&) = delete;
+    InFlight& operator=(const InFlight&) = delete;
 
     // The next piece's blocks, once made; asks the stop while it waits.
     std::vector<BlockRef> take(const Control& control) {
@@ -61,7 +67,10 @@ private:
             if (abandoned_) return;
             filled->blocks = pieces_.piece(index);
             if (!measure) return;
-            const TextMeasure::MeasuringOnly scope;
+            std::optional<TextMeasure::MeasuringOnly> sizes;
+            std::optional<TextMeasure::DrawingAhead> drawing;
+            if (ahead_ == Ahead::sizes) sizes.emplace();
+            else drawing.emplace();
             for (const BlockRef& block : filled->blocks) {
                 if (abandoned_) return;
                 block->height(width_);
@@ -73,6 +82,7 @@ private:
     const LayoutPieces& pieces_;
     double width_;
     WorkerPool& pool_;
+    Ahead ahead_;
     size_t limit_;
     size_t next_ = 0;
     std::atomic<bool> abandoned_{false};
@@ -81,9 +91,9 @@ private:
 
 }  // namespace
 
-void run(const LayoutPieces& pieces, const Paginator& paginator, WorkerPool& pool, const Control& control,
-         const OnPage& onPage) {
-    Ahead ahead(pieces, paginator.content.width, pool);
+void run(const LayoutPieces& pieces, const Paginator& paginator, WorkerPool& pool, Ahead mode,
+         const Control& control, const OnPage& onPage) {
+    InFlight ahead(pieces, paginator.content.width, pool, mode);
     Paginator::Flow flow(paginator, onPage);
     const size_t count = pieces.count();
     for (size_t i = 0; i < count; ++i) {

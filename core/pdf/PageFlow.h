@@ -19,11 +19,15 @@ namespace quirewell::PageFlow {
 
 using OnPage = std::function<void(Paginator::Page&& page)>;
 
+// What the workers keep of the blocks they measure: their sizes, or also the
+// layouts of the texts the pages will draw.
+enum class Ahead { sizes, drawing };
+
 // Places every piece and hands each page to `onPage`; reports the fraction of
 // the pieces placed through the control. A stop is seen within one piece's
 // placement or one page; it ends the run with `Stopped`, as does a stop asked
 // by `onPage`. Any other exception of a piece or of `onPage` comes out too.
-void run(const LayoutPieces& pieces, const Paginator& paginator, WorkerPool& pool, const Control& control,
-         const OnPage& onPage);
+void run(const LayoutPieces& pieces, const Paginator& paginator, WorkerPool& pool, Ahead ahead,
+         const Control& control, const OnPage& onPage);
 
 }  // namespace quirewell::PageFlow

@@ -20,7 +20,11 @@ std::shared_ptr<const platform::TextLayout> TextBlock::layout(double width) cons
 
 double TextBlock::height(double width) const {
     if (text_.empty()) return 0;
-    if (TextMeasure::measuringOnly())
+    // A helper drawing ahead keeps the layout the drawing takes, unless the
+    // text is one the drawing thread must lay out itself.
+    const bool sizeOnly =
+        TextMeasure::measuringOnly() || (TextMeasure::drawingAhead() && !TextMeasure::preparable(text_));
+    if (sizeOnly)
         return measured_.at(width, [&] { return TextMeasure::height(text_, width - inset_); });
     if (const auto known = measured_.known(width)) return *known;
     return std::ceil(layout(width - inset_)->height());

@@ -30,4 +30,20 @@ public:
 };
 bool measuringOnly();
 
+// While one lives on a thread, blocks measured there also make the layouts
+// their drawing will take: a helper laying pages out ahead of the drawing
+// thread. Underlined texts are left to the drawing thread, since drawing an
+// underline asks the font for glyph extents, and a font's cache of them is
+// not safe to share with the helper that keeps shaping with it.
+class DrawingAhead {
+public:
+    DrawingAhead();
+    ~DrawingAhead();
+    DrawingAhead(const DrawingAhead&) = delete;
+    DrawingAhead& operator=(const DrawingAhead&) = delete;
+};
+bool drawingAhead();
+// Whether a helper drawing ahead may lay this text out.
+bool preparable(const AttributedText& text);
+
 }  // namespace quirewell::TextMeasure

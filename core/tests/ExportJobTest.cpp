@@ -176,6 +176,31 @@ TEST_F(ExportJobs, EachFormatReportsItsFacts) {
     EXPECT_NE(withoutDigest, csv);
 }
 
+// The sheet's preview gives the figures the export then gives, and a first
+// page for its thumbnail; a stop ends it with Stopped.
+TEST_F(ExportJobs, APreviewGivesTheExportsFigures) {
+    const auto library = open();
+    const MessageThread thread = library->thread(conversation(*library, "person:card:1"), DateRange::all());
+    const fs::path folder = fresh("preview");
+    for (const ExportLayout layout : {ExportLayout::record, ExportLayout::book}) {
+        ExportOptions o = options();
+        o.layout = layout;
+        const ExportJob::Preview preview = ExportJob::preview(thread, o, AttachmentMedia::shared(), Control{});
+        const fs::path file = folder / (std::string(layout.raw()) + ".pdf");
+        const Exported exported = ExportJob::write(thread, ExportFormat::pdf, o, file, AttachmentMedia::shared());
+        EXPECT_EQ(preview.pages, exported.pages);
+        EXPECT_EQ(preview.bytes, static_cast<int64_t>(fs::file_size(file)));
+        const auto first = PdfPages::Document::fromBytes(preview.firstPage);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->pageCount(), 1);
+        EXPECT_EQ(first->pageText(0), PdfPages::Document::open(file.string())->pageText(0));
+
+        StopFlag flag;
+        flag.set();
+        EXPECT_THROW(ExportJob::preview(thread, o, AttachmentMedia::shared(), flag.control()), Stopped);
+    }
+}
+
 // An export over the store or into its folders would destroy the history it
 // was made from: refused, through a link or ".." too, and the stores stay as they were.
 TEST_F(ExportJobs, ABareFileNameIsWrittenInTheWorkingFolder) {

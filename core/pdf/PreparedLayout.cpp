@@ -1,0 +1,27 @@
+#include "core/pdf/PreparedLayout.h"
+
+#include "core/pdf/TextMeasure.h"
+#include "core/platform/TextLayout.h"
+
+namespace quirewell {
+
+void PreparedLayout::prepare(const AttributedText& text, double width) const {
+    if (!TextMeasure::drawingAhead() || !TextMeasure::preparable(text)) return;
+    std::lock_guard lock(lock_);
+    if (layout_ && width_ == width) return;
+    layout_ = std::make_shared<const platform::TextLayout>(text, width);
+    width_ = width;
+}
+
+std::shared_ptr<const platform::TextLayout> PreparedLayout::take(const AttributedText& text, double width) const {
+    {
+        std::lock_guard lock(lock_);
+        if (layout_ && width_ == width) {
+            width_ = -1;
+            return std::move(layout_);
+        }
+    }
+    return std::make_shared<const platform::TextLayout>(text, width);
+}
+
+}  // namespace quirewell
