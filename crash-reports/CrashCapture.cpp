@@ -1,13 +1,18 @@
 #include "crash-reports/CrashCapture.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cxxabi.h>
+#include <dlfcn.h>
 #include <exception>
 #include <execinfo.h>
 #include <filesystem>
 #include <memory>
+#include <new>
+#include <pthread.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <typeinfo>
 #include <ucontext.h>
@@ -29,7 +34,10 @@ std::atomic<bool> logWritten{false};
 
 constexpr size_t frameCapacity = CrashLogWriter::maxFrames + 32;
 void* frameBuffer[frameCapacity];
-alignas(16) char alternateStack[128 * 1024];
+constexpr size_t alternateStackBytes = 128 * 1024;
+alignas(16) char alternateStack[alternateStackBytes];
+// Once set, every thread started gets an alternate stack of its own.
+std::atomic<bool> handlersInstalled{false};
 
 uintptr_t faultingAddress(const void* context) {
     if (!context) return 0;
@@ -89,6 +97,55 @@ bool makeFolder(const std::filesystem::path& folder) {
     return chmod(folder.c_str(), 0700) == 0;
 }
 
+// The alternate stack of a thread other than the main one, taken down when the
+// thread ends. A thread that already has one (a sanitizer's) keeps it.
+struct ThreadStack {
+    void* memory = nullptr;
+    ~ThreadStack() {
+        if (!memory) return;
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        sigaltstack(&off, nullptr);
+        munmap(memory, alternateStackBytes);
+    }
+};
+thread_local ThreadStack threadStack;
+
+void giveThreadAnAlternateStack() {
+    stack_t current{};
+    if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)) return;
+    void* memory = mmap(nullptr, alternateStackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK,
+                        -1, 0);
+    if (memory == MAP_FAILED) return;
+    stack_t stack{};
+    stack.ss_sp = memory;
+    stack.ss_size = alternateStackBytes;
+    if (sigaltstack(&stack, nullptr) != 0) {
+        munmap(memory, alternateStackBytes);
+        return;
+    }
+    threadStack.memory = memory;
+}
+
+struct ThreadStart {
+    void* (*routine)(void*);
+    void* argument;
+};
+
+void* startWithAlternateStack(void* raw) {
+    const ThreadStart start = *static_cast<ThreadStart*>(raw);
+    delete static_cast<ThreadStart*>(raw);
+    giveThreadAnAlternateStack();
+    return start.routine(start.argument);
+}
+
+using CreateThread = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+
+CreateThread systemCreateThread() {
+    static const auto next = reinterpret_cast<CreateThread>(dlsym(RTLD_NEXT, "pthread_create"));
+    return next;
+}
+
 void installHandlers() {
     stack_t stack{};
     stack.ss_sp = alternateStack;
@@ -100,6 +157,7 @@ void installHandlers() {
     sigemptyset(&action.sa_mask);
     for (const int signal : caught) sigaction(signal, &action, nullptr);
     std::set_terminate(onTerminate);
+    handlersInstalled.store(true);
 }
 
 }  // namespace
@@ -127,3 +185,20 @@ void refreshImages() {
 }
 
 }  // namespace quirewell::CrashCapture
+
+// A stack overflow can only be caught on an alternate stack, and each thread
+// needs its own. Every thread of the process, whoever starts it (the thread
+// pools, the libraries), is created here: this definition in the executable
+// comes before the C library's, which does the work.
+extern "C" int pthread_create(pthread_t* __restrict thread, const pthread_attr_t* __restrict attributes,
+                              void* (*routine)(void*), void* __restrict argument) noexcept {
+    using namespace quirewell::CrashCapture;
+    const CreateThread create = systemCreateThread();
+    if (!create) return EAGAIN;
+    if (!handlersInstalled.load()) return create(thread, attributes, routine, argument);
+    auto* start = new (std::nothrow) ThreadStart{routine, argument};
+    if (!start) return create(thread, attributes, routine, argument);
+    const int result = create(thread, attributes, startWithAlternateStack, start);
+    if (result != 0) delete start;
+    return result;
+}

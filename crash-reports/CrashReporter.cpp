@@ -90,7 +90,8 @@ std::vector<CrashReporter::Pending> CrashReporter::pending(Date now) const {
     const std::set<std::string> sent(sentList.begin(), sentList.end());
 
     std::vector<Candidate> kept;
-    size_t read = 0;
+    size_t read = 0, held = 0;
+    bool full = false;
     for (const std::filesystem::path& folder : config.folders) {
         for (const std::string& name : sortedNames(folder)) {
             if (!name.ends_with(".ips") || sent.count(name) || !startsWithProcess(name, config.processNames)) continue;
@@ -104,8 +105,14 @@ std::vector<CrashReporter::Pending> CrashReporter::pending(Date now) const {
             if (header->bundleID && *header->bundleID != config.bundleID) continue;
             const Date date = header->date.value_or(log->second.value_or(Date::distantPast()));
             if (!(date > optedIn) || !(now.seconds - date.seconds < config.maxAge)) continue;
+            if (log->first.size() > config.maxPendingBytes - held) {
+                full = true;
+                break;
+            }
+            held += log->first.size();
             kept.push_back({{name, path, std::move(log->first)}, date});
         }
+        if (full) break;
     }
     std::stable_sort(kept.begin(), kept.end(), [](const Candidate& a, const Candidate& b) { return a.date < b.date; });
     std::vector<Pending> out;

@@ -20,6 +20,9 @@ namespace quirewell {
 
 class CrashReporter {
 public:
+    // Logs larger than this are skipped like unreadable ones.
+    static constexpr size_t maxLogBytes = 4u << 20;
+
     struct Config {
         std::string app;
         std::vector<std::string> processNames;
@@ -28,6 +31,9 @@ public:
         std::vector<std::filesystem::path> folders = systemFolders();
         size_t perLaunch = 3;
         double maxAge = 2'592'000;  // seconds
+        // The texts of the pending logs together; the logs past it wait for a
+        // later run. Room for more than `perLaunch` logs of the largest size.
+        size_t maxPendingBytes = 4 * maxLogBytes;
 
         Config(std::string appName, std::vector<std::string> names, std::string bundle)
             : app(std::move(appName)), processNames(std::move(names)), bundleID(std::move(bundle)) {}
@@ -47,8 +53,6 @@ public:
         std::string text;
     };
 
-    // Logs larger than this are skipped like unreadable ones.
-    static constexpr size_t maxLogBytes = 4u << 20;
     // At most this many candidate files are read in one run.
     static constexpr size_t maxCandidates = 200;
     static constexpr size_t sentListLimit = 200;

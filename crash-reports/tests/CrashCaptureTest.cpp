@@ -97,6 +97,9 @@ TEST_F(CrashCaptureTest, EachCrashLeavesOnePrivateLogThatReadsBack) {
         {"exception", [] { std::thread([] { throw std::runtime_error("secret message"); }).join(); }, SIGABRT,
          "std::runtime_error \u00B7 SIGABRT"},
         {"stack overflow", [] { overflow(0); }, SIGSEGV, "SEGV_MAPERR \u00B7 SIGSEGV"},
+        // A thread's stack ends at a guard page, so its overflow is an access error.
+        {"stack overflow on a worker", [] { std::thread([] { overflow(0); }).join(); }, SIGSEGV,
+         "SEGV_ACCERR \u00B7 SIGSEGV"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -48,6 +48,7 @@ protected:
     CrashReporter reporter(std::function<bool()> storeBuild = [] { return false; }) {
         CrashReporter::Config config("quirewell", {"Quirewell"}, "app.q");
         config.folders = {root, root / "Retired"};
+        if (maxPendingBytes) config.maxPendingBytes = *maxPendingBytes;
         return CrashReporter(config, transport, settings, storeBuild);
     }
 
@@ -84,6 +85,7 @@ protected:
     }
 
     fs::path root;
+    std::optional<size_t> maxPendingBytes;
     std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>();
     std::shared_ptr<MemoryCrashSettings> settings = std::make_shared<MemoryCrashSettings>();
 };
@@ -149,6 +151,19 @@ TEST_F(CrashReporterTest, AtMostThreePerRunOldestFirst) {
     const CrashReport first = CrashReport::decode(transport->bodies.at(0));
     EXPECT_EQ(first.app, "quirewell");
     EXPECT_EQ(first.kind, "EXC_CRASH");
+}
+
+TEST_F(CrashReporterTest, ThePendingTextsStayWithinTheirBytesAndTheRestWaitsForALaterRun) {
+    const std::string text = log(sinceUnix + 60);
+    for (const char* name : {"Quirewell-1.ips", "Quirewell-2.ips", "Quirewell-3.ips"}) write(root, name, text);
+    write(root / "Retired", "Quirewell-0.ips", text);
+    maxPendingBytes = 2 * text.size() + 1;
+    EXPECT_EQ(pendingNames(), (std::vector<std::string>{"Quirewell-1.ips", "Quirewell-2.ips"}));
+    transport->statuses = {201, 201};
+    reporter().run(now);
+    EXPECT_EQ(pendingNames(), (std::vector<std::string>{"Quirewell-3.ips", "Quirewell-0.ips"}));
+    maxPendingBytes = text.size() - 1;
+    EXPECT_TRUE(pendingNames().empty()) << "a log larger than the room left is not read into it";
 }
 
 TEST_F(CrashReporterTest, StatusesDecideWhatIsMarked) {
