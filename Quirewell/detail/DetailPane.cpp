@@ -19,6 +19,7 @@
 #include "Quirewell/shared/PlainText.h"
 #include "Quirewell/shared/Spinner.h"
 #include "Quirewell/shared/UnavailableView.h"
+#include "Quirewell/sidebar/ScreenFormats.h"
 #include "Quirewell/thread/FindBar.h"
 
 namespace quirewell {
@@ -43,9 +44,9 @@ DetailPane::DetailPane(AppModel& model, QWidget* parent) : QWidget(parent), mode
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto* toolbar = new Toolbar;
-    toolbar->setObjectName("detailToolbar");
-    auto* bar = new QHBoxLayout(toolbar);
+    toolbar_ = new Toolbar;
+    toolbar_->setObjectName("detailToolbar");
+    auto* bar = new QHBoxLayout(toolbar_);
     bar->setContentsMargins(14, 6, 10, 6);
     bar->setSpacing(8);
     auto* titles = new QVBoxLayout;
@@ -71,7 +72,7 @@ DetailPane::DetailPane(AppModel& model, QWidget* parent) : QWidget(parent), mode
                             .arg(QKeySequence(Qt::CTRL | Qt::Key_E).toString(QKeySequence::NativeText)));
     connect(export_, &QToolButton::clicked, this, [this] { model_.setShowExport(true); });
     bar->addWidget(export_);
-    layout->addWidget(toolbar);
+    layout->addWidget(toolbar_);
 
     stack_ = new QStackedWidget;
     batch_ = new BatchView(model_);
@@ -114,7 +115,7 @@ QString DetailPane::title() const {
     const auto& selection = model_.selection();
     if (selection.empty()) return QStringLiteral("Quirewell");
     if (selection.size() == 1) return model_.thread() ? PlainText::fromUtf8(model_.thread()->conversation.title(model_.words())) : QString();
-    return tr("%1 Conversations").arg(selection.size());
+    return tr("%1 Conversations").arg(ScreenFormats::current().integer(int64_t(selection.size())));
 }
 
 QString DetailPane::subtitle() const {
@@ -131,8 +132,6 @@ void DetailPane::nameWindow() {
     const QString name = title();
     if (QWidget* top = window(); top && top != this) top->setWindowTitle(name.isEmpty() ? QStringLiteral("Quirewell") : name);
 }
-
-void DetailPane::addCoachRow(QWidget* row) { static_cast<QVBoxLayout*>(layout())->insertWidget(1, row); }
 
 void DetailPane::refresh() {
     content_ = contentFor();

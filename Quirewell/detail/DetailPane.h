@@ -30,9 +30,10 @@ public:
     QToolButton* exportButton() const { return export_; }
     RangeMenu* rangeMenu() const { return range_; }
 
+    // The strip at the top; the tour's cards float just below it.
+    QWidget* toolbar() const { return toolbar_; }
+
     void refresh();
-    // A row of the guided tour, between the toolbar and the content.
-    void addCoachRow(QWidget* row);
 
 protected:
     // The pane is made before it is placed in the window, often after its thread arrived.
@@ -45,6 +46,7 @@ private:
     Content content_ = Content::empty;
     Label* title_;
     Label* subtitle_;
+    QWidget* toolbar_;
     RangeMenu* range_;
     QToolButton* export_;
     QStackedWidget* stack_;

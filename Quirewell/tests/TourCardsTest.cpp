@@ -1,9 +1,11 @@
 // The coach cards in the window over a real sample: which card shows at each
-// step, where it sits and what its pointer aims at, the probes on screen, the
+// step, where it sits and what its pointer aims at, that it moves nothing under
+// it and makes no layout complaint, the probes on screen, the
 // export sheet's own card and its road into the tour's pages, and probes that
 // two cards share.
 
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTest>
@@ -83,9 +85,19 @@ protected:
 
 TEST_F(TourCardsInTheWindow, EachStepShowsItsCardWhereItPointsAndOnlyItsProbe) {
     CoachCard* first = shownCard(window, Step::sample);
-    EXPECT_EQ(first->parentWidget()->objectName(), "sidebar");
-    EXPECT_EQ(first->pos(), QPoint(12, 60)) << "over the sidebar's top-leading corner";
+    QWidget* sidebar = first->parentWidget();
+    EXPECT_EQ(sidebar->objectName(), "sidebar");
+    auto* list = sidebar->findChild<QListView*>("conversationList");
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    const int rowBottom = list->viewport()->mapTo(sidebar, QPoint(0, row.bottom() + 1)).y();
+    EXPECT_EQ(first->x(), 12);
+    EXPECT_GE(first->y(), rowBottom) << "below the row it points at, not over it";
+    EXPECT_LE(first->y(), rowBottom + 2);
     EXPECT_EQ(TourProbe::cards(), probes({"1"}));
+
+    auto* transcript = window.findChild<QWidget*>("transcript");
+    ASSERT_NE(transcript, nullptr);
+    const QPoint transcriptAt = transcript->mapTo(&window, QPoint());
 
     QTest::mouseClick(first->nextButton(), Qt::LeftButton);
     ASSERT_EQ(tour.step(), Step::export_);
@@ -95,6 +107,9 @@ TEST_F(TourCardsInTheWindow, EachStepShowsItsCardWhereItPointsAndOnlyItsProbe) {
     ASSERT_NE(detail, nullptr);
     EXPECT_TRUE(aimsAt(*second, *detail->exportButton())) << "the pointer is under Export";
     EXPECT_GT(second->mapTo(&window, QPoint()).y(), detail->exportButton()->mapTo(&window, QPoint()).y());
+    EXPECT_GE(second->mapTo(&window, QPoint()).y(),
+              detail->toolbar()->mapTo(&window, QPoint(0, detail->toolbar()->height())).y());
+    EXPECT_EQ(transcript->mapTo(&window, QPoint()), transcriptAt) << "the card floats; the transcript stays put";
     EXPECT_EQ(first->isVisible(), false);
     EXPECT_EQ(TourProbe::cards(), probes({"2"}));
 
@@ -186,6 +201,38 @@ TEST(TourCardsOverTheAccessScreen, StepFourSitsAboveTheStepsAndGotItBringsBackTh
     EXPECT_EQ(tour.step(), std::nullopt) << "Escape is Got it";
     EXPECT_TRUE(waitUntil([&] { return link->isVisible(); }));
     EXPECT_TRUE(TourProbe::cards().empty());
+}
+
+// Qt's warnings while `run` runs.
+QStringList warningsDuring(const std::function<void()>& run) {
+    static QStringList* seen = nullptr;
+    QStringList caught;
+    seen = &caught;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg && seen) *seen << text;
+        });
+    run();
+    qInstallMessageHandler(previous);
+    seen = nullptr;
+    return caught;
+}
+
+TEST(CoachCard, ACardMadeBeforeItsWordsHasAHeightAndItsWordsFitLater) {
+    const QStringList warnings = warningsDuring([] {
+        QWidget screen;
+        CoachCard::Content content;  // no words yet, as the sidebar's card is made
+        content.width = 262;
+        content.onSkip = [] {};
+        auto* card = new CoachCard(content, &screen);
+        EXPECT_GT(card->height(), 0);
+        card->setText(TourCards::sidebarText(true));
+        screen.show();
+        test::spin(50);
+        const QLabel* words = card->textLabel();
+        EXPECT_GE(words->height(), words->heightForWidth(words->width())) << "the words are not cut";
+    });
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join("\n").toStdString();
 }
 
 TEST(TourProbe, TwoCardsOnOneProbeKeepItUntilTheLastGoes) {

@@ -148,9 +148,12 @@ void CoachCard::setText(const QString& text) {
 }
 
 // The width is fixed, so the height follows from the words: a layout that
-// places the card by its size hint alone never cuts the text.
+// places the card by its size hint alone never cuts the text. A label that
+// never had words has no height for a width; the hint holds then.
 void CoachCard::fitHeight() {
-    if (layout()) setFixedHeight(layout()->heightForWidth(content_.width));
+    if (!layout()) return;
+    const int height = layout()->hasHeightForWidth() ? layout()->heightForWidth(content_.width) : -1;
+    setFixedHeight(height > 0 ? height : layout()->sizeHint().height());
 }
 
 int CoachCard::pointerTipX() const {

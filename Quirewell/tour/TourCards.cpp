@@ -1,10 +1,13 @@
 #include "Quirewell/tour/TourCards.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QPointer>
 #include <QToolButton>
+
+#include <functional>
 
 #include "Quirewell/detail/DetailPane.h"
 #include "Quirewell/model/AppModel.h"
@@ -20,17 +23,48 @@ bool mainWaitsForAccess() {
     return main && main->state().kind == AppModel::State::Kind::noAccess;
 }
 
-// The detail pane's card row, in the window colour like the toolbar above it.
-class CardRow : public QWidget {
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), palette().color(QPalette::Window));
-    }
-};
-
 void showCard(CoachCard* card, bool due) {
     if (card->isVisibleTo(card->parentWidget()) != due) card->setVisible(due);
+}
+
+// Calls `place` again whenever a watched widget changes size or lays itself
+// out again; owned by the card it places.
+class GeometryFollower : public QObject {
+public:
+    GeometryFollower(QObject* owner, std::initializer_list<QWidget*> watched, std::function<void()> place)
+        : QObject(owner), place_(std::move(place)) {
+        for (QWidget* widget : watched)
+            if (widget) widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Resize || type == QEvent::Move || type == QEvent::LayoutRequest || type == QEvent::Show)
+            place_();
+        return false;
+    }
+
+private:
+    std::function<void()> place_;
+};
+
+// The x of a card `margin` from the leading or trailing edge of its parent.
+int edgeX(const CoachCard& card, int margin, bool trailing) {
+    const int fromLeft = margin, fromRight = card.parentWidget()->width() - margin - card.width();
+    return trailing != card.isRightToLeft() ? fromRight : fromLeft;
+}
+
+// The top of the first conversation row's lower edge in the sidebar, where
+// the step-1 card points up from; the sidebar's own offset while the list has
+// no row laid out.
+int belowFirstRow(QWidget& sidebar) {
+    constexpr int withoutRow = 60;
+    auto* list = sidebar.findChild<QAbstractItemView*>("conversationList");
+    if (!list || !list->model() || list->model()->rowCount() == 0 || !list->isVisible()) return withoutRow;
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    if (!row.isValid()) return withoutRow;
+    return list->viewport()->mapTo(&sidebar, QPoint(0, row.bottom() + 1)).y();
 }
 
 }  // namespace
@@ -56,17 +90,20 @@ void attachToSidebar(AppModel& model, Tour& tour, QWidget& sidebar) {
     content.width = 262;
     auto* card = new CoachCard(content, &sidebar);
     card->hide();
-    const auto refresh = [card, &model, &tour] {
+    const auto place = [card, &sidebar] { card->move(edgeX(*card, 12, false), belowFirstRow(sidebar)); };
+    const auto refresh = [card, place, &model, &tour] {
         const bool due = model.isSample() && tour.step() == Tour::Step::sample && !model.conversations().empty();
         if (due) {
             card->setText(sidebarText(mainWaitsForAccess()));
-            card->resize(card->width(), card->heightForWidth(card->width()));
-            const int leading = 12;
-            card->move(card->isRightToLeft() ? card->parentWidget()->width() - leading - card->width() : leading, 60);
+            place();
             card->raise();
         }
         showCard(card, due);
     };
+    auto* list = sidebar.findChild<QAbstractItemView*>("conversationList");
+    new GeometryFollower(card, {&sidebar, list ? list->viewport() : nullptr}, [card, place] {
+        if (card->isVisible()) place();
+    });
     QObject::connect(&tour, &Tour::changed, card, refresh);
     QObject::connect(&model, &AppModel::conversationsChanged, card, refresh);
     if (const std::shared_ptr<AppModel> main = AppModel::current(); main && main.get() != &model)
@@ -74,21 +111,16 @@ void attachToSidebar(AppModel& model, Tour& tour, QWidget& sidebar) {
     refresh();
 }
 
+// The pane's cards float over its content at the trailing edge, just below
+// the toolbar with their pointers up at Export, and move nothing under them.
 void attachToDetail(AppModel& model, Tour& tour, DetailPane& detail) {
-    auto* row = new CardRow;
-    row->setObjectName("tourCardRow");
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 2, 8, 8);
-    layout->addStretch(1);
-
     CoachCard::Content exportStep;
     exportStep.step = Tour::Step::export_;
     exportStep.text = QCoreApplication::translate("Tour", "Click Export at the top right to make a PDF of it.");
     exportStep.arrow = CoachCard::Arrow::topTrailing;
     exportStep.onSkip = [&tour] { tour.end(); };
     exportStep.width = 250;
-    auto* exportCard = new CoachCard(exportStep);
-    layout->addWidget(exportCard);
+    auto* exportCard = new CoachCard(exportStep, &detail);
 
     CoachCard::Content lastStep;
     lastStep.step = Tour::Step::yours;
@@ -98,24 +130,33 @@ void attachToDetail(AppModel& model, Tour& tour, DetailPane& detail) {
     lastStep.onNext = [&tour] { tour.end(); };
     lastStep.nextKey = QKeySequence(Qt::Key_Escape);
     lastStep.width = 270;
-    auto* lastCard = new CoachCard(lastStep);
-    layout->addWidget(lastCard);
+    auto* lastCard = new CoachCard(lastStep, &detail);
 
-    const auto refresh = [row, exportCard, lastCard, &model, &tour] {
+    const auto place = [&detail](CoachCard* card) {
+        card->move(edgeX(*card, 8, true), detail.toolbar()->geometry().bottom() + 1 + 2);
+    };
+    for (CoachCard* card : {exportCard, lastCard}) {
+        card->hide();
+        new GeometryFollower(card, {&detail, detail.toolbar()}, [card, place] { place(card); });
+    }
+    const auto refresh = [exportCard, lastCard, place, &model, &tour] {
         const bool sheetClosed = !model.showExport();
         const bool exportDue = model.isSample() && tour.step() == Tour::Step::export_ && sheetClosed;
         const bool lastDue = !model.isSample() && tour.step() == Tour::Step::yours && sheetClosed;
-        showCard(exportCard, exportDue);
-        showCard(lastCard, lastDue);
-        row->setVisible(exportDue || lastDue);
+        for (auto [card, due] : {std::pair{exportCard, exportDue}, std::pair{lastCard, lastDue}}) {
+            if (due) {
+                place(card);
+                card->raise();
+            }
+            showCard(card, due);
+        }
     };
-    QObject::connect(&tour, &Tour::changed, row, refresh);
-    QObject::connect(&model, &AppModel::showExportChanged, row, refresh);
+    QObject::connect(&tour, &Tour::changed, exportCard, refresh);
+    QObject::connect(&model, &AppModel::showExportChanged, exportCard, refresh);
     // Exporting one of the person's own conversations completes the tour.
-    QObject::connect(detail.exportButton(), &QToolButton::clicked, row, [&model, &tour] {
+    QObject::connect(detail.exportButton(), &QToolButton::clicked, exportCard, [&model, &tour] {
         if (!model.isSample() && tour.step() == Tour::Step::yours) tour.end();
     });
-    detail.addCoachRow(row);
     refresh();
 }
 

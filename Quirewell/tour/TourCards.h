@@ -1,10 +1,11 @@
 #pragma once
 // The coach cards of each screen, with their words, pointers, actions and
 // places, each following the tour and the model it is shown over:
-// - the sidebar: step 1 over the sample's list, Next and Skip;
-// - the detail pane: under its toolbar, pointing up at Export, step 2 on the
-//   sample (Skip) and step 4 on the person's own conversations (Got it); its
-//   Export button ends the tour at step 4;
+// - the sidebar: step 1 just below the sample's conversation row, Next and
+//   Skip;
+// - the detail pane: floating over it just below its toolbar, pointing up at
+//   Export, step 2 on the sample (Skip) and step 4 on the person's own
+//   conversations (Got it); its Export button ends the tour at step 4;
 // - the access screen: step 4 over the three steps (Got it);
 // - the export sheet: step 2 beside its Export button, Escape left to the
 //   sheet (probe "2-sheet").
@@ -24,9 +25,9 @@ class Tour;
 
 namespace TourCards {
 
-// The step-1 card, floating over the sidebar's top-leading corner.
+// The step-1 card, floating over the sidebar below its first row.
 void attachToSidebar(AppModel& model, Tour& tour, QWidget& sidebar);
-// The row of the step-2 and step-4 cards under the pane's toolbar.
+// The step-2 and step-4 cards over the pane, below its toolbar.
 void attachToDetail(AppModel& model, Tour& tour, DetailPane& detail);
 // The access screen's step-4 card, shown while the step is yours.
 QWidget* accessCard(Tour& tour);
