@@ -45,6 +45,7 @@ ZoneList::ZoneList(const std::string& selection, const Locale& locale, QWidget* 
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->setFocusPolicy(Qt::NoFocus);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->viewport()->setAutoFillBackground(false);
     list_->setAutoFillBackground(false);
     empty_->setObjectName("noZoneFound");

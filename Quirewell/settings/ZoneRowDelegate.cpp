@@ -1,5 +1,6 @@
 #include "Quirewell/settings/ZoneRowDelegate.h"
 
+#include <QAbstractItemView>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -30,6 +31,15 @@ void paintCheck(QPainter* painter, const QRect& box, const QColor& colour) {
     painter->drawPath(path);
 }
 
+// The row as far as it shows: a list laid out before its scroll bar came keeps
+// rows as wide as the whole view, and their trailing end would lie under it.
+QRect shownPart(const QStyleOptionViewItem& option) {
+    QRect row = option.rect;
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget))
+        row.setRight(qMin(row.right(), view->viewport()->rect().right()));
+    return row;
+}
+
 }  // namespace
 
 QFont ZoneRowDelegate::captionFont(const QFont& base) {
@@ -44,53 +54,57 @@ QSize ZoneRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
     return {option.rect.width(), insetV + title.height() + lineGap + caption.height() + insetV};
 }
 
+ZoneRowDelegate::Parts ZoneRowDelegate::parts(const QStyleOptionViewItem& option, const QModelIndex& index) {
+    Parts parts;
+    parts.row = shownPart(option);
+    const QFontMetrics titleMetrics(option.font);
+    const QFontMetrics captionMetrics(captionFont(option.font));
+    const QRect content = parts.row.adjusted(insetH, insetV, -insetH, -insetV);
+    const int check = checkWidth(captionFont(option.font));
+    parts.check = QRect(content.left(), content.center().y() - check / 2, check, check);
+
+    const QString gmt = index.data(ZoneRowModel::gmtRole).toString();
+    const int gmtWidth = gmt.isEmpty() ? 0 : captionMetrics.horizontalAdvance(gmt);
+    const int textLeft = content.left() + check + spacing;
+    const int textWidth = qMax(0, content.right() - textLeft - (gmtWidth ? gmtWidth + minGap : 0));
+    parts.title = QRect(textLeft, content.top(), textWidth, titleMetrics.height());
+    parts.detail = QRect(textLeft, parts.title.bottom() + 1 + lineGap, textWidth, captionMetrics.height());
+    if (gmtWidth) parts.offset = QRect(content.right() - gmtWidth, content.top(), gmtWidth + 1, content.height());
+    return parts;
+}
+
 void ZoneRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const bool highlighted = index.data(ZoneRowModel::highlightedRole).toBool();
     const bool chosen = index.data(ZoneRowModel::chosenRole).toBool();
     const QPalette& palette = option.palette;
+    const Parts at = parts(option, index);
 
     if (highlighted) {
         painter->setPen(Qt::NoPen);
         painter->setBrush(palette.color(QPalette::Highlight));
-        painter->drawRoundedRect(option.rect, radius, radius);
+        painter->drawRoundedRect(at.row, radius, radius);
     }
     QColor primary = highlighted ? QColor(Qt::white) : palette.color(QPalette::Text);
     QColor secondary = highlighted ? QColor(255, 255, 255, 217) : palette.color(QPalette::PlaceholderText);
+    if (chosen) paintCheck(painter, at.check, primary);
 
     const QFont caption = captionFont(option.font);
     const QFontMetrics titleMetrics(option.font);
     const QFontMetrics captionMetrics(caption);
-    const QRect content = option.rect.adjusted(insetH, insetV, -insetH, -insetV);
-
-    const int check = checkWidth(caption);
-    if (chosen) {
-        const QRect box(content.left(), content.center().y() - check / 2, check, check);
-        paintCheck(painter, box, primary);
-    }
-
-    const QString gmt = index.data(ZoneRowModel::gmtRole).toString();
-    const int gmtWidth = gmt.isEmpty() ? 0 : captionMetrics.horizontalAdvance(gmt);
-    const int textLeft = content.left() + check + spacing;
-    const int textWidth = qMax(0, content.right() - textLeft - (gmtWidth ? gmtWidth + minGap : 0));
-
     painter->setFont(option.font);
     painter->setPen(primary);
-    const QRect titleRect(textLeft, content.top(), textWidth, titleMetrics.height());
-    painter->drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-                      titleMetrics.elidedText(index.data(ZoneRowModel::titleRole).toString(), Qt::ElideRight, textWidth));
-
+    painter->drawText(at.title, Qt::AlignLeft | Qt::AlignVCenter,
+                      titleMetrics.elidedText(index.data(ZoneRowModel::titleRole).toString(), Qt::ElideRight,
+                                              at.title.width()));
     painter->setFont(caption);
     painter->setPen(secondary);
-    const QRect detailRect(textLeft, titleRect.bottom() + 1 + lineGap, textWidth, captionMetrics.height());
-    painter->drawText(detailRect, Qt::AlignLeft | Qt::AlignVCenter,
+    painter->drawText(at.detail, Qt::AlignLeft | Qt::AlignVCenter,
                       captionMetrics.elidedText(index.data(ZoneRowModel::detailRole).toString(), Qt::ElideRight,
-                                                textWidth));
-    if (gmtWidth) {
-        const QRect gmtRect(content.right() - gmtWidth, content.top(), gmtWidth + 1, content.height());
-        painter->drawText(gmtRect, Qt::AlignRight | Qt::AlignVCenter, gmt);
-    }
+                                                at.detail.width()));
+    if (at.offset.isValid())
+        painter->drawText(at.offset, Qt::AlignRight | Qt::AlignVCenter, index.data(ZoneRowModel::gmtRole).toString());
     painter->restore();
 }
 

@@ -16,6 +16,13 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     static QFont captionFont(const QFont& base);
+
+    // Where a row's pieces go, within the part of the row the view shows.
+    struct Parts {
+        QRect row, check, title, detail;
+        QRect offset;  // none without an offset
+    };
+    static Parts parts(const QStyleOptionViewItem& option, const QModelIndex& index);
 };
 
 }  // namespace quirewell

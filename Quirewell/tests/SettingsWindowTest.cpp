@@ -19,6 +19,8 @@
 #include "Quirewell/settings/ZoneEngineCache.h"
 #include "Quirewell/settings/ZoneList.h"
 #include "Quirewell/settings/ZonePicker.h"
+#include "Quirewell/settings/ZoneRowDelegate.h"
+#include "Quirewell/settings/ZoneRowModel.h"
 #include "Quirewell/settings/ZoneRows.h"
 #include "Quirewell/settings/ZoneSearchField.h"
 #include "Quirewell/tests/support/QtTestSupport.h"
@@ -200,6 +202,35 @@ TEST_F(SettingsWindowTest, PickerListsSearchesHighlightsAndChooses) {
     QTest::keyClick(list->field(), Qt::Key_Return);
     EXPECT_EQ(store.string("timeZone"), "Asia/Tokyo");
     window.close();
+}
+
+TEST_F(SettingsWindowTest, TheUnfilteredListShowsEveryOffsetWholeBesideItsScrollBar) {
+    window.show();
+    ZoneList* zones = openList();
+    QListView* view = zones->list();
+    for (const int width : {380, 300, 250}) {
+        SCOPED_TRACE(width);
+        zones->setFixedWidth(width);
+        test::spin(50);
+        const QRect shown = view->viewport()->rect();
+        const QFontMetrics caption(ZoneRowDelegate::captionFont(view->font()));
+        int checked = 0;
+        for (int row = 0; row < view->model()->rowCount() && checked < 30; ++row) {
+            const QModelIndex index = view->model()->index(row, 0);
+            QStyleOptionViewItem option;
+            option.rect = view->visualRect(index);
+            option.widget = view;
+            option.font = view->font();
+            if (!shown.intersects(option.rect)) continue;
+            ++checked;
+            const QString offset = index.data(ZoneRowModel::gmtRole).toString();
+            const QRect at = ZoneRowDelegate::parts(option, index).offset;
+            ASSERT_FALSE(offset.isEmpty());
+            EXPECT_LE(at.right(), shown.right() + 1) << offset.toStdString();
+            EXPECT_GE(at.width(), caption.horizontalAdvance(offset)) << offset.toStdString();
+        }
+        EXPECT_GT(checked, 5);
+    }
 }
 
 TEST_F(SettingsWindowTest, AnUnknownStoredZoneShowsThisComputersZone) {
