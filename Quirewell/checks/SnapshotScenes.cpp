@@ -1,6 +1,6 @@
 // The script of the snapshot harness: start-up, the tour, the access screen or
 // the library scenes (three conversations, search, find, the export sheet in
-// both layouts, the harness's own export and its verification, a batch and
+// both layouts and the window under it, the harness's own export and its verification, a batch and
 // the settings window).
 
 #include <QAction>
@@ -82,11 +82,15 @@ void find(AppModel& model, QWidget* main, const QString& folder) {
     wait(400);
 }
 
-void exportSheet(AppModel& model, const QString& scene, ExportLayout layout, const QString& folder) {
+// The sheet, and once the window under it, which must look as it does without
+// a sheet.
+void exportSheet(AppModel& model, QWidget* main, const QString& scene, ExportLayout layout, const QString& folder,
+                 bool withWindow) {
     ExportSheet::snapshotLayout = layout;
     model.setShowExport(true);
     wait(6000);
     capture(scene, sheet, folder);
+    if (withWindow) capture(scene + "-window", [main] { return main; }, folder);
     model.setShowExport(false);
 }
 
@@ -161,9 +165,9 @@ void library(AppModel& model, QWidget* main, Tour* tour, const QString& folder) 
     find(model, main, folder);
 
     select(model, "Bram Calloway");
-    exportSheet(model, "07-export", ExportLayout::record, folder);
+    exportSheet(model, main, "07-export", ExportLayout::record, folder, true);
     wait(700);
-    exportSheet(model, "07-export-book", ExportLayout::book, folder);
+    exportSheet(model, main, "07-export-book", ExportLayout::book, folder, false);
     ExportSheet::snapshotLayout = ExportLayout::record;
     wait(700);
     if (!model.thread()) {

@@ -89,6 +89,7 @@ TEST(WindowSnapshots, BrowserScenesInBothSchemesAndThreeLanguages) {
          [&](AppModel& m) { select(m, {"Orla Venn", "Mom", "Weekend Hiking", "Bram Calloway", "55501", "Wyn Okafor"}); }},
         {"none", test::sampleLibrary, [](AppModel& m) { m.setSelection({}); }},
         {"banner", test::youngLibrary, [](AppModel&) {}},
+        {"under-export-sheet", test::sampleLibrary, [](AppModel& m) { m.setShowExport(true); }},
     };
     for (const char* language : {"en", "es", "pt"}) {
         Translations::use(language);

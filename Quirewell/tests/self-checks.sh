@@ -53,8 +53,8 @@ mkdir -p "$work/tmp"
 TMPDIR=$work/tmp timeout 240 "$bin/quirewell" --snapshot-windows "$work/snapshots" || fail "snapshots exited $?"
 report=$work/snapshots/report.txt
 [ -f "$report" ] || fail "no snapshot report"
-for scene in 02-thread 03-thread-photos 04-group 12-search 13-find 07-export 07-export-book 08-exported \
-  09-verified 10-batch 11-settings; do
+for scene in 02-thread 03-thread-photos 04-group 12-search 13-find 07-export 07-export-window 07-export-book \
+  08-exported 09-verified 10-batch 11-settings; do
   for appearance in light dark; do
     grep -q "^$scene-$appearance: [0-9]*×[0-9]* (content)$" "$report" \
       || fail "snapshot report has no picture $scene-$appearance: $(cat "$report")"
