@@ -10,6 +10,7 @@
 #include "Quirewell/model/RangeChoice.h"
 #include "Quirewell/shared/Site.h"
 #include "Quirewell/shared/Workspace.h"
+#include "Quirewell/sidebar/ScreenFormats.h"
 #include "Quirewell/tour/Tour.h"
 #include "Quirewell/window/Verification.h"
 
@@ -184,7 +185,7 @@ void AppMenus::refresh() {
     if (selected < 2 || tour_.activeSample())
         export_->setText(tr("Export…"));
     else
-        export_->setText(tr("Export %1 Conversations…").arg(selected));
+        export_->setText(tr("Export %1 Conversations…").arg(ScreenFormats::current().integer(int64_t(selected))));
     verify_->setEnabled(main_.state().kind != AppModel::State::Kind::loading && !tour_.activeSample());
     reload_->setEnabled(isReady(main_));
     const RangeChoice range = main_.range();

@@ -103,7 +103,7 @@ QString BatchView::totals(const std::vector<Conversation>& conversations, const 
 
 void BatchView::refresh() {
     const std::vector<Conversation> selected = model_.selectedConversations();
-    const int n = int(selected.size());
+    const QString n = ScreenFormats::current().integer(int64_t(selected.size()));
     avatars_->setConversations(selected);
     heading_->setText(tr("%1 conversations").arg(n));
     titles_->setText(titles(selected, model_.words()));

@@ -5,12 +5,14 @@
 #include <QDateTime>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QTimeZone>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "Quirewell/model/AppModel.h"
@@ -31,6 +33,50 @@ QDate localDay(Date date) {
 // Noon of the day: the range takes whole days, whatever the time of day.
 Date dateOf(const QDate& day) {
     return Date::fromUnixSeconds(double(QDateTime(day, QTime(12, 0), QTimeZone::systemTimeZone()).toSecsSinceEpoch()));
+}
+
+// The ICU date pattern as a display format of Qt's date edits: its fields in
+// Qt's letters, quoted text as it stands, fields Qt has no letters for left
+// out.
+QString pickerFormat(const std::string& pattern) {
+    const QString icu = QString::fromStdString(pattern);
+    QString qt;
+    for (qsizetype i = 0; i < icu.size();) {
+        const QChar c = icu[i];
+        if (c == u'\'') {
+            const qsizetype close = icu.indexOf(u'\'', i + 1);
+            const qsizetype end = close < 0 ? icu.size() : close + 1;
+            qt += icu.mid(i, end - i);
+            i = end;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < icu.size() && icu[i + run] == c) ++run;
+        i += run;
+        switch (c.unicode()) {
+        case u'y':
+        case u'u': qt += run == 2 ? QStringLiteral("yy") : QStringLiteral("yyyy"); break;
+        case u'M':
+        case u'L': qt += QString(std::min<qsizetype>(run, 4), u'M'); break;
+        case u'd': qt += QString(std::min<qsizetype>(run, 2), u'd'); break;
+        case u'E':
+        case u'c': qt += run == 4 ? QStringLiteral("dddd") : QStringLiteral("ddd"); break;
+        default:
+            if (!c.isLetter()) qt += QString(run, c);
+        }
+    }
+    return qt.trimmed();
+}
+
+// A picker of days in the interface's medium style.
+QDateEdit* dayPicker(const QString& name) {
+    const ScreenFormats& formats = ScreenFormats::current();
+    auto* picker = new QDateEdit;
+    picker->setObjectName(name);
+    picker->setCalendarPopup(true);
+    picker->setLocale(QLocale(QString::fromStdString(formats.locale().identifier())));
+    picker->setDisplayFormat(pickerFormat(formats.mediumPattern()));
+    return picker;
 }
 
 }  // namespace
@@ -67,9 +113,7 @@ RangeMenu::RangeMenu(AppModel& model, QWidget* parent) : QToolButton(parent), mo
 }
 
 QString RangeMenu::customTitle() const {
-    const ScreenFormats& formats = ScreenFormats::current();
-    const QString from = formats.mediumDate(model_.customStart()), to = formats.mediumDate(model_.customEnd());
-    return from == to ? from : from + QStringLiteral(" – ") + to;
+    return ScreenFormats::current().mediumSpan(model_.customStart(), model_.customEnd());
 }
 
 QString RangeMenu::title() const {
@@ -103,12 +147,8 @@ void RangeMenu::openCustom() {
         column->setSpacing(12);
         column->addWidget(new Label(tr("Show messages"), Label::Style::headline));
         auto* form = new QFormLayout;
-        from_ = new QDateEdit;
-        from_->setObjectName("customFrom");
-        from_->setCalendarPopup(true);
-        to_ = new QDateEdit;
-        to_->setObjectName("customTo");
-        to_->setCalendarPopup(true);
+        from_ = dayPicker("customFrom");
+        to_ = dayPicker("customTo");
         form->addRow(tr("From"), from_);
         form->addRow(tr("To"), to_);
         column->addLayout(form);

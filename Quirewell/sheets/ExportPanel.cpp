@@ -8,6 +8,7 @@
 #include <QGridLayout>
 
 #include "Quirewell/shared/Label.h"
+#include "Quirewell/sidebar/ScreenFormats.h"
 
 namespace quirewell {
 
@@ -18,7 +19,7 @@ ExportPanel::ExportPanel(QWidget* parent, ExportFormat format, bool batch, int b
     setLabelText(QFileDialog::Accept, tr("Export Here"));
     QString message;
     if (batch) {
-        message = tr("Choose a folder for %1 exports.").arg(batchSize);
+        message = tr("Choose a folder for %1 exports.").arg(ScreenFormats::current().integer(int64_t(batchSize)));
         setFileMode(QFileDialog::Directory);
         setOption(QFileDialog::ShowDirsOnly, true);
     } else {

@@ -223,7 +223,8 @@ void ExportSheet::setBookTitle(const QString& title) {
 
 QString ExportSheet::title() const {
     const auto conversations = batch();
-    if (!conversations.empty()) return tr("Export %1 Conversations").arg(conversations.size());
+    if (!conversations.empty())
+        return tr("Export %1 Conversations").arg(ExportTexts::grouped(int64_t(conversations.size())));
     const QString name = model_.thread()
                              ? PlainText::fromUtf8(model_.thread()->conversation.title(model_.words()))
                              : QString();
@@ -454,7 +455,9 @@ QWidget* ExportSheet::previewBox() {
     auto* settings = new QVBoxLayout(settingsBlock);
     settings->setContentsMargins(0, 0, 0, 0);
     settings->setSpacing(2);
-    std::string zoneName = model_.timeZone().genericName(model_.words().locale).value_or("");
+    const Date today = Date::fromUnixMilliseconds(QDateTime::currentMSecsSinceEpoch());
+    std::string zoneName =
+        model_.timeZone().localizedName(TimeZone::NameStyle::generic, model_.words().locale, today).value_or("");
     if (zoneName.empty()) {
         zoneName = model_.timeZone().identifier();
         std::replace(zoneName.begin(), zoneName.end(), '_', ' ');

@@ -58,7 +58,7 @@ QString headline(const Exported& result) {
             .arg(grouped(result.messages), grouped(result.pictures), kindWord(result));
     }
     if (result.count == 1) return QCoreApplication::translate("quirewell::ExportSheet", "Done — 1 conversation exported.");
-    return QCoreApplication::translate("quirewell::ExportSheet", "Done — %1 conversations exported.").arg(result.count);
+    return QCoreApplication::translate("quirewell::ExportSheet", "Done — %1 conversations exported.").arg(grouped(result.count));
 }
 
 std::optional<QString> nextStep(const Exported& result, const std::string& lastLayout) {
@@ -82,7 +82,7 @@ QString proofNote(const Exported& result, const std::string& lastLayout) {
 std::optional<QString> skippedLine(const Exported& result) {
     if (result.skipped < 1) return std::nullopt;
     if (result.skipped == 1) return QCoreApplication::translate("quirewell::ExportSheet", "1 conversation had no messages in these dates, so it has no file.");
-    return QCoreApplication::translate("quirewell::ExportSheet", "%1 conversations had no messages in these dates, so they have no file.").arg(result.skipped);
+    return QCoreApplication::translate("quirewell::ExportSheet", "%1 conversations had no messages in these dates, so they have no file.").arg(grouped(result.skipped));
 }
 
 std::filesystem::path item(const Exported& result) {
@@ -93,7 +93,7 @@ std::filesystem::path item(const Exported& result) {
 
 QString pagesText(int64_t pages) {
     if (pages == 1) return QCoreApplication::translate("quirewell::ExportSheet", "1 page");
-    return QCoreApplication::translate("quirewell::ExportSheet", "%1 pages").arg(pages);
+    return QCoreApplication::translate("quirewell::ExportSheet", "%1 pages").arg(grouped(pages));
 }
 
 QString detailsLine(const Exported& result, const ExportText& words) {

@@ -9,6 +9,7 @@
 #include "Quirewell/shared/Icons.h"
 #include "Quirewell/shared/Label.h"
 #include "Quirewell/shared/PlainText.h"
+#include "Quirewell/sidebar/ScreenFormats.h"
 #include "core/pdf/VerifierSummary.h"
 #include "core/text/ExportText.h"
 
@@ -63,8 +64,9 @@ QWidget* VerifySheet::resultPage(const Result& result) {
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(14);
+    // Its counts grouped as every other count on screen.
     const Verifier::Summary summary =
-        Verifier::summary(result.outcome, words_.language.raw(), words_.locale);
+        Verifier::summary(result.outcome, words_.language.raw(), ScreenFormats::current().locale());
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
     auto* mark = new QLabel;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QTimeZone>
+#include <exception>
 #include <map>
 #include <memory>
 
@@ -14,11 +15,12 @@ namespace quirewell {
 
 namespace {
 
-// The current locale when it speaks the interface's language, else that language.
+// The current locale when it speaks the interface's language, else that
+// language. The C locale is no one's: its numbers have no grouping.
 Locale localeFor(const QString& language) {
     Locale current = Locale::current();
     const std::string code = language.toStdString();
-    if (current.languageCode().value_or("en") == code) return current;
+    if (current.languageCode().value_or("en") == code && current.identifier() != "en_US_POSIX") return current;
     if (code == "pt") return Locale("pt_BR");
     if (code == "es") return Locale("es_ES");
     return Locale("en_US");
@@ -40,7 +42,8 @@ ScreenFormats::ScreenFormats(const Locale& locale)
       abbreviated_(locale, TimeZone::current(), "yMMMd"),
       medium_(locale, TimeZone::current(), "yMMMd"),
       weekdayDate_(locale, TimeZone::current(), "yMMMEd"),
-      fullDateTime_(locale, TimeZone::current(), "yMMMMEEEEdjmmss") {}
+      fullDateTime_(locale, TimeZone::current(), "yMMMMEEEEdjmmss"),
+      mediumSpans_(locale, TimeZone::current(), DateIntervalFormatter::Style::medium) {}
 
 const ScreenFormats& ScreenFormats::current() {
     static std::map<QString, std::unique_ptr<ScreenFormats>> made;
@@ -66,8 +69,12 @@ QString ScreenFormats::weekdayDate(Date date) const { return PlainText::fromUtf8
 QString ScreenFormats::shortTime(Date date) const { return PlainText::fromUtf8(time_.string(date)); }
 QString ScreenFormats::fullDateTime(Date date) const { return PlainText::fromUtf8(fullDateTime_.string(date)); }
 QString ScreenFormats::mediumSpan(Date from, Date to) const {
-    const QString a = mediumDate(from), b = mediumDate(to);
-    return a == b ? a : a + QStringLiteral(" – ") + b;
+    try {
+        return PlainText::fromUtf8(mediumSpans_.string(from, to));
+    } catch (const std::exception&) {
+        const QString a = mediumDate(from), b = mediumDate(to);
+        return a == b ? a : a + QStringLiteral(" – ") + b;
+    }
 }
 QString ScreenFormats::integer(int64_t value) const { return PlainText::fromUtf8(locale_.integer(value)); }
 

@@ -24,8 +24,12 @@ public:
     QString longDate(Date date) const;
     QString abbreviatedDate(Date date) const;    // the history footer and banner
     QString mediumDate(Date date) const;
-    // Two medium dates joined by an en dash.
+    // From one date to the other in the interval format of the medium style
+    // ("Nov 5 – 27, 2023"), in the order given.
     QString mediumSpan(Date from, Date to) const;
+    // The ICU pattern of mediumDate ("MMM d, y") and the locale of every text.
+    const std::string& mediumPattern() const { return medium_.pattern(); }
+    const Locale& locale() const { return locale_; }
     QString integer(int64_t value) const;
     // The transcript's separators ("Tue, Mar 5, 2024", "3:42 PM") and a
     // message's exact time ("Tuesday, March 5, 2024 at 3:42:10 PM").
@@ -46,6 +50,7 @@ private:
     DateFormatter medium_;
     DateFormatter weekdayDate_;
     DateFormatter fullDateTime_;
+    DateIntervalFormatter mediumSpans_;
 };
 
 }  // namespace quirewell

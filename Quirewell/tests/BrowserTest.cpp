@@ -294,7 +294,7 @@ TEST(RangeMenu, PresetsCustomShowAndCancelWhichLeavesEverythingAsItWas) {
     QTest::keyClick(menu->customPopover(), Qt::Key_Return);
     EXPECT_FALSE(menu->customPopover()->isVisible());
     EXPECT_EQ(browser.model->range(), RangeChoice::custom);
-    EXPECT_EQ(menu->title(), "Dates: Oct 20, 2026 – Oct 1, 2026") << "From, then To, as chosen";
+    EXPECT_EQ(menu->title(), "Dates: Oct 20\u2009\u2013\u20091, 2026") << "From, then To, as chosen, the year once";
     ASSERT_TRUE(waitUntil([&] { return browser.model->threadVersion() > version && !browser.model->threadLoading(); }));
     const DateRange range = browser.model->dateRange();
     ASSERT_TRUE(range.start && range.end);

@@ -1,15 +1,23 @@
 // The date-range button follows the app's appearance when it changes at run
 // time: its face and its calendar symbol are drawn from the palette of the
 // moment, not the one it was built under; and only the title's own arrow shows
-// that it opens a menu.
+// that it opens a menu. The custom dates read as the rest of the screen's
+// dates do, in each interface language.
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QImage>
 #include <QMenu>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
+#include "Quirewell/app/Translations.h"
 #include "Quirewell/detail/RangeMenu.h"
+#include "Quirewell/model/AppModel.h"
+#include "Quirewell/shared/Popover.h"
+#include "Quirewell/sidebar/ScreenFormats.h"
 #include "Quirewell/shared/Appearance.h"
 #include "Quirewell/tests/support/QtTestSupport.h"
 #include "Quirewell/tests/support/WindowTestSupport.h"
@@ -59,6 +67,39 @@ TEST(RangeMenu, FaceAndSymbolFollowTheAppearanceSwitchedAfterItWasBuilt) {
         EXPECT_LT(std::abs(lightness(picture, corner) - lightness(picture, face)), 10) << "no menu indicator";
     }
     Appearance::shared().apply(Appearance::Scheme::light);
+}
+
+TEST(RangeMenu, CustomDatesShowInTheMediumStyleAndTheRangeNamesItsYearOnce) {
+    const struct {
+        const char* language;
+        const char* locale;
+        const char* november5;
+    } cases[] = {{"en", "en_US.UTF-8", "Nov 5, 2023"}, {"es", "es_ES.UTF-8", "5 nov 2023"},
+                 {"pt", "pt_BR.UTF-8", "5 de nov. de 2023"}};
+    const Date start = Date::fromUnixSeconds(1'699'185'600);     // 2023-11-05 12:00 UTC
+    const Date sameYear = Date::fromUnixSeconds(1'701'086'400);  // 2023-11-27
+    const Date nextYear = Date::fromUnixSeconds(1'704'369'600);  // 2024-01-04
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        ::setenv("LC_ALL", c.locale, 1);
+        Translations::use(c.language);
+        std::shared_ptr<AppModel> model = test::mainModel(test::sampleLibrary(), {.language = c.language});
+        model->setCustomStart(start);
+        model->setCustomEnd(sameYear);
+        RangeMenu menu(*model);
+        menu.openCustom();
+        EXPECT_EQ(menu.fromPicker()->text(), QString::fromUtf8(c.november5));
+        EXPECT_EQ(menu.fromPicker()->text(), ScreenFormats::current().mediumDate(start)) << "as every other date";
+        EXPECT_EQ(menu.toPicker()->text(), ScreenFormats::current().mediumDate(sameYear));
+        menu.showCustom();
+        EXPECT_EQ(menu.text().count("2023"), 1) << menu.text().toStdString();
+        EXPECT_FALSE(menu.text().contains(ScreenFormats::current().mediumDate(start))) << "one year, said once";
+        model->setCustomEnd(nextYear);
+        EXPECT_TRUE(menu.text().contains("2023") && menu.text().contains("2024")) << menu.text().toStdString();
+        if (menu.customPopover()) menu.customPopover()->close();
+    }
+    Translations::use("en");
+    ::setenv("LC_ALL", "en_US.UTF-8", 1);
 }
 
 }  // namespace

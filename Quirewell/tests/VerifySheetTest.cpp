@@ -1,5 +1,5 @@
 // The verify sheet: its running state, the six outcomes with their summary
-// texts and marks, the SHA-256 fact only for a readable file, Done and Verify
+// texts and marks, counts grouped, the SHA-256 fact only for a readable file, Done and Verify
 // Another… clearing the result.
 
 #include <QApplication>
@@ -9,6 +9,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "Quirewell/app/Translations.h"
 #include "Quirewell/sheets/Fact.h"
@@ -39,6 +41,17 @@ TEST(VerifySheet, SixOutcomesShowTheirSummaryAndMark) {
         ASSERT_NE(sheet.findChild<Fact*>(), nullptr);
         EXPECT_EQ(sheet.findChild<Fact*>()->value(), QString::fromStdString(hash));
     }
+}
+
+// Also where the environment names no locale: its numbers would have no grouping.
+TEST(VerifySheet, EveryCountIsGrouped) {
+    ::setenv("LC_ALL", "C", 1);
+    Translations::use("en");
+    VerifySheet sheet(ExportText::english(), nullptr);
+    sheet.setResult(VerifySheet::Result{"export.pdf", Verifier::Matches{26174, 500000, "ab"}, hash});
+    const QString detail = sheet.findChild<Label*>("summaryDetail")->text();
+    EXPECT_TRUE(detail.contains("All 26,174 pages") && detail.contains("500,000 messages")) << detail.toStdString();
+    ::setenv("LC_ALL", "en_US.UTF-8", 1);
 }
 
 TEST(VerifySheet, AnUnreadableFileHasNoHashAndDoneClears) {

@@ -18,6 +18,7 @@
 #include "Quirewell/shared/Appearance.h"
 #include "Quirewell/shared/Label.h"
 #include "Quirewell/shared/Spinner.h"
+#include "Quirewell/sidebar/ScreenFormats.h"
 #include "Quirewell/tour/CoachButtonLabel.h"
 #include "Quirewell/tour/CoachCard.h"
 #include "Quirewell/tour/Tour.h"
@@ -253,9 +254,11 @@ QWidget* TourPagesView::makeHeader() {
 
 QString TourPagesView::caption(int pageCount, int shownPages) {
     if (pageCount < 2) return {};
+    const ScreenFormats& formats = ScreenFormats::current();
     if (shownPages < pageCount)
-        return QCoreApplication::translate("Tour", "%1 pages · the first %2 shown here · scroll sideways").arg(pageCount).arg(shownPages);
-    return QCoreApplication::translate("Tour", "%1 pages · scroll sideways to see them all").arg(pageCount);
+        return QCoreApplication::translate("Tour", "%1 pages · the first %2 shown here · scroll sideways")
+            .arg(formats.integer(pageCount), formats.integer(shownPages));
+    return QCoreApplication::translate("Tour", "%1 pages · scroll sideways to see them all").arg(formats.integer(pageCount));
 }
 
 int TourPagesView::pageHeight(int stripHeight) { return std::max(smallestPage, stripHeight - 2 * stripMargin); }

@@ -38,7 +38,7 @@ struct Describe {
                        {messages});
         else
             detail.add("All %lld pages match the Messages on this Mac, word for word: %@ messages and every attachment.",
-                       {std::to_string(m.pages), messages});
+                       {locale.integer(m.pages), messages});
         detail.add("Fingerprint %@ …", {shortFingerprint(m.fingerprint)});
         return {word("This export is unchanged"), detail.text, true};
     }

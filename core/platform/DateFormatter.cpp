@@ -353,12 +353,13 @@ struct DateIntervalFormatter::Impl {
 
 namespace {
 
-std::unique_ptr<icu::DateIntervalFormat> longDateIntervals(const Locale& locale) {
+std::unique_ptr<icu::DateIntervalFormat> dateIntervals(const Locale& locale, DateIntervalFormatter::Style style) {
     UErrorCode status = U_ZERO_ERROR;
-    icu::UnicodeString skeleton(u"yMMMMd");
-    std::unique_ptr<icu::DateFormat> longDates(icu::DateFormat::createDateInstance(icu::DateFormat::kLong,
-                                                                                   locale.impl().icu));
-    if (auto* simple = dynamic_cast<icu::SimpleDateFormat*>(longDates.get())) {
+    const bool medium = style == DateIntervalFormatter::Style::medium;
+    icu::UnicodeString skeleton(medium ? u"yMMMd" : u"yMMMMd");
+    std::unique_ptr<icu::DateFormat> dates(
+        icu::DateFormat::createDateInstance(medium ? icu::DateFormat::kMedium : icu::DateFormat::kLong, locale.impl().icu));
+    if (auto* simple = dynamic_cast<icu::SimpleDateFormat*>(dates.get())) {
         icu::UnicodeString pattern;
         simple->toPattern(pattern);
         icu::UnicodeString derived = icu::DateTimePatternGenerator::staticGetSkeleton(pattern, status);
@@ -373,13 +374,13 @@ std::unique_ptr<icu::DateIntervalFormat> longDateIntervals(const Locale& locale)
 
 }  // namespace
 
-DateIntervalFormatter::DateIntervalFormatter(const Locale& locale, const TimeZone& zone)
+DateIntervalFormatter::DateIntervalFormatter(const Locale& locale, const TimeZone& zone, Style style)
     : impl_(std::make_shared<Impl>()) {
     static std::mutex mutex;
-    static std::map<std::string, std::unique_ptr<icu::DateIntervalFormat>> prototypes;
+    static std::map<std::pair<std::string, Style>, std::unique_ptr<icu::DateIntervalFormat>> prototypes;
     std::lock_guard lock(mutex);
-    auto& prototype = prototypes[locale.identifier()];
-    if (!prototype) prototype = longDateIntervals(locale);
+    auto& prototype = prototypes[{locale.identifier(), style}];
+    if (!prototype) prototype = dateIntervals(locale, style);
     if (!prototype) return;
     impl_->format.reset(prototype->clone());
     impl_->format->setTimeZone(*zone.impl().zone);

@@ -1,7 +1,7 @@
 #pragma once
 // Date formatting over ICU: a pattern derived from a skeleton ("yMMMMd") by the
 // locale's date-time pattern generator, applied in a time zone; and date
-// intervals in the locale's long date style.
+// intervals in the locale's long or medium date style.
 //
 // ICU's own formatter costs microseconds per date, so the common Gregorian
 // patterns (numeric fields, month and weekday names, the day period) are
@@ -42,8 +42,9 @@ private:
 
 class DateIntervalFormatter {
 public:
-    // Long date style without a time: the locale's long date pattern as a skeleton.
-    DateIntervalFormatter(const Locale& locale, const TimeZone& zone);
+    enum class Style { long_, medium };
+    // The date style without a time: the locale's pattern of that style as a skeleton.
+    DateIntervalFormatter(const Locale& locale, const TimeZone& zone, Style style = Style::long_);
 
     std::string string(Date from, Date to) const;
 

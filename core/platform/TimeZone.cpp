@@ -181,8 +181,10 @@ std::optional<std::string> TimeZone::localizedName(NameStyle style, const Locale
     icu::TimeZone::getCanonicalID(icutext::toIcu(impl_->identifier), canonical, status);
     if (U_FAILURE(status)) return std::nullopt;
     icu::UnicodeString name;
-    names->getDisplayName(canonical, style == NameStyle::daylight ? UTZNM_LONG_DAYLIGHT : UTZNM_LONG_STANDARD,
-                          icuMilliseconds(at), name);
+    const UTimeZoneNameType type = style == NameStyle::generic  ? UTZNM_LONG_GENERIC
+                                   : style == NameStyle::daylight ? UTZNM_LONG_DAYLIGHT
+                                                                  : UTZNM_LONG_STANDARD;
+    names->getDisplayName(canonical, type, icuMilliseconds(at), name);
     if (name.isBogus() || name.isEmpty()) return std::nullopt;
     return icutext::fromIcu(name);
 }

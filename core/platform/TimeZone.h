@@ -47,9 +47,10 @@ public:
     std::optional<std::string> genericName(const Locale& locale) const;
 
     // A localized name of the zone in one style, at a date, from ICU's zone and
-    // metazone names alone ("Central European Summer Time"); absent when ICU
-    // has none, never a made-up GMT text.
-    enum class NameStyle { standard, daylight };
+    // metazone names alone ("Central European Summer Time"; "Japan Time" in the
+    // generic style, even where the zone keeps standard time all year); absent
+    // when ICU has none, never a made-up GMT text.
+    enum class NameStyle { generic, standard, daylight };
     std::optional<std::string> localizedName(NameStyle style, const Locale& locale, Date at) const;
 
     // The abbreviation the tz database gives the local time in force ("CEST",

@@ -146,6 +146,16 @@ TEST(TimeZone, NamesComeFromICUAndNoneAreMadeUp) {
     // No daylight time any more, so ICU names the standard time.
     EXPECT_EQ(TimeZone::named("America/Mexico_City")->genericName(english), "Central Standard Time");
     EXPECT_EQ(TimeZone::named("America/Ciudad_Juarez")->genericName(english), std::nullopt);
+    // The generic style names the zone as such, daylight time or not, all year or not.
+    const Date winter = Date::fromUnixSeconds(1'704'067'200), summer = Date::fromUnixSeconds(1'719'792'000);
+    for (const Date at : {winter, summer}) {
+        const auto generic = [&](const char* zone) {
+            return TimeZone::named(zone)->localizedName(TimeZone::NameStyle::generic, english, at);
+        };
+        EXPECT_EQ(generic("Asia/Tokyo"), "Japan Time");
+        EXPECT_EQ(generic("America/Los_Angeles"), "Pacific Time");
+        EXPECT_EQ(generic("America/Mexico_City"), "Central Time");
+    }
 }
 
 TEST(TimeZone, CurrentZoneFollowsTZ) {
