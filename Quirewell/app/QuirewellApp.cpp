@@ -5,6 +5,7 @@
 
 #include "Quirewell/app/AppDelegate.h"
 #include "Quirewell/app/AppMenus.h"
+#include "Quirewell/app/OpenedPdf.h"
 #include "Quirewell/app/Relaunch.h"
 #include "Quirewell/app/Translations.h"
 #include "Quirewell/app/WindowServicesForApp.h"
@@ -35,6 +36,7 @@ void QuirewellApp::launch(const QStringList& arguments) {
     menus_ = new AppMenus(*window_, *model_, *tour_, hooks);
     window_->show();
     delegate_->didFinishLaunching(arguments);
+    if (const auto& pdf = delegate_->switches().pdfToVerify) OpenedPdf::verifyWhenLoaded(*window_, *model_, *pdf);
 }
 
 void QuirewellApp::about() {

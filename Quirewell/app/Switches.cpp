@@ -1,6 +1,8 @@
 #include "Quirewell/app/Switches.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QHash>
 
 namespace quirewell {
 
@@ -16,6 +18,21 @@ std::optional<QStringList> after(const QStringList& arguments, const QString& na
 
 QString absolute(const QString& path) { return QDir::current().absoluteFilePath(path); }
 
+// The first argument that no switch takes, when it names a PDF.
+std::optional<QString> pdfArgument(const QStringList& arguments) {
+    static const QHash<QString, int> taken{{"--check-menus", 1}, {"--check-tutorial", 2}, {"--snapshot-windows", 1}};
+    for (qsizetype at = 1; at < arguments.size(); ++at) {
+        const QString& argument = arguments[at];
+        if (argument.startsWith('-')) {
+            at += taken.value(argument, 0);
+            continue;
+        }
+        if (QFileInfo(argument).suffix().toLower() != "pdf") return std::nullopt;
+        return absolute(argument);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 Switches Switches::parse(const QStringList& arguments) {
@@ -26,6 +43,7 @@ Switches Switches::parse(const QStringList& arguments) {
         switches.tutorialReport = absolute(found->at(1));
     }
     if (auto found = after(arguments, "--snapshot-windows", 1)) switches.snapshotFolder = absolute(found->at(0));
+    switches.pdfToVerify = pdfArgument(arguments);
     return switches;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// The self-check switches of the command line. Each is looked for once, at
-// its first occurrence; one whose arguments are missing starts nothing.
+// The command line: the self-check switches, each looked for once, at its
+// first occurrence (one whose arguments are missing starts nothing), and a PDF
+// to verify, the first argument that is neither a switch nor a switch's
+// argument, when its extension is "pdf" in any case.
 
 #include <QString>
 #include <QStringList>
@@ -13,6 +15,7 @@ struct Switches {
     std::optional<QString> tutorialPhase;     // --check-tutorial PHASE REPORT
     std::optional<QString> tutorialReport;
     std::optional<QString> snapshotFolder;    // --snapshot-windows FOLDER
+    std::optional<QString> pdfToVerify;       // FILE.pdf
 
     // The arguments with the program path first; paths made absolute against
     // the current folder.

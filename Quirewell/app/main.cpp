@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName("Quirewell");
     QApplication::setApplicationVersion(QUIREWELL_VERSION);
-    QApplication::setDesktopFileName("quirewell");
+    QApplication::setDesktopFileName(QUIREWELL_DESKTOP_ID);
     QApplication::setQuitOnLastWindowClosed(true);
     quirewell::Appearance::shared().start();
     quirewell::Translations::installForSystem();

@@ -1,5 +1,5 @@
-// The shell's small pieces: site pages per language, the switch table, the
-// relaunch shell, and icons in both schemes.
+// The shell's small pieces: site pages per language, the switch table, a PDF
+// named on the command line, the relaunch shell, and icons in both schemes.
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Quirewell/app/AppDelegate.h"
+#include "Quirewell/app/OpenedPdf.h"
 #include "Quirewell/app/Relaunch.h"
 #include "Quirewell/model/AppDefaults.h"
 #include "Quirewell/model/SettingsStore.h"
@@ -18,6 +19,10 @@
 #include "Quirewell/shared/Icons.h"
 #include "Quirewell/shared/Site.h"
 #include "Quirewell/tests/support/QtTestSupport.h"
+#include "Quirewell/tests/support/WindowTestSupport.h"
+#include "Quirewell/tour/Tour.h"
+#include "Quirewell/window/MainWindow.h"
+#include "Quirewell/window/Verification.h"
 #include "core/tests/support/TestSupport.h"
 
 namespace quirewell {
@@ -61,8 +66,31 @@ TEST(Switches, ParsingTable) {
         {{"app", "--check-menus", "/m", "--check-tutorial", "again", "/t", "--snapshot-windows", "/s"},
          {"/m", "again", "/t", "/s"}},
         {{"--check-menus", "x"}, {}},  // the program path is never a switch
+        {{"app", "export.PDF"}, {{}, {}, {}, {}, here + "/export.PDF"}},
+        {{"app", "--check-menus", "/r.pdf", "/a.pdf", "/b.pdf"}, {"/r.pdf", {}, {}, {}, "/a.pdf"}},
+        {{"app", "--check-tutorial", "first", "t.pdf"}, {{}, "first", here + "/t.pdf", {}, {}}},
+        {{"app", "--reverse", "/a.pdf"}, {{}, {}, {}, {}, "/a.pdf"}},
+        {{"app", "notes.txt", "/a.pdf"}, {}},  // only the first file counts
+        {{"app", "/a.pdf.zip"}, {}},
     };
     for (const Case& c : cases) EXPECT_EQ(Switches::parse(c.arguments), c.expected) << c.arguments.join(' ').toStdString();
+}
+
+TEST(OpenedPdf, IsHandedOverAsADropOnceTheLibraryHasLoaded) {
+    for (const bool loadedFirst : {false, true}) {
+        SCOPED_TRACE(loadedFirst ? "after the load" : "during the load");
+        std::vector<QString> started;
+        Verification::replaceForTesting([&](AppModel&, const QString& path) { started.push_back(path); });
+        Tour tour;
+        auto model = test::mainModel(test::sampleLibrary(), {}, false);
+        MainWindow window(*model, tour);
+        if (loadedFirst) ASSERT_TRUE(test::waitUntil([&] { return window.screen() != MainWindow::Screen::loading; }));
+        OpenedPdf::verifyWhenLoaded(window, *model, "/tmp/export.pdf");
+        ASSERT_TRUE(test::waitUntil([&] { return !started.empty(); }));
+        EXPECT_EQ(window.screen(), MainWindow::Screen::browser) << "verified only over a loaded library";
+        EXPECT_EQ(started, std::vector<QString>{"/tmp/export.pdf"});
+        Verification::replaceForTesting({});
+    }
 }
 
 TEST(Relaunch, StartsTheProgramOnlyAfterTheOldProcessExitedWithoutTheWipe) {
