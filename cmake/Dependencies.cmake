@@ -9,7 +9,7 @@ pkg_check_modules(QW_DEPS REQUIRED IMPORTED_TARGET
   cairo pangocairo pangoft2 fontconfig freetype2
   poppler-cpp
   vips
-  libavformat libavcodec libavutil libswscale
+  libavformat libavcodec libavutil libswscale libswresample
 )
 find_package(nlohmann_json 3.11 REQUIRED)
 

@@ -6,6 +6,7 @@
 #include "core/export/ExportFiles.h"
 #include "core/platform/Pictures.h"
 #include "core/platform/Unicode.h"
+#include "core/platform/WebAudio.h"
 
 namespace quirewell {
 namespace {
@@ -49,6 +50,11 @@ bool HTMLAttachments::needsRendition(const std::string& name) {
     return extension != "jpg" && extension != "jpeg" && extension != "png" && extension != "gif";
 }
 
+bool HTMLAttachments::hasWebAudioExtension(const std::string& name) {
+    static const std::set<std::string> extensions{"aac", "flac", "m4a", "mp3", "mp4", "oga", "ogg", "opus", "wav", "webm"};
+    return extensions.count(Unicode::lowercased(split(name).extension)) > 0;
+}
+
 std::string HTMLAttachments::claim(const std::string& name) {
     std::string chosen = name;
     for (int64_t n = 1; taken_.count(Unicode::lowercased(chosen)); ++n) chosen = numbered(name, n);
@@ -68,7 +74,7 @@ bool HTMLAttachments::clearTarget(const fs::path& target) const {
     return !error;
 }
 
-std::optional<std::string> HTMLAttachments::place(const Attachment& attachment) {
+std::optional<HTMLAttachments::Placed> HTMLAttachments::place(const Attachment& attachment) {
     const auto& source = attachment.readablePath();
     if (!source || !includeAttachments_) return std::nullopt;
     const std::string name = claim(safeName(attachment.name));
@@ -85,10 +91,24 @@ std::optional<std::string> HTMLAttachments::place(const Attachment& attachment) 
                                                      failure.message + ")");
     }
     ++copied_;
-    if (attachment.kind == AttachmentKind::image && needsRendition(name)) {
-        if (auto rendition = writeRendition(attachment, name)) return "files/" + *rendition;
+    Placed placed{"files/" + name, "files/" + name, std::nullopt};
+    std::optional<std::string> rendition;
+    switch (attachment.kind) {
+        case AttachmentKind::image:
+            if (needsRendition(name)) rendition = writeRendition(attachment, name);
+            break;
+        case AttachmentKind::video:
+            if (auto poster = writeRendition(attachment, name)) placed.poster = "files/" + *poster;
+            break;
+        case AttachmentKind::audio:
+            if (!hasWebAudioExtension(name) || !WebAudio::playsAsItIs(*source))
+                rendition = writeAudioRendition(*source, name);
+            break;
+        case AttachmentKind::file:
+            break;
     }
-    return "files/" + name;
+    if (rendition) placed.link = "files/" + *rendition;
+    return placed;
 }
 
 std::optional<std::string> HTMLAttachments::writeRendition(const Attachment& attachment, const std::string& copyName) {
@@ -96,10 +116,21 @@ std::optional<std::string> HTMLAttachments::writeRendition(const Attachment& att
     if (!picture) return std::nullopt;
     const std::optional<std::string> jpeg = Pictures::encodeJpeg(*picture, renditionQuality);
     if (!jpeg) return std::nullopt;
-    const std::string name = claim(split(copyName).stem + ".jpg");
+    return writeBeside(copyName, "jpg", *jpeg);
+}
+
+std::optional<std::string> HTMLAttachments::writeAudioRendition(const std::string& source, const std::string& copyName) {
+    const std::optional<std::string> audio = WebAudio::rendition(source);
+    if (!audio) return std::nullopt;
+    return writeBeside(copyName, "m4a", *audio);
+}
+
+std::optional<std::string> HTMLAttachments::writeBeside(const std::string& copyName, const char* extension,
+                                                        const std::string& bytes) {
+    const std::string name = claim(split(copyName).stem + "." + extension);
     const fs::path target = files_ / name;
     if (!clearTarget(target)) return std::nullopt;
-    ExportFiles::createFile(target, *jpeg);
+    ExportFiles::createFile(target, bytes);
     return name;
 }
 

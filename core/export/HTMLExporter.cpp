@@ -221,7 +221,7 @@ private:
     }
 
     void attachmentElement(const Attachment& attachment) {
-        const std::optional<std::string> placed = attachments_.place(attachment);
+        const std::optional<HTMLAttachments::Placed> placed = attachments_.place(attachment);
         if (!placed) {
             out_ += "<span class=\"file\">\U0001F4CE ";
             text(attachment.name);
@@ -231,8 +231,7 @@ private:
             out_ += "</span>";
             return;
         }
-        // "&" may stay in a URL path; inside an attribute it is written as an entity.
-        const std::string u = escaped(url(*placed));
+        const std::string u = link(placed->link);
         switch (attachment.kind) {
             case AttachmentKind::image:
                 out_ += "<a class=\"ph\" href=\"" + u + "\"><img src=\"" + u + "\" alt=\"";
@@ -240,19 +239,32 @@ private:
                 out_ += "\" loading=\"lazy\"></a>";
                 break;
             case AttachmentKind::video:
-                out_ += "<video controls preload=\"metadata\" src=\"" + u + "\"></video>";
+                out_ += "<video controls preload=\"metadata\"";
+                if (placed->poster) out_ += " poster=\"" + link(*placed->poster) + "\"";
+                out_ += " src=\"" + u + "\"></video>";
                 break;
             case AttachmentKind::audio:
                 out_ += "<audio controls preload=\"none\" src=\"" + u + "\"></audio>";
+                // Played from its rendition; the file as sent stays a download.
+                if (placed->link != placed->original) fileLink(attachment, link(placed->original), " download");
                 break;
             case AttachmentKind::file:
-                out_ += "<a class=\"file\" href=\"" + u + "\">\U0001F4CE ";
-                text(attachment.name);
-                out_ += dot;
-                text(words_.bytes(attachment.byteCount));
-                out_ += "</a>";
+                fileLink(attachment, u, "");
                 break;
         }
+    }
+
+    // "&" may stay in a URL path; inside an attribute it is written as an entity.
+    static std::string link(const std::string& path) { return escaped(url(path)); }
+
+    void fileLink(const Attachment& attachment, const std::string& u, std::string_view attributes) {
+        out_ += "<a class=\"file\" href=\"" + u + "\"";
+        out_ += attributes;
+        out_ += ">\U0001F4CE ";
+        text(attachment.name);
+        out_ += dot;
+        text(words_.bytes(attachment.byteCount));
+        out_ += "</a>";
     }
 
     void reactions(const Message& message) {

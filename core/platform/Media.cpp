@@ -1,8 +1,6 @@
 #include "core/platform/Media.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/display.h>
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
@@ -10,85 +8,25 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 #include "core/base/Numeric.h"
+#include "core/platform/MediaInput.h"
 #include "core/platform/Pictures.h"
 
 namespace quirewell::Media {
 namespace {
 
-// Containers a message attachment plays in; anything else (playlists,
-// concatenation scripts, image sequences, ...) could name further inputs.
-constexpr const char* allowedFormats =
-    "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi,mp3,aac,wav,caf,amr,ogg,flac,mpeg,mpegts,asf,aiff,w64";
+using namespace MediaInput;
 
 // Frames decoded after the seek before giving up on reaching the wanted time.
 constexpr int maxDecodedFrames = 600;
 
-struct FormatClose {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-struct CodecFree {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct FrameFree {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketFree {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
 struct ScaleFree {
     void operator()(SwsContext* context) const { sws_freeContext(context); }
 };
-using Format = std::unique_ptr<AVFormatContext, FormatClose>;
-using Codec = std::unique_ptr<AVCodecContext, CodecFree>;
-using Frame = std::unique_ptr<AVFrame, FrameFree>;
-using Packet = std::unique_ptr<AVPacket, PacketFree>;
 using Scale = std::unique_ptr<SwsContext, ScaleFree>;
-
-// Damaged attachments make the demuxers and decoders log at length, while a
-// caller only needs to learn that there is no value. The messages of reads on
-// this thread are dropped; everyone else's logging stays as it was.
-thread_local bool readingAttachment = false;
-
-void filteredLog(void* context, int level, const char* format, va_list arguments) {
-    if (readingAttachment && level > AV_LOG_PANIC) return;
-    av_log_default_callback(context, level, format, arguments);
-}
-
-class QuietReading {
-public:
-    QuietReading() {
-        static std::once_flag once;
-        std::call_once(once, [] { av_log_set_callback(filteredLog); });
-        readingAttachment = true;
-    }
-    ~QuietReading() { readingAttachment = false; }
-    QuietReading(const QuietReading&) = delete;
-    QuietReading& operator=(const QuietReading&) = delete;
-};
-
-Format open(const std::string& path) {
-
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    av_dict_set(&options, "format_whitelist", allowedFormats, 0);
-    AVFormatContext* context = nullptr;
-    // The "file:" prefix keeps a path such as "concat:..." from naming a protocol.
-    const std::string url = "file:" + path;
-    const int status = avformat_open_input(&context, url.c_str(), nullptr, &options);
-    av_dict_free(&options);
-    if (status < 0) return nullptr;
-    return Format(context);
-}
-
-// Probing decodes packets to learn what the container header left out; a
-// QuickTime header already says everything, so it is done only when needed.
-bool analyze(AVFormatContext* format) { return avformat_find_stream_info(format, nullptr) >= 0; }
 
 bool isDescribed(const AVStream* stream) {
     return stream && stream->codecpar->codec_id != AV_CODEC_ID_NONE && stream->codecpar->width > 0 &&
@@ -114,19 +52,6 @@ int quarterTurns(const AVStream* stream) {
     const auto turns = Numeric::roundToInt64(degrees / 90.0);
     if (!turns) return 0;
     return static_cast<int>(((*turns % 4) + 4) % 4);
-}
-
-Codec openDecoder(const AVStream* stream) {
-    const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
-    if (!decoder) return nullptr;
-    Codec codec(avcodec_alloc_context3(decoder));
-    if (!codec || avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0) return nullptr;
-    codec->max_pixels = Pictures::maxSourcePixels;
-    // Slice threads add no delay; frame threads would decode frames past the
-    // wanted one before handing it out.
-    codec->thread_type = FF_THREAD_SLICE;
-    if (avcodec_open2(codec.get(), decoder, nullptr) < 0) return nullptr;
-    return codec;
 }
 
 // Decodes from the nearest earlier key frame up to the frame shown at `target`

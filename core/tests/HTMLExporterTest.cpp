@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "core/export/AttachmentMedia.h"
 #include "core/export/Dates.h"
@@ -10,6 +11,8 @@
 #include "core/export/Fingerprint.h"
 #include "core/export/HTMLAttachments.h"
 #include "fixtures/ImageEncoder.h"
+#include "fixtures/SampleMedia.h"
+#include "core/tests/support/MediaFiles.h"
 #include "core/tests/support/TestSupport.h"
 
 namespace quirewell {
@@ -290,6 +293,47 @@ TEST(HTMLExporter, AttachmentsAreCopiedNumberedAndRendered) {
     EXPECT_TRUE(fs::is_empty(bare.files()));
 }
 
+TEST(HTMLExporter, VoiceMessagesPlayFromARenditionAndVideosShowTheirFirstFrame) {
+    test::TempDir source;
+    Media::writeAudio(source / "voice.caf", 1.5);
+    Media::writeVideo(Media::Scene::lake, source / "clip.mov");
+    test::run("ffmpeg -v error -y -f lavfi -i sine=duration=0.5 -c:a aac " + test::shellQuote((source / "song.m4a").string()));
+    const auto attachment = [&](const char* file, const char* name, AttachmentKind kind) {
+        Attachment a = Attachment::make(name, (source / file).string(), name, {}, {}, 2048, false, true);
+        a.kind = kind;
+        return a;
+    };
+    Message m = message(1, 1709647387, std::nullopt, "");
+    m.attachments = {
+        attachment("voice.caf", "Audio Message.caf", AttachmentKind::audio),
+        attachment("song.m4a", "song.m4a", AttachmentKind::audio),
+        attachment("clip.mov", "clip.mov", AttachmentKind::video),
+    };
+    MessageThread thread;
+    thread.messages = {m};
+    Export exported(thread);
+    const std::string& page = exported.page;
+
+    EXPECT_EQ(exported.result.files, 3) << "renditions are not counted";
+    EXPECT_NE(page.find("<audio controls preload=\"none\" src=\"files/Audio%20Message.m4a\"></audio>"
+                        "<a class=\"file\" href=\"files/Audio%20Message.caf\" download>\U0001F4CE Audio Message.caf"),
+              std::string::npos);
+    EXPECT_NE(page.find("<audio controls preload=\"none\" src=\"files/song.m4a\"></audio><video"), std::string::npos)
+        << "audio browsers play keeps its own file, with no second link";
+    EXPECT_NE(page.find("<video controls preload=\"metadata\" poster=\"files/clip.jpg\" src=\"files/clip.mov\">"),
+              std::string::npos);
+    std::set<std::string> written;
+    for (const auto& entry : fs::directory_iterator(exported.files())) written.insert(entry.path().filename().string());
+    EXPECT_EQ(written, (std::set<std::string>{"Audio Message.caf", "Audio Message.m4a", "song.m4a", "clip.mov",
+                                              "clip.jpg"}));
+    EXPECT_EQ(test::readFile(exported.files() / "clip.jpg").substr(0, 2), "\xFF\xD8");
+
+    Export again(thread);
+    EXPECT_EQ(again.page, page);
+    for (const char* name : {"Audio Message.m4a", "clip.jpg"})
+        EXPECT_EQ(test::readFile(again.files() / name), test::readFile(exported.files() / name)) << name;
+}
+
 TEST(HTMLExporter, HostileNamesStayInsideTheFilesFolder) {
     EXPECT_EQ(HTMLAttachments::safeName("../../evil.txt"), ".._.._evil.txt");
     EXPECT_EQ(HTMLAttachments::safeName(std::string("a\0b", 3)), "a_b");
@@ -305,8 +349,11 @@ TEST(HTMLExporter, HostileNamesStayInsideTheFilesFolder) {
     fs::create_symlink(dir / "outside.txt", files / "linked.txt");  // a link in the way
     AttachmentMedia media;
     HTMLAttachments placer(files, true, media);
-    const auto place = [&](const std::string& name) {
-        return placer.place(Attachment::make("g", (dir / "src.txt").string(), name, {}, {}, 7, false, true));
+    const auto place = [&](const std::string& name) -> std::optional<std::string> {
+        const auto placed =
+            placer.place(Attachment::make("g", (dir / "src.txt").string(), name, {}, {}, 7, false, true));
+        if (!placed) return std::nullopt;
+        return placed->link;
     };
     EXPECT_EQ(place("../outside.txt"), "files/.._outside.txt");
     EXPECT_EQ(place(".."), "files/Attachment");
