@@ -1,10 +1,14 @@
 // Running headers and footers. Their texts depend on the arguments alone:
 // numbers are plain digits in every language.
 
+#include <deque>
+#include <memory>
+
 #include "core/export/Formats.h"
 #include "core/pdf/Canvas.h"
 #include "core/pdf/PDFRenderer.h"
 #include "core/pdf/PageText.h"
+#include "core/platform/TextLayout.h"
 #include "core/text/ExportText.h"
 
 namespace quirewell::PDFRenderer {
@@ -12,8 +16,26 @@ namespace {
 
 constexpr double boxHeight = 12;
 
+// Most running texts are the same on every page: their layouts are kept for
+// the next pages drawn on this thread, with this thread's fonts.
+std::shared_ptr<const platform::TextLayout> repeatedLayout(const AttributedText& text, double width) {
+    struct Kept {
+        AttributedText text;
+        double width;
+        std::shared_ptr<const platform::TextLayout> layout;
+    };
+    constexpr size_t kept = 8;
+    thread_local std::deque<Kept> recent;
+    for (const Kept& entry : recent)
+        if (entry.width == width && entry.text == text) return entry.layout;
+    if (recent.size() == kept) recent.pop_front();
+    recent.push_back({text, width, std::make_shared<const platform::TextLayout>(text, width)});
+    return recent.back().layout;
+}
+
 void box(Canvas& canvas, const AttributedText& text, double x, double y, double width) {
-    canvas.text(text, Rect{x, y, width, boxHeight});
+    if (text.empty()) return;
+    canvas.text(text, *repeatedLayout(text, width), Rect{x, y, width, boxHeight});
 }
 
 AttributedText fingerprintLine(const std::string& fingerprint, const ExportText& words, bool plain) {
