@@ -7,7 +7,7 @@
 #include "core/export/AttachmentMedia.h"
 #include "core/export/CSVExporter.h"
 #include "core/export/ExportFiles.h"
-#include "core/pdf/PDFRenderer.h"
+#include "core/pdf/ExportJob.h"
 #include "core/platform/PdfPages.h"
 
 namespace quirewell {
@@ -106,12 +106,18 @@ std::optional<ExportPreview::Preview> ExportPreview::render(const MessageThread&
     preview.key = key;
     switch (format) {
     case ExportFormat::pdf: {
-        auto output = PDFRenderer::render(thread, options, static_cast<int64_t>(thread.messages.size()),
-                                          AttachmentMedia::shared(), {}, flag.callback());
-        if (output.stopped || flag.isSet()) return std::nullopt;
-        preview.thumbnail = firstPageThumbnail(output.data);
-        preview.pages = output.pages;
-        preview.bytes = static_cast<int64_t>(output.data.size());
+        // Drawn to nowhere, its bytes counted: the export's figures, never a second PDF held whole.
+        try {
+            const ExportJob::Preview made = ExportJob::preview(thread, options, AttachmentMedia::shared(), flag.control());
+            preview.thumbnail = firstPageThumbnail(made.firstPage);
+            preview.pages = made.pages;
+            preview.bytes = made.bytes;
+        } catch (const Stopped&) {
+            return std::nullopt;
+        } catch (const ExportFiles::Failure&) {
+            preview.pages = 0;  // no PDF could be made: no figures, as before
+        }
+        if (flag.isSet()) return std::nullopt;
         break;
     }
     case ExportFormat::csv: {
