@@ -456,8 +456,9 @@ QWidget* ExportSheet::previewBox() {
     settings->setContentsMargins(0, 0, 0, 0);
     settings->setSpacing(2);
     const Date today = Date::fromUnixMilliseconds(QDateTime::currentMSecsSinceEpoch());
-    std::string zoneName =
-        model_.timeZone().localizedName(TimeZone::NameStyle::generic, model_.words().locale, today).value_or("");
+    const TimeZone& timeZone = model_.timeZone();
+    std::string zoneName = timeZone.localizedName(TimeZone::NameStyle::generic, model_.words().locale, today)
+                               .value_or(timeZone.genericName(model_.words().locale).value_or(""));
     if (zoneName.empty()) {
         zoneName = model_.timeZone().identifier();
         std::replace(zoneName.begin(), zoneName.end(), '_', ' ');
