@@ -7,6 +7,7 @@ pkg_check_modules(QW_DEPS REQUIRED IMPORTED_TARGET
   libcrypto
   libplist-2.0
   cairo pangocairo pangoft2 fontconfig freetype2
+  libqpdf
   poppler-cpp
   vips
   libavformat libavcodec libavutil libswscale libswresample

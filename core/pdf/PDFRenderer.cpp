@@ -11,6 +11,7 @@
 #include "core/pdf/BookLayout.h"
 #include "core/pdf/Canvas.h"
 #include "core/pdf/ChapterHeading.h"
+#include "core/pdf/DayHeading.h"
 #include "core/pdf/PageFlow.h"
 #include "core/pdf/PageText.h"
 #include "core/pdf/Paginator.h"
@@ -148,6 +149,16 @@ struct Drawing {
     int64_t edition;
 };
 
+// The outline names a book's chapters and the months of a record where their headings are placed.
+void addOutlineEntries(platform::PdfDocument& document, const Paginator::Page& page) {
+    for (const Paginator::Placed& placed : page) {
+        if (const auto* chapter = dynamic_cast<const ChapterHeading*>(placed.block.get()))
+            document.outlineEntry(chapter->month(), placed.y);
+        else if (const auto* day = dynamic_cast<const DayHeading*>(placed.block.get()); day && !day->month().empty())
+            document.outlineEntry(day->month(), placed.y);
+    }
+}
+
 void drawPage(platform::PdfDocument& document, const Drawing& d, const Paginator& paginator,
               const Paginator::Page& page, size_t index, size_t count, RunningTitle& runningTitle) {
     const Geometry& frame = d.frame;
@@ -155,6 +166,7 @@ void drawPage(platform::PdfDocument& document, const Drawing& d, const Paginator
     Canvas canvas(document, frame.page);
     canvas.fill(Rect{0, 0, frame.page.width, frame.page.height}, Ink::white, 0);
     paginator.draw(page, canvas);
+    addOutlineEntries(document, page);
     if (d.edition >= 2 && d.options.layout == ExportLayout::record)
         continuedLine(canvas, page, index, count, frame.content, d.words);
     if (d.edition >= 2 && d.options.layout == ExportLayout::book) runningTitle.draw(canvas, page, frame.content);
@@ -181,6 +193,7 @@ platform::PdfDocument::Info documentInfo(const ExportOptions& options, const Dra
     info.subject = d.words(d.edition >= 2 ? Key::pdfSubjectV2 : Key::pdfSubject, d.range, d.hex);
     info.keywords = keywords;
     info.created = options.exportedAt;
+    info.language = std::string(options.wordsLanguage().htmlCode());
     return info;
 }
 

@@ -201,11 +201,23 @@ BlockRef attachment(const Attachment& file, int64_t number, const RenderInput& i
 
 namespace {
 
-void messageBlocks(const Message& message, std::string& lastHeading, int64_t& attachmentCounter, double columnWidth,
-                   const RenderInput& input, const Dates& dates, const ExportText& words, std::vector<BlockRef>& out) {
+// The first day heading of a month also names the month, for the outline.
+std::string monthOf(const Message& message, const Dates& dates) {
+    return dates.heading(dates.month.string(message.date));
+}
+
+void messageBlocks(const Message& message, std::string& lastHeading, std::string& lastMonth,
+                   int64_t& attachmentCounter, double columnWidth, const RenderInput& input, const Dates& dates,
+                   const ExportText& words, std::vector<BlockRef>& out) {
     const std::string heading = dates.heading(dates.day.string(message.date));
     if (heading != lastHeading) {
-        out.push_back(DayHeading::make(PageText::make(heading, Font::system(10, FontWeight::semibold), Ink::text)));
+        std::string month = monthOf(message, dates);
+        if (month == lastMonth)
+            month.clear();
+        else
+            lastMonth = month;
+        out.push_back(DayHeading::make(PageText::make(heading, Font::system(10, FontWeight::semibold), Ink::text),
+                                       std::move(month)));
         lastHeading = heading;
     }
     AttributedText time = timeColumnText(message, dates);
@@ -267,10 +279,12 @@ public:
         const ExportText words = input_.options.words();
         const std::vector<Message>& messages = input_.thread.messages;
         std::string lastHeading = first == 0 ? "" : dates.heading(dates.day.string(messages[first - 1].date));
+        std::string lastMonth = first == 0 ? "" : monthOf(messages[first - 1], dates);
         int64_t attachmentCounter = transcriptNumbers_[messagePiece];
         const double columnWidth = contentWidth_ - (timeColumn + nameColumn + 2 * gutter);
         for (size_t i = first; i < end; ++i)
-            messageBlocks(messages[i], lastHeading, attachmentCounter, columnWidth, input_, dates, words, out);
+            messageBlocks(messages[i], lastHeading, lastMonth, attachmentCounter, columnWidth, input_, dates, words,
+                          out);
         return out;
     }
 

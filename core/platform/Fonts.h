@@ -20,6 +20,9 @@ struct _PangoFontDescription;
 
 namespace quirewell::platform::Fonts {
 
+// The family of the colour emoji face, whose glyphs cairo draws as pictures.
+inline constexpr const char* colourEmojiFamily = "Noto Color Emoji";
+
 // The calling thread's context (created on first use, released at thread exit).
 _PangoContext* context();
 

@@ -4,7 +4,6 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <ctime>
 
@@ -14,15 +13,9 @@
 namespace quirewell::platform {
 namespace {
 
-cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
-cairo_status_t handOn(void* closure, const unsigned char* data, unsigned int length) {
-    const auto& write = *static_cast<const PdfDocument::Write*>(closure);
-    return write(std::string_view(reinterpret_cast<const char*>(data), length)) ? CAIRO_STATUS_SUCCESS
-                                                                                 : CAIRO_STATUS_WRITE_ERROR;
+cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned int length) {
+    return std::fwrite(data, 1, length, static_cast<std::FILE*>(closure)) == length ? CAIRO_STATUS_SUCCESS
+                                                                                     : CAIRO_STATUS_WRITE_ERROR;
 }
 
 void setColor(cairo_t* cr, const Color& color) {
@@ -39,12 +32,6 @@ std::optional<std::string> isoDate(const Date& date) {
     char buffer[32];
     std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &parts);
     return std::string(buffer);
-}
-
-std::string number(double value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
-    return std::string(buffer, result.ptr);
 }
 
 void freeBytes(void* data) { delete static_cast<std::string*>(data); }
@@ -84,25 +71,13 @@ cairo_surface_t* pictureSurface(const Picture& picture) {
 
 }  // namespace
 
-std::string linkTagAttributes(const std::string& address, const Rect& area) {
-    std::string attributes = "uri='";
-    for (const char c : address) {
-        if (c == '\'' || c == '\\') attributes += '\\';
-        attributes += c;
-    }
-    attributes += "' rect=[" + number(area.x) + " " + number(area.y) + " " + number(area.width) + " " +
-                  number(area.height) + "]";
-    return attributes;
-}
-
-PdfDocument::PdfDocument(Size firstPageSize) {
-    surface_ = cairo_pdf_surface_create_for_stream(appendToString, &bytes_, firstPageSize.width, firstPageSize.height);
-    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return;
-    cr_ = cairo_create(surface_);
-}
+PdfDocument::PdfDocument(Size firstPageSize) : PdfDocument(firstPageSize, Write{}) {}
 
 PdfDocument::PdfDocument(Size firstPageSize, Write write) : write_(std::move(write)) {
-    surface_ = cairo_pdf_surface_create_for_stream(handOn, &write_, firstPageSize.width, firstPageSize.height);
+    // An unnamed file: it goes when closed, however the render ends.
+    drawn_ = std::tmpfile();
+    if (!drawn_) return;
+    surface_ = cairo_pdf_surface_create_for_stream(writeToFile, drawn_, firstPageSize.width, firstPageSize.height);
     if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return;
     cr_ = cairo_create(surface_);
 }
@@ -110,6 +85,7 @@ PdfDocument::PdfDocument(Size firstPageSize, Write write) : write_(std::move(wri
 PdfDocument::~PdfDocument() {
     if (cr_) cairo_destroy(cr_);
     if (surface_) cairo_surface_destroy(surface_);
+    if (drawn_) std::fclose(drawn_);
 }
 
 bool PdfDocument::isValid() const {
@@ -129,6 +105,7 @@ void PdfDocument::setInfo(const Info& info) {
                                              : std::string("2001-01-01T00:00:00Z");
     cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATE_DATE, created.c_str());
     cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_MOD_DATE, created.c_str());
+    additions_.language = info.language;
 }
 
 void PdfDocument::beginPage(Size size) {
@@ -136,6 +113,7 @@ void PdfDocument::beginPage(Size size) {
     if (pageOpen_) endPage();
     cairo_pdf_surface_set_size(surface_, size.width, size.height);
     pageOpen_ = true;
+    ++pages_;
 }
 
 void PdfDocument::endPage() {
@@ -145,9 +123,21 @@ void PdfDocument::endPage() {
 }
 
 std::string PdfDocument::finish() {
-    if (finished_) return {};
+    if (write_) {
+        finish([this](const char* data, size_t size) {
+            if (!write_(std::string_view(data, size))) throw PdfFinishing::Failure("the PDF could not be written");
+        });
+        return {};
+    }
+    std::string bytes;
+    if (!finish([&bytes](const char* data, size_t size) { bytes.append(data, size); })) return {};
+    return bytes;
+}
+
+bool PdfDocument::finish(const PdfFinishing::Sink& sink) {
+    if (finished_) return false;
     finished_ = true;
-    if (!cr_) return {};
+    if (!cr_) return false;
     if (pageOpen_) endPage();
     const cairo_status_t drawing = cairo_status(cr_);
     cairo_destroy(cr_);
@@ -158,14 +148,25 @@ std::string PdfDocument::finish() {
     surface_ = nullptr;
     if (status != CAIRO_STATUS_SUCCESS) {
         finishProblem_ = cairo_status_to_string(status);
-        return {};
+        return false;
     }
-    return std::move(bytes_);
+    if (std::fflush(drawn_) != 0) {
+        finishProblem_ = "the drawn document could not be written";
+        return false;
+    }
+    try {
+        PdfFinishing::finish(drawn_, "drawn document", additions_, sink);
+    } catch (const PdfFinishing::Failure& failure) {
+        finishProblem_ = failure.what();
+        return false;
+    }
+    return true;
 }
 
 std::string PdfDocument::problem() const {
     if (!finishProblem_.empty()) return finishProblem_;
     if (finished_) return {};
+    if (!drawn_) return "no temporary file for the PDF";
     if (!surface_) return "no PDF surface";
     if (const cairo_status_t status = cairo_surface_status(surface_); status != CAIRO_STATUS_SUCCESS)
         return cairo_status_to_string(status);
@@ -258,10 +259,16 @@ void PdfDocument::picture(const Picture& picture, const Rect& rect, double radiu
     cairo_surface_destroy(surface);
 }
 
+// Links are left to the finishing step: cairo's link tags refer to a
+// structure tree it never writes.
 void PdfDocument::link(const std::string& address, const Rect& area) {
-    if (!isValid()) return;
-    cairo_tag_begin(cr_, CAIRO_TAG_LINK, linkTagAttributes(address, area).c_str());
-    cairo_tag_end(cr_, CAIRO_TAG_LINK);
+    if (!isValid() || !pageOpen_) return;
+    additions_.links.push_back({pages_ - 1, area, address});
+}
+
+void PdfDocument::outlineEntry(const std::string& title, double top) {
+    if (!isValid() || !pageOpen_) return;
+    additions_.outline.push_back({title, pages_ - 1, top});
 }
 
 void PdfDocument::save() {

@@ -1,9 +1,11 @@
 #pragma once
-// A PDF document written by cairo into memory: document information, pages
-// begun and ended one by one, and the drawing operations the page engine needs.
-// Coordinates are points with the origin at the page's top-left corner.
-// One document is used by one thread at a time.
+// A PDF document drawn by cairo into a temporary file and finished by
+// `PdfFinishing`: document information, pages begun and ended one by one, and
+// the drawing operations the page engine needs. Coordinates are points with the
+// origin at the page's top-left corner. One document is used by one thread at a
+// time.
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +16,7 @@
 #include "core/base/Date.h"
 #include "core/graphics/Geometry.h"
 #include "core/graphics/Ink.h"
+#include "core/platform/PdfFinishing.h"
 
 struct _cairo;
 struct _cairo_surface;
@@ -35,11 +38,12 @@ public:
         std::string keywords;
         std::string creator;
         std::optional<Date> created;  // from the input, never the clock, so renders repeat byte for byte
+        std::string language;         // the catalog's language tag; none when empty
     };
 
     explicit PdfDocument(Size firstPageSize);
-    // The bytes go to `write` as they are made (false: they could not be
-    // written, and the document is in error); finish() then hands back none.
+    // The finished bytes go to `write` a piece at a time (false: they could not
+    // be written, and the document is in error); finish() then hands back none.
     using Write = std::function<bool(std::string_view bytes)>;
     PdfDocument(Size firstPageSize, Write write);
     ~PdfDocument();
@@ -54,6 +58,9 @@ public:
     void endPage();
     // Closes the document and hands over its bytes (empty when it failed).
     std::string finish();
+    // Closes the document and writes it through `sink` a piece at a time;
+    // false when it failed (`problem` says why; the sink may have had a part).
+    bool finish(const PdfFinishing::Sink& sink);
     // Why the document cannot be made: the drawing or the surface reported an
     // error (checked now, or met while finishing); empty while all is well.
     std::string problem() const;
@@ -67,6 +74,8 @@ public:
     void picture(const Picture& picture, const Rect& rect, double radius);
     // A link annotation to an address already checked and normalised.
     void link(const std::string& address, const Rect& area);
+    // An entry of the outline that opens the current page at `top`.
+    void outlineEntry(const std::string& title, double top = 0);
     void save();
     void restore();
     void clip(const Rect& rect, double radius);
@@ -74,17 +83,15 @@ public:
 private:
     void roundedRect(const Rect& rect, double radius);
 
-    std::string bytes_;
     Write write_;
+    std::FILE* drawn_ = nullptr;  // cairo's file, deleted when closed
+    PdfFinishing::Additions additions_;
+    size_t pages_ = 0;
     _cairo_surface* surface_ = nullptr;
     _cairo* cr_ = nullptr;
     bool pageOpen_ = false;
     bool finished_ = false;
     std::string finishProblem_;
 };
-
-// The attribute text cairo's link tag takes for an address: quotes and
-// backslashes inside the quoted value are escaped.
-std::string linkTagAttributes(const std::string& address, const Rect& area);
 
 }  // namespace quirewell::platform

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 #include "core/platform/Fonts.h"
 
@@ -201,14 +203,91 @@ size_t TextLayout::visibleLength(double boxHeight) const {
     return count == 0 ? 0 : lines_[count - 1].end;
 }
 
+namespace {
+
+// cairo draws colour glyphs as pictures and keeps no text for them. Each run
+// of them gets a stand-in: one glyph of an invisible font that carries the
+// run's text into the PDF's text layer, its font stretched sideways to the
+// run's width at the run's height. Every stand-in glyph is half an em wide:
+// readers take the size of a Type 3 font's text from its glyphs' widths, and
+// this width makes it the run's size, so its words join the line's.
+//
+// One glyph per text (indexed by a hash of it), so that a reader mapping
+// glyphs to text finds each sequence.
+constexpr double standInWidth = 0.5;
+
+cairo_status_t drawStandIn(cairo_scaled_font_t*, unsigned long, cairo_t* cr, cairo_text_extents_t* extents) {
+    extents->x_advance = standInWidth;
+    // cairo writes no glyph without ink: two specks the picture covers, which
+    // give the glyph the height of a line of text.
+    cairo_rectangle(cr, standInWidth / 2, -0.8, 0.001, 0.001);
+    cairo_rectangle(cr, standInWidth / 2, 0.2, 0.001, 0.001);
+    cairo_fill(cr);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+cairo_font_face_t* standInFace() {
+    static cairo_font_face_t* const face = [] {
+        cairo_font_face_t* made = cairo_user_font_face_create();
+        cairo_user_font_face_set_render_glyph_func(made, drawStandIn);
+        return made;
+    }();
+    return face;
+}
+
+unsigned long standInGlyph(std::string_view text) {
+    uint32_t hash = 2166136261u;
+    for (const char c : text) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+    return hash;
+}
+
+bool isColourFont(PangoFont* font) {
+    PangoFontFace* face = font ? pango_font_get_face(font) : nullptr;
+    PangoFontFamily* family = face ? pango_font_face_get_family(face) : nullptr;
+    const char* name = family ? pango_font_family_get_name(family) : nullptr;
+    return name && std::strcmp(name, Fonts::colourEmojiFamily) == 0;
+}
+
+void drawStandIns(cairo_t* cr, PangoLayoutLine* line, const char* text, double x, double baseline) {
+    int advance = 0;
+    for (GSList* node = line->runs; node; node = node->next) {
+        const auto* run = static_cast<PangoGlyphItem*>(node->data);
+        const int width = pango_glyph_string_get_width(run->glyphs);
+        const PangoItem* item = run->item;
+        if (width > 0 && item->length > 0 && isColourFont(item->analysis.font)) {
+            const std::string_view runText(text + item->offset, static_cast<size_t>(item->length));
+            PangoFontDescription* description = pango_font_describe(item->analysis.font);
+            const double size = fromPango(pango_font_description_get_size(description));
+            pango_font_description_free(description);
+            cairo_save(cr);
+            cairo_set_font_face(cr, standInFace());
+            cairo_matrix_t matrix;
+            cairo_matrix_init_scale(&matrix, fromPango(width) / standInWidth, size > 0 ? size : 1);
+            cairo_set_font_matrix(cr, &matrix);
+            const cairo_glyph_t glyph{standInGlyph(runText), x + fromPango(advance), baseline};
+            const cairo_text_cluster_t cluster{static_cast<int>(runText.size()), 1};
+            cairo_show_text_glyphs(cr, runText.data(), static_cast<int>(runText.size()), &glyph, 1, &cluster, 1,
+                                   cairo_text_cluster_flags_t{});
+            cairo_restore(cr);
+        }
+        advance += width;
+    }
+}
+
+}  // namespace
+
 void TextLayout::draw(_cairo* cr, double x, double y, double boxHeight) const {
     if (!layout_) return;
     const size_t count = fittingLines(boxHeight);
+    const char* text = pango_layout_get_text(layout_);
     GSList* node = pango_layout_get_lines_readonly(layout_);
     for (size_t i = 0; i < count && node; ++i, node = node->next) {
         const Line& line = lines_[i];
+        auto* pangoLine = static_cast<PangoLayoutLine*>(node->data);
+        // Drawn first, so the pictures of the glyphs lie over the stand-ins.
+        drawStandIns(cr, pangoLine, text, x + line.x, y + line.top + line.baseline);
         cairo_move_to(cr, x + line.x, y + line.top + line.baseline);
-        pango_cairo_show_layout_line(cr, static_cast<PangoLayoutLine*>(node->data));
+        pango_cairo_show_layout_line(cr, pangoLine);
     }
 }
 

@@ -43,11 +43,6 @@ TEST(LinkAddress, AcceptsOnlyWebMailAndPhoneAddresses) {
     for (const auto& c : cases) EXPECT_EQ(LinkAddress::parse(c.text), c.expected) << c.text;
 }
 
-TEST(LinkAddress, EscapesForTheLinkTag) {
-    EXPECT_EQ(platform::linkTagAttributes("https://x.org/it's\\", Rect{1, 2, 3.5, 4}),
-              "uri='https://x.org/it\\'s\\\\' rect=[1.000 2.000 3.500 4.000]");
-}
-
 TextAttributes body() {
     return TextAttributes{Font::system(10), Ink::text, Styled::paragraph(TextAlignment::left, 1.5, 0), std::nullopt};
 }
@@ -128,7 +123,9 @@ TEST(PageEngine, ProbeUsesOnlyPinnedFacesAndCarriesItsRecord) {
 
     std::string fonts;
     ASSERT_EQ(test::runCommand("pdffonts " + test::shellQuote(a), &fonts), 0);
-    const std::regex pinned(R"(^[A-Z]{6}\+(Inter|NotoSerif|NotoSans|JetBrainsMono|NotoColorEmoji)[-A-Za-z0-9]*\s)");
+    // Besides the pinned faces, the unnamed Type 3 font whose invisible glyphs carry the emoji's text.
+    const std::regex pinned(
+        R"(^([A-Z]{6}\+(Inter|NotoSerif|NotoSans|JetBrainsMono|NotoColorEmoji)[-A-Za-z0-9]*|\[none\]\s+Type 3)\s)");
     std::istringstream lines(fonts);
     std::string line;
     int faces = 0;

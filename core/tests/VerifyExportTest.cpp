@@ -62,9 +62,9 @@ protected:
     static fs::path editedPdf(const std::string& name, const std::function<void(std::string&)>& edit) {
         const fs::path qdf = *dir_ / (name + ".qdf");
         const fs::path out = *dir_ / (name + ".pdf");
-        EXPECT_LE(test::runCommand("qpdf --qdf --object-streams=disable " + shellQuote(pdf_.string()) + " " +
-                                   shellQuote(qdf.string()) + " 2>/dev/null"),
-                  3);  // 3: written with warnings (cairo's cross-reference tables)
+        EXPECT_EQ(test::runCommand("qpdf --qdf --object-streams=disable " + shellQuote(pdf_.string()) + " " +
+                                   shellQuote(qdf.string())),
+                  0);
         std::string text = test::readFile(qdf);
         edit(text);
         test::writeFile(qdf, text);
