@@ -117,7 +117,10 @@ void appendMessageLine(std::string& out, const Message& message, const FileHash&
     out += '\n';
 }
 
-Result compute(const MessageThread& thread, AttachmentMedia& media) {
+Result compute(const MessageThread& thread, AttachmentMedia& media) { return compute(thread, media, Control{}); }
+
+Result compute(const MessageThread& thread, AttachmentMedia& media, const Control& control) {
+    constexpr size_t messagesPerStopAsk = 4096;
     Result result;
     Sha256::Hasher hasher;
     hasher.update(headerLines(thread.conversation));
@@ -127,7 +130,9 @@ Result compute(const MessageThread& thread, AttachmentMedia& media) {
         return hash;
     };
     std::string line;
-    for (const Message& message : thread.messages) {
+    for (size_t i = 0; i < thread.messages.size(); ++i) {
+        if (i % messagesPerStopAsk == messagesPerStopAsk - 1) control.throwIfStopped();
+        const Message& message = thread.messages[i];
         line.clear();
         appendMessageLine(line, message, fileHash);
         hasher.update(line);

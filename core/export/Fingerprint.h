@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "core/base/Control.h"
 #include "core/library/MessageThread.h"
 
 namespace quirewell {
@@ -27,6 +28,9 @@ struct Result {
 };
 
 Result compute(const MessageThread& thread, AttachmentMedia& media);
+// The same, asking the control's stop every few thousand messages; a stop
+// ends it with `Stopped`.
+Result compute(const MessageThread& thread, AttachmentMedia& media, const Control& control);
 // compute()'s attachment hashes alone, without the canonical text.
 std::map<std::string, std::string> attachmentHashes(const MessageThread& thread, AttachmentMedia& media);
 

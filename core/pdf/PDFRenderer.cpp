@@ -332,8 +332,9 @@ Output render(const MessageThread& thread, const ExportOptions& options, std::op
               std::string* firstPage) {
     Fingerprint::Result fingerprint;
     try {
-        // Runs to its end: the stop is first asked after it.
-        fingerprint = Fingerprint::compute(thread, media);
+        fingerprint = Fingerprint::compute(thread, media, Control{control.stop, {}});
+    } catch (const Stopped&) {
+        return stoppedOutput(thread, options, "");
     } catch (const std::exception& error) {
         Output out;
         out.record = baseRecord(thread, options, "");

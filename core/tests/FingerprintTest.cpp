@@ -92,6 +92,24 @@ TEST(Fingerprint, EmptyThreadHashesTheHeaderLinesOnly) {
     EXPECT_EQ(Fingerprint::compute(thread, media).hex, Sha256::hex("quirewell-fingerprint v1\nchats \n"));
 }
 
+// A long thread's fingerprint asks the stop as it goes and gives the same hex.
+TEST(Fingerprint, ALongThreadStopsWhenAsked) {
+    MessageThread thread;
+    AttachmentMedia media;
+    for (int i = 0; i < 10000; ++i) {
+        Message m;
+        m.guid = "g" + std::to_string(i);
+        m.date = Date::fromUnixSeconds(1.7e9 + i);
+        m.text = "text " + std::to_string(i);
+        thread.messages.push_back(std::move(m));
+    }
+    int asked = 0;
+    const auto counted = Fingerprint::compute(thread, media, Control{[&] { return ++asked < 0; }, {}});
+    EXPECT_EQ(counted.hex, Fingerprint::compute(thread, media).hex);
+    EXPECT_GE(asked, 2);
+    EXPECT_THROW(Fingerprint::compute(thread, media, Control{[] { return true; }, {}}), Stopped);
+}
+
 TEST(Fingerprint, EveryShownFactChangesItAndNoOtherDoes) {
     using Edit = std::function<void(Message&)>;
     const std::vector<std::pair<const char*, Edit>> changing = {
