@@ -9,6 +9,7 @@
 #include "Quirewell/app/Translations.h"
 #include "Quirewell/checks/SelfChecks.h"
 #include "Quirewell/crash/CrashReporting.h"
+#include "Quirewell/model/Jobs.h"
 #include "Quirewell/settings/SettingsWindow.h"
 #include "Quirewell/window/MainWindow.h"
 #include "Quirewell/shared/Appearance.h"
@@ -23,6 +24,10 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(true);
     quirewell::Appearance::shared().start();
     quirewell::Translations::installForSystem();
+    // First of all at the end: every job's stop turns true, so the waits for
+    // running work that follow (the tour's, the queues') are short.
+    QObject::connect(&application, &QCoreApplication::aboutToQuit,
+                     [] { quirewell::Jobs::endAll(std::chrono::milliseconds(2000)); });
 
     quirewell::QuirewellApp::Seams seams;
     seams.openSettings = [](quirewell::AppModel& model) { quirewell::SettingsWindow::present(model); };

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "Quirewell/model/AppModel.h"
+#include "Quirewell/model/ExportMeasure.h"
 #include "Quirewell/sheets/ExportPreview.h"
 #include "core/pdf/ExportJob.h"
 #include "core/platform/Locale.h"
@@ -69,9 +71,9 @@ void resetPeak() {
 }
 
 // From the last of a burst of schedules to the figures for its key.
-double changeToFigures(const std::shared_ptr<const MessageThread>& thread, ExportLayout layout, ExportFormat format,
-                       int round) {
-    ExportPreview preview;
+double changeToFigures(AppModel& model, const std::shared_ptr<const MessageThread>& thread, ExportLayout layout,
+                       ExportFormat format, int round) {
+    ExportPreview preview(model);
     QEventLoop loop;
     const QString key = QString("last-%1").arg(round);
     QObject::connect(&preview, &ExportPreview::ready, &loop, [&](const QString& ready) {
@@ -91,7 +93,7 @@ double changeToStop(const std::shared_ptr<const MessageThread>& thread, ExportLa
     StopFlag flag;
     std::promise<std::chrono::steady_clock::time_point> ended;
     std::thread render([&] {
-        ExportPreview::render(*thread, optionsFor(layout), ExportFormat::pdf, "stop", flag);
+        ExportMeasure::measure(*thread, optionsFor(layout), ExportFormat::pdf, flag.control());
         ended.set_value(std::chrono::steady_clock::now());
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(afterMilliseconds));
@@ -102,13 +104,13 @@ double changeToStop(const std::shared_ptr<const MessageThread>& thread, ExportLa
     return std::max(0.0, std::chrono::duration<double, std::milli>(end - set).count());
 }
 
-void measure(int count) {
+void measure(AppModel& model, int count) {
     const auto thread = threadOf(count);
     int round = 0;
     for (ExportLayout layout : {ExportLayout::record, ExportLayout::book}) {
         resetPeak();
         const double before = statusMegabytes("VmRSS:");
-        const double figures = changeToFigures(thread, layout, ExportFormat::pdf, round++);
+        const double figures = changeToFigures(model, thread, layout, ExportFormat::pdf, round++);
         const double rise = statusMegabytes("VmHWM:") - before;
         std::vector<double> stops;
         for (int after : {50, 200, 800}) stops.push_back(changeToStop(thread, layout, after));
@@ -117,15 +119,17 @@ void measure(int count) {
                     count, std::string(layout.raw()).c_str(), figures, stops[0], stops[1], stops[2], rise);
     }
     std::printf("%d messages, CSV: change to figures %.0f ms; HTML estimate: change to figures %.0f ms\n", count,
-                changeToFigures(thread, ExportLayout::record, ExportFormat::csv, round++),
-                changeToFigures(thread, ExportLayout::record, ExportFormat::html, round++));
+                changeToFigures(model, thread, ExportLayout::record, ExportFormat::csv, round++),
+                changeToFigures(model, thread, ExportLayout::record, ExportFormat::html, round++));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    measure(1'000);
-    measure(50'000);
+    // The preview measures through a model; one over no library will do.
+    const auto model = AppModel::makeSample(std::filesystem::temp_directory_path() / "quirewell-preview-bench-none");
+    measure(*model, 1'000);
+    measure(*model, 50'000);
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 
+#include "Quirewell/model/Prefs.h"
 #include "Quirewell/model/RangeDates.h"
 #include "core/store/StoreFolder.h"
 #include "core/store/ContactsBook.h"
@@ -35,7 +36,19 @@ struct AppModel::Loaded {
     std::vector<ContactsBook::Unreadable> unreadableContacts;
     std::optional<State> failure;
     bool probeFailed = false;  // an access-watch probe that found nothing to load
+    std::optional<SystemDefaults> defaults;
 };
+
+// The jobs' own library, used on the jobs queue only; opened again once the
+// model's library was loaded or reloaded since.
+struct AppModel::JobsLibrary {
+    std::shared_ptr<Library> library;
+    uint64_t generation = 0;
+};
+
+AppModel::SystemDefaults AppModel::SystemDefaults::read() {
+    return {TimeZone::current(), Prefs::defaultMeName(BuildEnvironment::current())};
+}
 
 namespace {
 
@@ -59,12 +72,15 @@ AppModel::AppModel(std::optional<std::filesystem::path> folder, bool isSample, Q
       searchQueue_(std::make_shared<SerialQueue>("quirewell.search")),
       latestSearch_(std::make_shared<Counter>()),
       queue_(std::make_shared<SerialQueue>("quirewell.library")),
+      jobsQueue_(std::make_shared<SerialQueue>("quirewell.jobs")),
+      jobsLibrary_(std::make_shared<JobsLibrary>()),
       folder_(std::move(folder)),
       isSample_(isSample),
       tour_(tour),
       services_(std::move(services)),
       link_(ResultLink<AppModel>::make(this)) {
-    customStart_ = RangeDates::addingMonths(customEnd_, -1, TimeZone::current());
+    // Until the system's zone is read (loaded()), a month back in UTC.
+    customStart_ = RangeDates::addingMonths(customEnd_, -1, *TimeZone::named("UTC"));
     if (!services_.store) services_.store = StoreAccess::standard();
     accessTimer_.setInterval(1000);
     connect(&accessTimer_, &QTimer::timeout, this, &AppModel::accessTick);
@@ -76,6 +92,9 @@ AppModel::~AppModel() {
     releaseOn(*queue_, std::move(thread_));
     releaseOn(*queue_, std::move(threadRows_));
     releaseOn(*searchQueue_, std::move(librarySearch_));
+    releaseOn(*jobsQueue_, std::move(jobsLibrary_));
+    if (threadStop_) threadStop_->set();
+    if (indexStop_) indexStop_->set();
 }
 
 std::shared_ptr<AppModel> AppModel::makeMain(Services services) {
@@ -118,14 +137,21 @@ AppModel::Loaded AppModel::openLibrary(StoreAccess& access, const Stores& stores
 
 void AppModel::load() {
     ++pendingLoads_;
-    queue_->send([access = services_.store, folder = folder_, language = words_.language, link = link_] {
+    queue_->send([access = services_.store, folder = folder_, language = words_.language, link = link_,
+                  read = !systemDefaults_] {
         Loaded outcome = openLibrary(*access, stores(folder), language);
+        if (read) outcome.defaults = SystemDefaults::read();
         link->post([outcome = std::move(outcome)](AppModel& model) mutable { model.loaded(std::move(outcome)); });
     });
 }
 
 void AppModel::loaded(Loaded outcome) {
     --pendingLoads_;
+    if (outcome.defaults && !systemDefaults_) {
+        systemDefaults_ = std::move(outcome.defaults);
+        if (!customStartChosen_) setCustomStart(RangeDates::addingMonths(customEnd_, -1, systemDefaults_->zone));
+        customStartChosen_ = false;
+    }
     if (outcome.probeFailed) return;
     if (outcome.failure) {
         const bool refused = outcome.failure->kind == State::Kind::noAccess;
@@ -134,6 +160,8 @@ void AppModel::loaded(Loaded outcome) {
         return;
     }
     releaseOn(*queue_, std::exchange(library_, outcome.library));
+    ++libraryGeneration_;
+    systemContacts_ = outcome.contactsEmpty && !folder_;
     setConversations(outcome.conversations);
     setUnreadableContacts(std::move(outcome.unreadableContacts));
     setState(State::ready());
@@ -206,10 +234,39 @@ void AppModel::reload() {
     });
 }
 
+// On the jobs queue, so a verification or a batch never waits for a thread
+// load; the library there is its own, over its own read-only connection.
+void AppModel::onJobsLibrary(std::function<void(Library*)> work) {
+    if (!library_) {
+        jobsQueue_->send([work = std::move(work)] { work(nullptr); });
+        return;
+    }
+    jobsQueue_->send([held = jobsLibrary_, generation = libraryGeneration_, access = services_.store, folder = folder_,
+                      language = words_.language, systemContacts = systemContacts_, work = std::move(work)] {
+        if (!held->library || held->generation != generation) {
+            held->library.reset();
+            Loaded opened = openLibrary(*access, stores(folder), language);
+            if (opened.library && systemContacts)
+                if (auto contacts = access->systemContacts()) {
+                    opened.library->contacts().add(*contacts);
+                    try {
+                        opened.library->reload();
+                    } catch (const std::exception&) {
+                        // The names of the store's own address books stay.
+                    }
+                }
+            held->library = std::move(opened.library);
+            held->generation = generation;
+        }
+        work(held->library.get());
+    });
+}
+
 // A list taken from a library that a later load has replaced is dropped.
 void AppModel::republish(const std::shared_ptr<Library>& library,
                          std::shared_ptr<const std::vector<Conversation>> conversations) {
     if (library_ != library) return;
+    ++libraryGeneration_;
     setConversations(std::move(conversations));
     indexMessages();
     loadThread();

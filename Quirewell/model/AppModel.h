@@ -5,13 +5,16 @@
 // verification jobs.
 //
 // Main thread only. Work runs on the model's serial queues ("quirewell.library"
-// for the store, the library, threads, verification and batches;
-// "quirewell.search" for the all-messages index and its searches); results come
-// back to the main thread and are dropped when their token or generation is
-// stale. Every published field emits its own signal after it changed, then
-// changed(). Releasing a model stops no job and never waits: jobs hold what they
-// need through shared pointers, and a result for a model that is gone is
-// dropped.
+// for the store, the library and threads; "quirewell.search" for the
+// all-messages index and its searches; "quirewell.jobs" for verifications and
+// batches, over a library of their own on its own read-only connection, so
+// they never hold up browsing) and on the jobs pool (Jobs.h). Results come back
+// to the main thread and are dropped when their token or generation is stale;
+// an overtaken thread load or index build is also stopped through the stop
+// flag of its token. Every published field emits its own signal after it
+// changed, then changed(). Releasing a model stops no job and never waits: jobs
+// hold what they need through shared pointers, and a result for a model that
+// is gone is dropped.
 
 #include <QObject>
 #include <QPointer>
@@ -27,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "Quirewell/model/ExportMeasure.h"
+#include "Quirewell/model/ExportRun.h"
 #include "Quirewell/model/RangeChoice.h"
 #include "Quirewell/model/ResultLink.h"
 #include "Quirewell/model/SerialQueue.h"
@@ -47,14 +52,15 @@ namespace quirewell {
 namespace ExportJob {
 struct Exported;
 }
-struct ExportResult;
 struct ExportCallbacks;
 
-// What a model is given: how it reaches its stores (tests replace it) and the
-// interface language it speaks ("en", "es" or "pt").
+// What a model is given: how it reaches its stores and the writers of its
+// exports (tests replace them) and the interface language it speaks ("en",
+// "es" or "pt").
 struct AppModelServices {
     std::shared_ptr<StoreAccess> store = StoreAccess::standard();
     std::string language = "en";
+    ExportWriters writers;
 };
 
 class AppModel : public QObject {
@@ -182,6 +188,7 @@ public:
     const std::shared_ptr<LibrarySearch>& librarySearch() const { return librarySearch_; }
     SerialQueue& queue() { return *queue_; }
     SerialQueue& searchQueue() { return *searchQueue_; }
+    SerialQueue& jobsQueue() { return *jobsQueue_; }
     uint64_t threadToken() const { return threadToken_; }
     uint64_t indexToken() const { return indexToken_; }
     bool isWatchingForAccess() const { return accessTimer_.isActive(); }
@@ -204,21 +211,43 @@ public:
     // it cannot. Throws the writers' failures (a stop among them).
     static Exported write(const MessageThread& thread, ExportFormat format, const ExportOptions& options,
                           const std::filesystem::path& to, const ExportCallbacks& callbacks);
-    // The same on the thread pool; `done` runs on the main thread while the model lives.
+    // A PDF into a folder of the app's own (the tour's), on the caller's
+    // thread: not synced to the disk, stopped when the application ends.
+    static Exported writeScratchPDF(const MessageThread& thread, const ExportOptions& options,
+                                    const std::filesystem::path& to);
+    // The same on the jobs pool; `done` runs on the main thread while the model lives.
     void startWrite(std::shared_ptr<const MessageThread> thread, ExportFormat format, ExportOptions options,
                     std::filesystem::path to, ExportCallbacks callbacks, ExportDone done);
-    // Each conversation into the folder, on the library queue, with the
+    // Each conversation into the folder, on the jobs queue, with the
     // options, range and zone of now; without a library `done` reports it at once.
     void exportBatch(std::vector<Conversation> conversations, ExportFormat format, ExportLayout layout,
                      std::filesystem::path folder, ExportCallbacks callbacks, ExportDone done);
-    // Verifies a PDF on the library queue, then publishes verifyResult.
+    // The runs the export sheet follows: one export on the jobs pool, or a
+    // batch with the range and zone of now on the jobs queue. The model fills
+    // the store places and owns the stop (ExportRun.h).
+    std::shared_ptr<ExportRun> startExport(std::shared_ptr<const MessageThread> thread, ExportFormat format,
+                                           ExportOptions options, std::filesystem::path to);
+    std::shared_ptr<ExportRun> startBatch(std::vector<Conversation> conversations, ExportFormat format,
+                                          ExportOptions options, std::filesystem::path folder);
+    // The book's automatic cover photo on the jobs pool; `found` runs on the
+    // main thread unless the returned flag is set first.
+    std::shared_ptr<StopFlag> findCoverPhoto(std::shared_ptr<const MessageThread> thread, ExportOptions options,
+                                             std::function<void(std::optional<Attachment>)> found);
+    // The preview's measure of an export on the jobs pool (ExportMeasure.h);
+    // `measured` runs on the main thread unless the returned flag is set first.
+    std::shared_ptr<StopFlag> measureExport(std::shared_ptr<const MessageThread> thread, ExportOptions options,
+                                            ExportFormat format,
+                                            std::function<void(ExportMeasure::Measure)> measured);
+    // Verifies a PDF on the jobs queue, then publishes verifyResult.
     void verify(const std::filesystem::path& file);
     void chooseAndVerify();
     void exportSelection();
     // The verify sheet clears the result when it closes.
     void clearVerifyResult();
 
-    // The settings readers, read afresh at each call (SettingsReaders.h).
+    // The settings readers, read afresh at each call (SettingsReaders.h); the
+    // system's zone and the account's name behind them are read once, off the
+    // main thread, when the library loads.
     static std::optional<std::filesystem::path> dataFolder();
     TimeZone timeZone() const;
     std::string meName() const;
@@ -253,9 +282,17 @@ signals:
     void reloadFailureChanged();
     void unreadableContactsChanged();
     void changed();
+    // A run whose sheet had closed ended with a failure.
+    void abandonedExportFailed(const ExportResult& result);
 
 private:
     struct Loaded;
+    struct JobsLibrary;
+    struct SystemDefaults {
+        TimeZone zone;
+        std::string meName;
+        static SystemDefaults read();
+    };
     struct ThreadRows {
         std::shared_ptr<const MessageThread> thread;
         std::vector<ThreadItem> items;
@@ -290,6 +327,17 @@ private:
     void setUnreadableContacts(std::vector<ContactsBook::Unreadable> unreadable);
     void setVerifying(bool verifying);
     void setVerifyResult(std::shared_ptr<const VerifyResult> result);
+    // Runs on the jobs queue with the jobs' library, or none when the
+    // model's own library is not loaded or the store cannot be opened again.
+    void onJobsLibrary(std::function<void(Library*)> work);
+    std::vector<std::filesystem::path> storePlaces() const;
+    void runExport(std::shared_ptr<const MessageThread> thread, ExportFormat format, ExportOptions options,
+                   std::filesystem::path to, ExportJob::Run run, std::function<void(ExportResult)> ended);
+    void runBatch(std::vector<Conversation> conversations, ExportJob::Batch batch, ExportJob::Run run,
+                  std::function<void(ExportResult)> ended);
+    void runEnded(const std::shared_ptr<ExportRun>& run, ExportResult result);
+    // Sets the flag of the overtaken work and gives a new one.
+    static std::shared_ptr<StopFlag> overtake(std::shared_ptr<StopFlag>& flag);
     void notify(void (AppModel::*signal)());
 
     // Large values leave on a queue, so the main thread never frees them.
@@ -327,8 +375,16 @@ private:
     std::shared_ptr<Counter> latestSearch_;
     uint64_t indexToken_ = 0;
     bool holdLoad_ = false;
+    std::shared_ptr<StopFlag> indexStop_;
     std::shared_ptr<SerialQueue> queue_;
     uint64_t threadToken_ = 0;
+    std::shared_ptr<StopFlag> threadStop_;
+    std::shared_ptr<SerialQueue> jobsQueue_;
+    std::shared_ptr<JobsLibrary> jobsLibrary_;
+    uint64_t libraryGeneration_ = 0;
+    bool systemContacts_ = false;
+    std::optional<SystemDefaults> systemDefaults_;
+    bool customStartChosen_ = false;
     QTimer accessTimer_;
     int pendingLoads_ = 0;
     std::optional<std::filesystem::path> folder_;

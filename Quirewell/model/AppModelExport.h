@@ -1,7 +1,7 @@
 #pragma once
 // The types of the model's export and verification jobs (AppModel's export
-// members are declared in AppModel.h): what a verification shows, how an
-// export ended, and the callbacks of a running export.
+// members are declared in AppModel.h): what a verification shows and the
+// callbacks of a running export (ExportRun.h: how an export ended).
 
 #include <filesystem>
 #include <functional>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Quirewell/model/AppModel.h"
+#include "Quirewell/model/ExportRun.h"
 #include "core/pdf/ExportJob.h"
 #include "core/pdf/Verifier.h"
 
@@ -19,14 +20,6 @@ struct AppModel::VerifyResult {
     std::string name;  // the file's last path component
     Verifier::Outcome outcome;
     std::optional<std::string> sha256;  // of the bytes verified; none when unreadable
-};
-
-// How an export ended: its facts, a stop (a return to the sheet's choices,
-// not a failure) or an error to show.
-struct ExportResult {
-    std::optional<ExportJob::Exported> exported;
-    bool stopped = false;
-    std::string error;
 };
 
 // Both are called on the thread that writes.

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "Quirewell/model/AppModel.h"
+#include "Quirewell/model/Jobs.h"
 #include "core/base/Utf8.h"
 #include "core/platform/Locale.h"
 #include "core/platform/Unicode.h"
@@ -58,13 +59,15 @@ void AppModel::setIndexingMessages(bool indexing) {
 
 void AppModel::indexMessages() {
     const uint64_t token = ++indexToken_;
+    const std::shared_ptr<StopFlag> stop = overtake(indexStop_);
     setIndexingMessages(true);
-    searchQueue_->send([url = library_->database().url(), conversations = conversations_, link = link_, token] {
+    searchQueue_->send([access = services_.store, url = library_->database().url(), conversations = conversations_,
+                        link = link_, token, stop] {
         std::shared_ptr<LibrarySearch> search;
         try {
-            search = std::make_shared<LibrarySearch>(url, *conversations);
+            search = access->index(url, *conversations, Jobs::control(*stop));
         } catch (const std::exception&) {
-            // No index: searches wait for the next build.
+            // No index (or a stopped build, whose token is stale): searches wait for the next build.
         }
         link->post([search, token](AppModel& model) mutable { model.indexBuilt(std::move(search), token); });
     });

@@ -10,12 +10,15 @@ std::optional<std::filesystem::path> AppModel::dataFolder() {
     return SettingsReaders::dataFolder(BuildEnvironment::current());
 }
 
+// Before the first load has read the system's values, they are read here.
 TimeZone AppModel::timeZone() const {
-    return SettingsReaders::timeZone(AppDefaults::store(), BuildEnvironment::current());
+    if (!systemDefaults_) return SettingsReaders::timeZone(AppDefaults::store(), BuildEnvironment::current());
+    return SettingsReaders::timeZone(AppDefaults::store(), BuildEnvironment::current(), systemDefaults_->zone);
 }
 
 std::string AppModel::meName() const {
-    return SettingsReaders::meName(AppDefaults::store(), BuildEnvironment::current());
+    if (!systemDefaults_) return SettingsReaders::meName(AppDefaults::store(), BuildEnvironment::current());
+    return SettingsReaders::meName(AppDefaults::store(), systemDefaults_->meName);
 }
 
 Locale AppModel::exportLocale() const {

@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "Quirewell/model/AppModel.h"
+#include "Quirewell/model/Jobs.h"
 #include "Quirewell/model/RangeDates.h"
 
 namespace quirewell {
@@ -41,6 +42,7 @@ void AppModel::setRange(RangeChoice range) {
 }
 
 void AppModel::setCustomStart(Date date) {
+    customStartChosen_ = true;
     if (customStart_ == date) return;
     customStart_ = date;
     notify(&AppModel::customStartChanged);
@@ -82,25 +84,35 @@ void AppModel::loadThread() {
     if (!chosen) {
         // A load still under way must not bring back a thread for the old selection.
         ++threadToken_;
+        overtake(threadStop_);
         setThread(nullptr);
         setThreadLoading(false);
         return;
     }
     const uint64_t token = ++threadToken_;
+    const std::shared_ptr<StopFlag> stop = overtake(threadStop_);
     const DateRange range = dateRange();
     if (!thread_ || thread_->conversation.id != chosen->id) setThread(nullptr);
     setThreadLoading(true);
-    queue_->send([library = library_, conversation = *chosen, range, token, link = link_] {
+    queue_->send([access = services_.store, library = library_, conversation = *chosen, range, token, stop,
+                  link = link_] {
         auto rows = std::make_shared<ThreadRows>();
         try {
-            auto thread = std::make_shared<const MessageThread>(library->thread(conversation, range));
+            auto thread = std::make_shared<const MessageThread>(
+                access->thread(*library, conversation, range, Jobs::control(*stop)));
             rows->items = ThreadItem::list(*thread);
             rows->thread = std::move(thread);
         } catch (const std::exception&) {
-            // No thread: the transcript shows none.
+            // No thread (or a stopped load, whose token is stale): the transcript shows none.
         }
         link->post([rows, token](AppModel& model) mutable { model.threadLoaded(std::move(rows), token); });
     });
+}
+
+std::shared_ptr<StopFlag> AppModel::overtake(std::shared_ptr<StopFlag>& flag) {
+    if (flag) flag->set();
+    flag = std::make_shared<StopFlag>();
+    return flag;
 }
 
 void AppModel::threadLoaded(std::shared_ptr<ThreadRows> rows, uint64_t token) {

@@ -13,12 +13,31 @@ std::optional<std::filesystem::path> dataFolder(const BuildEnvironment& environm
     return error ? std::filesystem::path(*value) : absolute;
 }
 
-TimeZone timeZone(const SettingsStore& store, const BuildEnvironment& environment) {
+namespace {
+
+// The zone the setting or, without one, QUIREWELL_TIME_ZONE names.
+std::optional<TimeZone> chosenZone(const SettingsStore& store, const BuildEnvironment& environment) {
     const std::string setting = store.string(Keys::timeZone);
     if (setting.empty())
         if (auto variable = environment.variable("QUIREWELL_TIME_ZONE"))
-            if (auto zone = TimeZone::named(*variable)) return *zone;
-    return TimeZone::namedOrCurrent(setting);
+            if (auto zone = TimeZone::named(*variable)) return zone;
+    return TimeZone::named(setting);
+}
+
+}  // namespace
+
+TimeZone timeZone(const SettingsStore& store, const BuildEnvironment& environment) {
+    if (auto zone = chosenZone(store, environment)) return *zone;
+    return TimeZone::current();
+}
+
+TimeZone timeZone(const SettingsStore& store, const BuildEnvironment& environment, const TimeZone& system) {
+    return chosenZone(store, environment).value_or(system);
+}
+
+std::string meName(const SettingsStore& store, const std::string& defaultName) {
+    std::string setting = store.string(Keys::meName);
+    return setting.empty() ? defaultName : setting;
 }
 
 std::string meName(const SettingsStore& store, const BuildEnvironment& environment) {

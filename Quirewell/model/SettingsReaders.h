@@ -32,8 +32,11 @@ std::optional<std::filesystem::path> dataFolder(const BuildEnvironment& environm
 // The setting when it names a zone; with it empty, QUIREWELL_TIME_ZONE when
 // that names one; else the system's zone.
 TimeZone timeZone(const SettingsStore& store, const BuildEnvironment& environment);
+// The same with the system's zone already read.
+TimeZone timeZone(const SettingsStore& store, const BuildEnvironment& environment, const TimeZone& system);
 // The setting when not empty, else the default own name.
 std::string meName(const SettingsStore& store, const BuildEnvironment& environment);
+std::string meName(const SettingsStore& store, const std::string& defaultName);
 // The interface locale, or one for the chosen export language in the current
 // locale's region.
 Locale exportLocale(const SettingsStore& store, const Locale& interfaceLocale, const Locale& current);

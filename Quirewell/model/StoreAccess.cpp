@@ -12,6 +12,17 @@ std::shared_ptr<MessagesDatabase> StoreAccess::open(const std::filesystem::path&
 
 std::optional<std::vector<SystemContacts::Contact>> StoreAccess::systemContacts() { return SystemContacts::fetchAll(); }
 
+MessageThread StoreAccess::thread(Library& library, const Conversation& conversation, const DateRange& range,
+                                  const Control& control) {
+    return library.thread(conversation, range, std::nullopt, control);
+}
+
+std::shared_ptr<LibrarySearch> StoreAccess::index(const std::filesystem::path& store,
+                                                  const std::vector<Conversation>& conversations,
+                                                  const Control& control) {
+    return std::make_shared<LibrarySearch>(store, conversations, control);
+}
+
 std::shared_ptr<StoreAccess> StoreAccess::standard() { return std::make_shared<StoreAccess>(); }
 
 }  // namespace quirewell

@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QThreadPool>
 
+#include "Quirewell/model/Jobs.h"
 #include "core/zones/ZoneSearch.h"
 
 namespace quirewell {
@@ -30,7 +30,7 @@ void ZoneEngineCache::refresh(const Locale& locale) {
     if (isFresh(locale) || building_) return;
     building_ = true;
     const Date moment = Date::fromUnixMilliseconds(now().toMSecsSinceEpoch());
-    QThreadPool::globalInstance()->start([this, locale, moment] {
+    Jobs::start([this, locale, moment] {
         auto built = std::make_shared<const ZoneSearch>(locale, moment, ZoneSearch::systemIdentifiers());
         QMetaObject::invokeMethod(
             this,

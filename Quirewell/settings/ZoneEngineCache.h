@@ -1,6 +1,6 @@
 #pragma once
 // The one built time-zone search of the process, kept for an hour. Building
-// takes tens of milliseconds, so it runs on the thread pool and the result
+// takes tens of milliseconds, so it runs on the jobs pool and the result
 // comes back to the main thread. Main thread only.
 
 #include <QDateTime>

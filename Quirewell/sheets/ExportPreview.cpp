@@ -1,14 +1,8 @@
 #include "Quirewell/sheets/ExportPreview.h"
 
-#include <QCoreApplication>
 #include <QPointer>
-#include <QThreadPool>
 
-#include "core/export/AttachmentMedia.h"
-#include "core/export/CSVExporter.h"
-#include "core/export/ExportFiles.h"
-#include "core/pdf/ExportJob.h"
-#include "core/platform/PdfPages.h"
+#include "Quirewell/model/AppModel.h"
 
 namespace quirewell {
 
@@ -17,14 +11,7 @@ namespace {
 constexpr int pauseMilliseconds = 350;
 constexpr int keptResults = 8;
 
-QImage firstPageThumbnail(const std::string& data) {
-    auto document = PdfPages::Document::fromBytes(data);
-    if (!document || document->pageCount() < 1) return {};
-    const auto size = document->pageSize(0);
-    if (!size || size->width <= 0) return {};
-    // 184 × 238 pixels: twice the 92 × 119-point frame.
-    const double scale = 184.0 / size->width;
-    const auto bitmap = document->picture(0, scale, 184, 238);
+QImage imageOf(const std::optional<Bitmap>& bitmap) {
     if (!bitmap) return {};
     QImage image(bitmap->rgba.data(), bitmap->width, bitmap->height, bitmap->width * 4, QImage::Format_RGBA8888);
     return image.copy();
@@ -32,7 +19,7 @@ QImage firstPageThumbnail(const std::string& data) {
 
 }  // namespace
 
-ExportPreview::ExportPreview(QObject* parent) : QObject(parent) {
+ExportPreview::ExportPreview(AppModel& model, QObject* parent) : QObject(parent), model_(model) {
     wait_.setSingleShot(true);
     wait_.setInterval(pauseMilliseconds);
     connect(&wait_, &QTimer::timeout, this, &ExportPreview::measure);
@@ -64,22 +51,12 @@ std::optional<ExportPreview::Preview> ExportPreview::current(const QString& key)
 
 void ExportPreview::measure() {
     if (!thread_ || !options_) return;
-    auto flag = std::make_shared<StopFlag>();
-    running_ = flag;
     ++started_;
     QPointer<ExportPreview> self(this);
-    QThreadPool::globalInstance()->start(
-        [self, flag, thread = thread_, options = *options_, format = format_, key = key_] {
-            auto preview = render(*thread, options, format, key, *flag);
-            if (!preview || flag->isSet()) return;
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, flag, preview = std::move(*preview)]() mutable {
-                    if (!self || flag->isSet()) return;
-                    self->store(std::move(preview));
-                },
-                Qt::QueuedConnection);
-        });
+    running_ = model_.measureExport(thread_, *options_, format_, [self, key = key_](ExportMeasure::Measure measure) {
+        if (!self) return;
+        self->store({key, imageOf(measure.thumbnail), measure.pages, measure.bytes, measure.estimate});
+    });
 }
 
 void ExportPreview::store(Preview preview) {
@@ -89,50 +66,6 @@ void ExportPreview::store(Preview preview) {
     results_.insert(key, std::move(preview));
     while (order_.size() > keptResults) results_.remove(order_.takeFirst());
     emit ready(key);
-}
-
-int64_t ExportPreview::htmlEstimate(const MessageThread& thread) {
-    int64_t bytes = 8000 + 420 * static_cast<int64_t>(thread.messages.size());
-    for (const auto& message : thread.messages)
-        for (const auto& attachment : message.attachments)
-            if (attachment.isAvailable) bytes += attachment.byteCount;
-    return bytes;
-}
-
-std::optional<ExportPreview::Preview> ExportPreview::render(const MessageThread& thread,
-                                                            const ExportOptions& options, ExportFormat format,
-                                                            const QString& key, const StopFlag& flag) {
-    Preview preview;
-    preview.key = key;
-    switch (format) {
-    case ExportFormat::pdf: {
-        // Drawn to nowhere, its bytes counted: the export's figures, never a second PDF held whole.
-        try {
-            const ExportJob::Preview made = ExportJob::preview(thread, options, AttachmentMedia::shared(), flag.control());
-            preview.thumbnail = firstPageThumbnail(made.firstPage);
-            preview.pages = made.pages;
-            preview.bytes = made.bytes;
-        } catch (const Stopped&) {
-            return std::nullopt;
-        } catch (const ExportFiles::Failure&) {
-            preview.pages = 0;  // no PDF could be made: no figures, as before
-        }
-        if (flag.isSet()) return std::nullopt;
-        break;
-    }
-    case ExportFormat::csv: {
-        // Counted as it is made, never held whole.
-        ExportFiles::Sink counted([](std::string_view) {});
-        CSVExporter::write(thread, options, AttachmentMedia::shared(), counted);
-        preview.bytes = static_cast<int64_t>(counted.bytes());
-        break;
-    }
-    case ExportFormat::html:
-        preview.bytes = htmlEstimate(thread);
-        preview.estimate = true;
-        break;
-    }
-    return preview;
 }
 
 }  // namespace quirewell

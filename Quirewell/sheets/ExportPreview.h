@@ -1,9 +1,9 @@
 #pragma once
 // ExportPreview: the choices page's measurement of the file an export would
 // make. Each schedule() names its inputs by a key; 350 ms after the last one
-// the export is made in memory on the thread pool (PDF and CSV) or estimated
-// (HTML). A newer schedule stops the running render through its StopFlag.
-// Results are kept by key, so inputs that come back show their figures at once.
+// the model measures it off the main thread (ExportMeasure.h). A newer
+// schedule stops the running measure through its stop flag. Results are kept
+// by key, so inputs that come back show their figures at once.
 
 #include <QHash>
 #include <QImage>
@@ -20,6 +20,8 @@
 
 namespace quirewell {
 
+class AppModel;
+
 class ExportPreview : public QObject {
     Q_OBJECT
 public:
@@ -31,7 +33,7 @@ public:
         bool estimate = false;
     };
 
-    explicit ExportPreview(QObject* parent = nullptr);
+    ExportPreview(AppModel& model, QObject* parent = nullptr);
     ~ExportPreview() override;
 
     void schedule(const QString& key, std::shared_ptr<const MessageThread> thread, ExportOptions options,
@@ -41,11 +43,6 @@ public:
     // How many measurements were started, for tests.
     int started() const { return started_; }
 
-    // Made off the main thread; none when stopped.
-    static std::optional<Preview> render(const MessageThread& thread, const ExportOptions& options,
-                                         ExportFormat format, const QString& key, const StopFlag& flag);
-    static int64_t htmlEstimate(const MessageThread& thread);
-
 signals:
     void ready(const QString& key);
 
@@ -53,6 +50,7 @@ private:
     void measure();
     void store(Preview preview);
 
+    AppModel& model_;
     QTimer wait_;
     QString key_;
     std::shared_ptr<const MessageThread> thread_;

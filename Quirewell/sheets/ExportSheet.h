@@ -4,11 +4,16 @@
 // a running export, and the result or failure page. It keeps only its own
 // view state and reads the model.
 //
-// Main thread only. A single export runs on the thread pool, a batch on the
-// model's library queue. Each run gets its own StopFlag; an ending or a
-// progress report is applied only while its flag is still the sheet's
-// current one, so an old run never overwrites a newer start. Progress is
-// shown at most about 30 times a second.
+// Main thread only. Every export is started through the model (ExportRun.h),
+// which runs it off the main thread and owns its stop; an ending or a
+// progress report is applied only while its run is still the sheet's current
+// one, so an old run never overwrites a newer start. Progress is shown at most
+// about 30 times a second. Closing the sheet while a run is under way stops
+// it; a failure it still ends with is told by the window (tellLateFailure).
+//
+// The pages are built in their own files: ExportSheetChoices.cpp (the
+// choices), ExportSheetPreview.cpp (the preview box), ExportSheetResults.cpp
+// (working, done and failed).
 
 #include <QDialog>
 #include <QPointer>
@@ -19,6 +24,7 @@
 #include <memory>
 #include <optional>
 
+#include "Quirewell/model/ExportRun.h"
 #include "Quirewell/sheets/CoverChoices.h"
 #include "core/base/Control.h"
 #include "core/export/ExportOptions.h"
@@ -55,15 +61,9 @@ public:
         static Phase failed(QString message) { return {Kind::failed, 0, {}, std::move(message)}; }
     };
 
-    // What the sheet reaches outside itself; tests replace parts of it.
+    // What the sheet reaches outside itself; tests replace parts of it (the
+    // writers are the model's: AppModelServices).
     struct Services {
-        std::function<Exported(const MessageThread&, ExportFormat, const ExportOptions&, const std::filesystem::path&,
-                               const ExportJob::Run&)>
-            write;
-        // Runs on the library queue.
-        std::function<Exported(Library&, const std::vector<Conversation>&, const ExportJob::Batch&,
-                               const ExportJob::Run&)>
-            exportBatch;
         // A destination for the format, or none when the panel is cancelled.
         std::function<std::optional<std::filesystem::path>(QWidget* parent, ExportFormat format, bool batch,
                                                            int batchSize, const QString& suggestedName)>
@@ -94,6 +94,10 @@ public:
     void cancel();
     void tryAgain();
     void setPhase(Phase phase);
+    // Closing is Cancel: a run under way stops.
+    void done(int result) override;
+    // A run ended in a failure after its sheet had closed: said over the window.
+    static void tellLateFailure(QWidget* window, const ExportResult& result);
 
     // Derived values.
     QString title() const;
@@ -114,6 +118,8 @@ signals:
     void phaseChanged();
 
 private:
+    static constexpr int sheetWidth = 600;
+
     void showing();
     void rebuild();
     QWidget* choosePage();
@@ -128,11 +134,10 @@ private:
     void followCoverKey();
     void loadCoverChoices();
     void findAutoCover();
-    void runSingle(std::shared_ptr<const MessageThread> thread, ExportOptions options, std::filesystem::path to);
-    void runBatch(std::vector<Conversation> conversations, std::filesystem::path folder);
-    void finish(const std::shared_ptr<StopFlag>& flag, std::optional<Exported> result, std::optional<QString> failure,
-                bool stopped);
-    std::function<void(double)> progressFor(const std::shared_ptr<StopFlag>& flag);
+    void follow(std::shared_ptr<ExportRun> run);
+    void finish(const ExportRun& run);
+    void showProgress();
+    void openSettings();
 
     AppModel& model_;
     Services services_;
@@ -142,8 +147,8 @@ private:
     QString bookTitle_;
     CoverState cover_;
     QString coverKey_;
-    std::shared_ptr<int> coverSearch_;
-    std::shared_ptr<StopFlag> stopFlag_ = std::make_shared<StopFlag>();
+    std::shared_ptr<StopFlag> coverSearch_;
+    std::shared_ptr<ExportRun> run_;
     ExportPreview* preview_;
     QVBoxLayout* body_;
     QWidget* page_ = nullptr;
@@ -152,10 +157,8 @@ private:
     QPointer<QWidget> thumbnail_;
     QPointer<QProgressBar> progress_;
     QPointer<CoverRow> coverRow_;
-    double pendingFraction_ = 0;
     QTimer progressTick_;
     QString lastScheduled_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace quirewell

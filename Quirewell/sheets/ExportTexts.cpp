@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 #include "Quirewell/shared/PlainText.h"
@@ -154,6 +155,17 @@ QString failureText(const std::exception& error) {
     if (dynamic_cast<const std::filesystem::filesystem_error*>(&error))
         return QCoreApplication::translate("quirewell::ExportSheet", "The file could not be written in that folder.");
     return QCoreApplication::translate("quirewell::ExportSheet", "The export could not be made.");
+}
+
+QString failureText(const ExportResult& result) {
+    if (!result.failure) return result.error.empty() ? QString() : failureText(std::runtime_error(result.error));
+    try {
+        std::rethrow_exception(result.failure);
+    } catch (const std::exception& error) {
+        return failureText(error);
+    } catch (...) {
+        return failureText(std::runtime_error(result.error));
+    }
 }
 
 }  // namespace quirewell::ExportTexts

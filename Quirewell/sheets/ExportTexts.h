@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "Quirewell/model/ExportRun.h"
 #include "core/export/ExportOptions.h"
 #include "core/pdf/ExportJob.h"
 
@@ -42,5 +43,7 @@ QString grouped(int64_t value);
 
 // The failure page's message for an error of an export.
 QString failureText(const std::exception& error);
+// The same for a run's failure; "" when it ended otherwise.
+QString failureText(const ExportResult& result);
 
 }  // namespace quirewell::ExportTexts

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "Quirewell/sheets/Fact.h"
+#include "Quirewell/sheets/SheetPages.h"
 #include "Quirewell/shared/Icons.h"
 #include "Quirewell/shared/Label.h"
 #include "Quirewell/shared/PlainText.h"
@@ -15,37 +16,25 @@
 
 namespace quirewell {
 
+namespace {
+
+constexpr int sheetWidth = 500;
+
+}  // namespace
+
 VerifySheet::VerifySheet(const ExportText& words, QWidget* parent) : QDialog(parent), words_(words) {
-    setObjectName("verifySheet");
-    setWindowModality(Qt::WindowModal);
-    setWindowTitle(tr("Verify an Export"));
-    setFixedWidth(500);
-    body_ = new QVBoxLayout(this);
-    body_->setContentsMargins(0, 0, 0, 0);
-    body_->setSizeConstraint(QLayout::SetFixedSize);
+    body_ = SheetPages::setUp(*this, "verifySheet", tr("Verify an Export"), sheetWidth);
     setResult(std::nullopt);
 }
 
 void VerifySheet::setResult(std::optional<Result> result) {
     result_ = std::move(result);
-    if (page_) {
-        body_->removeWidget(page_);
-        // Out of the sheet at once, so nothing finds the old page's parts.
-        page_->hide();
-        page_->setParent(nullptr);
-        page_->deleteLater();
-    }
-    page_ = result_ ? resultPage(*result_) : runningPage();
-    page_->setFixedWidth(500);
-    body_->addWidget(page_);
+    SheetPages::replace(*body_, page_, result_ ? resultPage(*result_) : runningPage(), sheetWidth);
 }
 
 QWidget* VerifySheet::runningPage() {
-    auto* page = new QWidget;
-    page->setObjectName("verifyRunning");
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(14);
+    QWidget* page = nullptr;
+    auto* column = SheetPages::column(page, "verifyRunning");
     column->addWidget(new Label(tr("Checking every page…"), Label::Style::title2));
     auto* bar = new QProgressBar;
     bar->setRange(0, 0);
@@ -59,11 +48,8 @@ QWidget* VerifySheet::runningPage() {
 }
 
 QWidget* VerifySheet::resultPage(const Result& result) {
-    auto* page = new QWidget;
-    page->setObjectName("verifyResult");
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(14);
+    QWidget* page = nullptr;
+    auto* column = SheetPages::column(page, "verifyResult");
     // Its counts grouped as every other count on screen.
     const Verifier::Summary summary =
         Verifier::summary(result.outcome, words_.language.raw(), ScreenFormats::current().locale());

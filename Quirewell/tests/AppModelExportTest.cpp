@@ -1,12 +1,15 @@
 // The model's export and verification jobs: a dropped PDF's outcomes with and
 // without a library, overlapping verifications, single exports on the pool
-// (a stop is a cancellation), batches, and HTML destinations in the way.
+// (a stop is a cancellation), batches and browsing during one, and HTML
+// destinations in the way.
 
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <future>
 
 #include "Quirewell/model/AppModelExport.h"
 #include "Quirewell/tests/support/QtTestSupport.h"
@@ -103,7 +106,7 @@ TEST_F(AppModelExport, OnlyTheLastVerificationStartedEndsVerifying) {
     QSignalSpy verifying(model.get(), &AppModel::verifyingChanged);
     QSignalSpy results(model.get(), &AppModel::verifyResultChanged);
     {
-        test::Gate gate(model->queue());
+        test::Gate gate(model->jobsQueue());
         model->verify(other);
         model->verify(pdf);
     }
@@ -162,6 +165,35 @@ TEST_F(AppModelExport, ABatchWritesEveryConversationWithMessagesInTheRange) {
     ASSERT_TRUE(empty.exported) << empty.error;
     EXPECT_EQ(empty.exported->count, 0);
     EXPECT_EQ(empty.exported->skipped, static_cast<int64_t>(all.size()));
+}
+
+TEST_F(AppModelExport, AConversationOpenedDuringABatchShowsBeforeTheBatchEnds) {
+    auto held = std::make_shared<std::promise<void>>();
+    std::shared_future<void> release = held->get_future().share();
+    std::atomic<bool> running{false};
+    AppModel::Services services;
+    services.writers.batch = [&running, release](Library&, const std::vector<Conversation>&,
+                                                 const ExportJob::Batch& batch, const ExportJob::Run&) {
+        running = true;
+        release.wait();
+        ExportJob::Exported result;
+        result.url = batch.folder;
+        return result;
+    };
+    auto browsing = AppModel::makeSample(test::sampleLibrary(), nullptr, services);
+    ASSERT_TRUE(waitUntil([&] { return test::threadShown(*browsing); }));
+    test::TempDir out;
+    auto run = browsing->startBatch(browsing->conversations(), ExportFormat::csv, browsing->options(ExportLayout::record),
+                                 out.path());
+    ASSERT_TRUE(waitUntil([&] { return running.load(); }));
+    const std::string other = browsing->conversations().back().id;
+    browsing->setSelection({other});
+    EXPECT_TRUE(waitUntil([&] { return test::threadShown(*browsing) && browsing->thread()->conversation.id == other; }));
+    EXPECT_FALSE(run->result()) << "the batch is still under way";
+    browsing->verify(pdf);
+    held->set_value();
+    EXPECT_TRUE(waitUntil([&] { return run->result() && run->result()->exported; }));
+    EXPECT_TRUE(waitUntil([&] { return verified(*browsing); })) << "verifications wait behind the batch, not browsing";
 }
 
 TEST_F(AppModelExport, AnHtmlDestinationInTheWayGoesToTheTrash) {

@@ -1,9 +1,14 @@
 // Selection, date range and the open thread: one load per change, stale loads
-// dropped, the old thread kept while the same conversation reloads.
+// dropped and stopped (the index build's too), the old thread kept while the
+// same conversation reloads.
 
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "Quirewell/model/AppModel.h"
 #include "Quirewell/tests/support/QtTestSupport.h"
@@ -97,6 +102,56 @@ TEST_F(AppModelThread, AThreadThatCannotBeBuiltShowsNone) {
     EXPECT_EQ(model->thread(), nullptr);
     EXPECT_TRUE(model->threadItems().empty());
     EXPECT_FALSE(model->threadLoading());
+}
+
+// Reads that hold on until their stop, counting the stops they see; a read
+// after the held ones runs as usual.
+class HoldingAccess : public StoreAccess {
+public:
+    std::atomic<int> heldThreads{1};
+    std::atomic<int> heldIndexes{1};
+    std::atomic<int> threadStops{0};
+    std::atomic<int> indexStops{0};
+
+    MessageThread thread(Library& library, const Conversation& conversation, const DateRange& range,
+                         const Control& control) override {
+        if (heldThreads-- > 0) holdUntilStopped(control, threadStops);
+        return StoreAccess::thread(library, conversation, range, control);
+    }
+    std::shared_ptr<LibrarySearch> index(const std::filesystem::path& store,
+                                         const std::vector<Conversation>& conversations,
+                                         const Control& control) override {
+        if (heldIndexes-- > 0) holdUntilStopped(control, indexStops);
+        return StoreAccess::index(store, conversations, control);
+    }
+
+private:
+    static void holdUntilStopped(const Control& control, std::atomic<int>& stops) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!control.stopRequested() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (!control.stopRequested()) return;
+        ++stops;
+        throw Stopped();
+    }
+};
+
+TEST(AppModelOvertaken, AnOvertakenThreadLoadAndIndexBuildAreStopped) {
+    auto access = std::make_shared<HoldingAccess>();
+    auto model = AppModel::makeSample(test::sampleLibrary(), nullptr, {.store = access});
+    // The first load's thread and index are held until something overtakes them.
+    ASSERT_TRUE(waitUntil([&] { return model->state().kind == AppModel::State::Kind::ready; }));
+    ASSERT_TRUE(model->threadLoading());
+    const std::string first = *model->selection().begin();
+    std::string other;
+    for (const Conversation& conversation : model->conversations())
+        if (conversation.id != first) other = conversation.id;
+    model->setSelection({other});
+    EXPECT_TRUE(waitUntil([&] { return access->threadStops == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return threadShown(*model) && model->thread()->conversation.id == other; }));
+    model->reload();
+    EXPECT_TRUE(waitUntil([&] { return access->indexStops == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return !model->indexingMessages(); }));
 }
 
 TEST_F(AppModelThread, OldestMessageAndCustomStartDefaults) {

@@ -1,12 +1,18 @@
 // The export sheet over the sample library with a fake writer: its phases
 // (choose, working, done, failed, cancelled; Try Again; Cancel then a new
-// start), the panel each format asks for, "lastLayout", the result page's
-// texts, folder names, the preview's pause and HTML estimate, and one real
-// export compared byte for byte with the export job.
+// start), closing while a run is under way, the panel each format asks for,
+// "lastLayout", the result page's texts, folder names, the preview's pause and
+// HTML estimate, the settings link and the shortcuts over the sheet, the
+// stores refused as destinations, and one real export compared byte for byte
+// with the export job.
 
+#include <QAction>
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -15,8 +21,11 @@
 #include <map>
 #include <set>
 #include <future>
+#include <thread>
+#include <tuple>
 
 #include "Quirewell/model/AppDefaults.h"
+#include "Quirewell/model/ExportMeasure.h"
 #include "Quirewell/sheets/CoverRow.h"
 #include "Quirewell/sheets/CoverTile.h"
 #include "Quirewell/sheets/ExportPanel.h"
@@ -63,10 +72,20 @@ struct FakeJobs {
     std::vector<int> batchPanels;  // the number of conversations each folder panel was for
     std::optional<std::filesystem::path> destination = std::filesystem::path("/tmp/quirewell-sheet-test/out.pdf");
 
-    ExportSheet::Services services() {
-        auto services = ExportSheet::Services::standard();
-        services.write = [this](const MessageThread&, ExportFormat format, const ExportOptions& options,
-                                const std::filesystem::path& to, const ExportJob::Run& run) {
+    // A held batch in place of the real one, when set.
+    std::function<ExportJob::Exported(Library&, const std::vector<Conversation>&, const ExportJob::Batch&,
+                                      const ExportJob::Run&)>
+        batch;
+
+    ExportWriters writers() {
+        ExportWriters writers;
+        writers.batch = [this](Library& library, const std::vector<Conversation>& conversations,
+                               const ExportJob::Batch& given, const ExportJob::Run& run) {
+            if (batch) return batch(library, conversations, given, run);
+            return ExportJob::exportBatch(library, conversations, given, AttachmentMedia::shared(), run);
+        };
+        writers.write = [this](const MessageThread&, ExportFormat format, const ExportOptions& options,
+                               const std::filesystem::path& to, const ExportJob::Run& run) {
             auto release = std::make_shared<std::promise<int>>();
             auto waiting = release->get_future();
             {
@@ -79,6 +98,10 @@ struct FakeJobs {
             if (end == 2) throw ExportFiles::Failure(ExportFiles::Failure::Kind::stopped, "raw system text");
             return fakeResult(to);
         };
+        return writers;
+    }
+    ExportSheet::Services services() {
+        auto services = ExportSheet::Services::standard();
         services.chooseDestination = [this](QWidget*, ExportFormat format, bool batch, int size, const QString& name) {
             if (batch) batchPanels.push_back(size);
             else panels.push_back({format, name});
@@ -100,8 +123,14 @@ struct FakeJobs {
 struct SheetFixture : ::testing::Test {
     void SetUp() override {
         AppDefaults::store().remove("lastLayout");
-        model = test::mainModel(test::sampleLibrary());
-        ASSERT_TRUE(waitUntil([&] { return model->thread() && !model->threadLoading(); }));
+        model = readyModel({.writers = jobs.writers()});
+        ASSERT_TRUE(model);
+    }
+    // A model over the sample library with its thread open; the real writers without services.
+    static std::shared_ptr<AppModel> readyModel(AppModel::Services services = {}) {
+        auto made = test::mainModel(test::sampleLibrary(), std::move(services));
+        if (!waitUntil([&] { return made->thread() && !made->threadLoading(); })) return nullptr;
+        return made;
     }
     std::unique_ptr<ExportSheet> makeSheet() {
         return std::make_unique<ExportSheet>(*model, nullptr, jobs.services());
@@ -161,6 +190,102 @@ TEST_F(SheetFixture, AResultAfterCancelIsDiscarded) {
     jobs.call(0).release->set_value(0);
     test::spin(150);
     EXPECT_EQ(sheet->phase().kind, Kind::choose);
+}
+
+TEST_F(SheetFixture, ClosingTheSheetStopsTheRunAndLeavesNoFile) {
+    test::TempDir place("quirewell-sheet-close");
+    jobs.destination = place / "out.pdf";
+    // The held write goes on to the real one once it sees its stop.
+    auto services = jobs.services();
+    ExportWriters writers;
+    std::atomic<bool> returned{false};
+    writers.write = [&](const MessageThread& thread, ExportFormat format, const ExportOptions& options,
+                        const std::filesystem::path& to, const ExportJob::Run& run) {
+        while (!run.stop()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        struct Returned {
+            std::atomic<bool>& flag;
+            ~Returned() { flag = true; }
+        } mark{returned};
+        return ExportJob::write(thread, format, options, to, AttachmentMedia::shared(), run);
+    };
+    model = readyModel({.writers = writers});
+    ASSERT_TRUE(model);
+    QSignalSpy told(model.get(), &AppModel::abandonedExportFailed);
+    auto sheet = std::make_unique<ExportSheet>(*model, nullptr, services);
+    sheet->open();
+    sheet->start();
+    ASSERT_EQ(sheet->phase().kind, Kind::working);
+    sheet->reject();
+    ASSERT_TRUE(waitUntil([&] { return returned.load(); }));
+    test::spin(100);
+    EXPECT_FALSE(std::filesystem::exists(*jobs.destination));
+    EXPECT_TRUE(std::filesystem::is_empty(place.path())) << "no temporary file either";
+    EXPECT_EQ(told.count(), 0) << "a stop is no failure";
+}
+
+TEST_F(SheetFixture, AFailureAfterTheSheetClosedIsStillTold) {
+    QWidget window;
+    std::optional<QString> shown;
+    QObject::connect(model.get(), &AppModel::abandonedExportFailed, &window, [&](const ExportResult& result) {
+        ExportSheet::tellLateFailure(&window, result);
+        if (auto* box = window.findChild<QMessageBox*>("lateExportFailure")) shown = box->text();
+    });
+    auto sheet = makeSheet();
+    sheet->start();
+    ASSERT_TRUE(waitUntil([&] { return jobs.count() == 1; }));
+    sheet->reject();
+    sheet.reset();
+    EXPECT_TRUE(jobs.call(0).stop()) << "closing is Cancel";
+    jobs.call(0).release->set_value(1);  // a full disk all the same
+    ASSERT_TRUE(waitUntil([&] { return shown.has_value(); }));
+    EXPECT_EQ(*shown, ExportTexts::failureText(ExportFiles::Failure(ExportFiles::Failure::Kind::noSpace, "")));
+}
+
+TEST_F(SheetFixture, TheOpenStoresAreRefusedAsDestinations) {
+    test::SampleCopy copy;
+    model = test::mainModel(copy.path());
+    ASSERT_TRUE(waitUntil([&] { return model->thread() && !model->threadLoading(); }));
+    const std::string store = test::readFile(copy.messages());
+    const QString refused = ExportTexts::failureText(
+        ExportFiles::Failure(ExportFiles::Failure::Kind::destinationRefused, ""));
+    // Into the store's folder, and onto the store itself as the save panel's answer.
+    for (const std::filesystem::path& to : {copy.messages().parent_path() / "Messages with Mom.pdf", copy.messages()}) {
+        SCOPED_TRACE(to.string());
+        auto services = jobs.services();
+        services.chooseDestination = [&](QWidget*, ExportFormat, bool, int, const QString&) { return std::optional(to); };
+        ExportSheet sheet(*model, nullptr, services);
+        sheet.start();
+        ASSERT_TRUE(waitUntil([&] { return sheet.phase().kind != Kind::working; }, 60000));
+        EXPECT_EQ(sheet.phase().kind, Kind::failed);
+        EXPECT_EQ(sheet.phase().message, refused);
+    }
+    EXPECT_FALSE(std::filesystem::exists(copy.messages().parent_path() / "Messages with Mom.pdf"));
+    EXPECT_EQ(test::readFile(copy.messages()), store) << "the store is unchanged";
+}
+
+TEST_F(SheetFixture, TheSettingsLinkAndTheQuitShortcutReachTheWindowsCommands) {
+    QWidget window;
+    int settings = 0, quits = 0;
+    for (auto [name, keys, count] : {std::tuple{"settings", QKeySequence(Qt::CTRL | Qt::Key_Comma), &settings},
+                                     std::tuple{"quit", QKeySequence(Qt::CTRL | Qt::Key_Q), &quits}}) {
+        auto* action = new QAction(&window);
+        action->setObjectName(name);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        QObject::connect(action, &QAction::triggered, &window, [count] { ++*count; });
+        window.addAction(action);
+    }
+    window.show();
+    ExportSheet sheet(*model, &window, jobs.services());
+    sheet.open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    auto* link = sheet.findChild<QPushButton*>("changeSettings");
+    ASSERT_NE(link, nullptr);
+    link->click();
+    EXPECT_EQ(settings, 1);
+    QApplication::setActiveWindow(&sheet);
+    QTest::keyClick(&sheet, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits, 1) << "the window-modal sheet shadows the window's own shortcut";
 }
 
 TEST_F(SheetFixture, EachFormatAsksForItsOwnPanelAndACancelledPanelChangesNothing) {
@@ -333,8 +458,8 @@ TEST_F(SheetFixture, TwoSelectedConversationsExportAsABatchIntoAFolder) {
     std::vector<std::string> given;
     std::optional<ExportJob::Batch> seen;
     auto services = jobs.services();
-    services.exportBatch = [&, held = release.future](Library&, const std::vector<Conversation>& conversations,
-                                                       const ExportJob::Batch& batch, const ExportJob::Run&) {
+    jobs.batch = [&, held = release.future](Library&, const std::vector<Conversation>& conversations,
+                                             const ExportJob::Batch& batch, const ExportJob::Run&) {
         {
             std::lock_guard lock(mutex);
             for (const auto& conversation : conversations) given.push_back(conversation.id);
@@ -405,6 +530,8 @@ TEST_F(SheetFixture, TheBatchSummaryNamesSixConversationsAndCountsTheRest) {
 }
 
 TEST_F(SheetFixture, ARealBatchWritesTheFilesOfTheJob) {
+    model = readyModel();
+    ASSERT_TRUE(model);
     test::TempDir folder("quirewell-sheet-batch");
     std::filesystem::create_directories(folder / "sheet");
     const auto& all = model->conversations();
@@ -471,7 +598,7 @@ TEST(ExportPanel, AnHtmlExportNamesAnExistingFolderAFileExportEntersIt) {
 TEST(ExportPreview, HtmlOfTenMessagesIsEstimated) {
     std::vector<test::Line> lines;
     for (int i = 0; i < 10; ++i) lines.push_back({i + 1, 1000.0 * i, "me", "hello"});
-    EXPECT_EQ(ExportPreview::htmlEstimate(test::makeThread(lines)), 12200);
+    EXPECT_EQ(ExportMeasure::htmlEstimate(test::makeThread(lines)), 12200);
 }
 
 TEST(ExportTexts, ResultPageTextsByKind) {
@@ -509,6 +636,8 @@ TEST(ExportTexts, FolderNames) {
 }
 
 TEST_F(SheetFixture, RealExportsFromTheSheetEqualTheJobsInEveryFormatAndLayout) {
+    model = readyModel();
+    ASSERT_TRUE(model);
     const auto folder = std::filesystem::temp_directory_path() / "quirewell-sheet-real";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);

@@ -3,16 +3,15 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QPointer>
-#include <QThreadPool>
 #include <QTimer>
 
 #include "Quirewell/app/Translations.h"
 #include "Quirewell/model/AppDefaults.h"
 #include "Quirewell/model/AppModel.h"
+#include "Quirewell/model/Jobs.h"
 #include "Quirewell/model/SettingsReaders.h"
 #include "Quirewell/model/StoreSettingsAccess.h"
 #include "Quirewell/tour/TourFolder.h"
-#include "core/export/AttachmentMedia.h"
 #include "core/pdf/ExportJob.h"
 #include "core/settings/FirstRun.h"
 #include "fixtures/SampleConversation.h"
@@ -41,9 +40,7 @@ constexpr std::chrono::milliseconds exitWait{5000};
 // Off the main thread: the sample's PDF into the run folder, then its first pages.
 Tour::Rendered renderSample(const MessageThread& thread, const ExportOptions& options, const fs::path& file) {
     try {
-        ExportJob::Run run;
-        run.durability = ExportFiles::Durability::unsynced;  // a file of the run, gone with it
-        ExportJob::write(thread, ExportFormat::pdf, options, file, AttachmentMedia::shared(), run);
+        AppModel::writeScratchPDF(thread, options, file);  // a file of the run, gone with it
     } catch (const std::exception&) {
         return {};
     }
@@ -128,7 +125,7 @@ void Tour::start() {
     }
     const ExportLanguage language =
         ExportLanguage::fromRaw(Translations::language().toStdString()).value_or(ExportLanguage::en);
-    QThreadPool::globalInstance()->start(
+    Jobs::start(
         [generate = services_.generate, path = folder_->path(), language, generation, link = link_,
          busy = std::make_shared<TourFolder::Busy>(folder_)]() mutable {
             bool succeeded = true;
@@ -191,7 +188,7 @@ void Tour::show(ExportLayout layout) {
         AppDefaults::store().string(SettingsReaders::Keys::paper), sample_->timeZone(), sample_->exportLocale(), now());
     const fs::path file = folder_->path() / ("Tour-" + std::string(layout.raw()) + ".pdf");
     ++rendersStarted_;
-    QThreadPool::globalInstance()->start(
+    Jobs::start(
         [thread = sample_->thread(), options, file, layout, generation = generation_, link = link_,
          busy = std::make_shared<TourFolder::Busy>(folder_)]() mutable {
             Rendered result = renderSample(*thread, options, file);

@@ -33,6 +33,9 @@ MainWindow::MainWindow(AppModel& main, Tour& tour, QWidget* parent) : QMainWindo
     stack_ = new QStackedWidget;
     setCentralWidget(stack_);
     connect(&tour_, &Tour::changed, this, &MainWindow::refresh);
+    // An export whose sheet had closed still says how it failed.
+    connect(&main_, &AppModel::abandonedExportFailed, this,
+            [this](const ExportResult& result) { ExportSheet::tellLateFailure(this, result); });
     refresh();
 }
 

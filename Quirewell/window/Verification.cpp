@@ -2,13 +2,11 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QPointer>
 
 #include "Quirewell/model/AppModel.h"
 #include "Quirewell/sheets/VerifySheet.h"
-#include "core/export/AttachmentMedia.h"
-#include "core/pdf/ExportJob.h"
+#include "Quirewell/model/AppModelExport.h"
 
 namespace quirewell::Verification {
 
@@ -26,8 +24,8 @@ void start(AppModel& model, const QString& pdfPath) {
         recorder()(model, pdfPath);
         return;
     }
-    // The sheet shows the running state at once; the check runs on the
-    // library queue and its outcome returns to the sheet while it is open.
+    // The sheet shows the running state at once; the model verifies and
+    // publishes the outcome, which the sheet shows while it is open.
     QWidget* window = QApplication::activeWindow();
     for (QWidget* top : QApplication::topLevelWidgets())
         if (!window && top->objectName() == "main") window = top;
@@ -38,20 +36,16 @@ void start(AppModel& model, const QString& pdfPath) {
         sheet->close();
         if (target) chooseAndStart(*target);
     });
-    sheet->open();
-    QPointer<VerifySheet> shown(sheet);
-    const auto library = model.library();
-    const std::filesystem::path file = pdfPath.toStdString();
-    const QString name = QFileInfo(pdfPath).fileName();
-    model.queue().send([shown, library, file, name] {
-        auto verification = ExportJob::verify(file, library.get(), AttachmentMedia::shared());
-        QMetaObject::invokeMethod(
-            qApp,
-            [shown, name, verification] {
-                if (shown) shown->setResult(VerifySheet::Result{name, verification.check.outcome, verification.sha256});
-            },
-            Qt::QueuedConnection);
+    QObject::connect(&model, &AppModel::verifyResultChanged, sheet, [sheet, target] {
+        if (!target || !target->verifyResult()) return;
+        const AppModel::VerifyResult& result = *target->verifyResult();
+        sheet->setResult(VerifySheet::Result{QString::fromStdString(result.name), result.outcome, result.sha256});
     });
+    QObject::connect(sheet, &QDialog::finished, &model, [target] {
+        if (target) target->clearVerifyResult();
+    });
+    sheet->open();
+    model.verify(pdfPath.toStdString());
 }
 
 void chooseAndStart(AppModel& model) {

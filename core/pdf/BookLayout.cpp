@@ -112,15 +112,17 @@ std::string defaultTitle(const MessageThread& thread, const ExportOptions& optio
 }
 
 std::optional<Attachment> coverPhoto(const std::vector<Attachment>& candidates, const ExportOptions& options,
-                                     AttachmentMedia& media) {
+                                     AttachmentMedia& media, const Control& control) {
     if (options.coverPhoto == ExportOptions::noCoverPhoto) return std::nullopt;
     if (options.coverPhoto)
         for (auto it = candidates.rbegin(); it != candidates.rend(); ++it)
             if (it->guid == *options.coverPhoto) return *it;
     if (candidates.empty()) return std::nullopt;
     if (options.edition.value_or(1) >= 2)
-        for (auto it = candidates.rbegin(); it != candidates.rend(); ++it)
+        for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+            control.throwIfStopped();
             if (!media.isScreenshot(*it)) return *it;
+        }
     return candidates.back();
 }
 

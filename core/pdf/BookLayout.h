@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/Control.h"
 #include "core/pdf/Block.h"
 #include "core/pdf/LayoutPieces.h"
 #include "core/graphics/Font.h"
@@ -45,9 +46,10 @@ BlockRef attachment(const Attachment& attachment, bool fromMe, const std::vector
 // one participant and a set own name, else the conversation's title.
 std::string defaultTitle(const MessageThread& thread, const ExportOptions& options, const ExportText& words);
 
-// The cover photo among candidates (oldest first), picked from the end.
+// The cover photo among candidates (oldest first), picked from the end; a
+// stop between the pictures it reads ends it with Stopped.
 std::optional<Attachment> coverPhoto(const std::vector<Attachment>& candidates, const ExportOptions& options,
-                                     AttachmentMedia& media);
+                                     AttachmentMedia& media, const Control& control = {});
 
 // The cover's line of counts, per edition.
 std::string countLine(const MessageThread& thread, const ExportOptions& options, const ExportText& words);

@@ -321,10 +321,10 @@ std::vector<Attachment> coverChoices(const MessageThread& thread) {
 }
 
 std::optional<Attachment> coverPhoto(const MessageThread& thread, const ExportOptions& options,
-                                     AttachmentMedia& media) {
+                                     AttachmentMedia& media, const Control& control) {
     std::vector<Attachment> oldestFirst = coverChoices(thread);
     std::reverse(oldestFirst.begin(), oldestFirst.end());
-    return BookLayout::coverPhoto(oldestFirst, options, media);
+    return BookLayout::coverPhoto(oldestFirst, options, media, control);
 }
 
 Output render(const MessageThread& thread, const ExportOptions& options, std::optional<int64_t> totalInRange,

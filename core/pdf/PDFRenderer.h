@@ -73,9 +73,10 @@ Output render(const MessageThread& thread, const ExportOptions& options, std::op
 std::string bookTitle(const MessageThread& thread, const ExportOptions& options);
 // Every available image of the thread, stickers included, newest first.
 std::vector<Attachment> coverChoices(const MessageThread& thread);
-// The photo a book's cover gets with these options (reads picture files).
+// The photo a book's cover gets with these options (reads picture files); a
+// stop ends it with Stopped.
 std::optional<Attachment> coverPhoto(const MessageThread& thread, const ExportOptions& options,
-                                     AttachmentMedia& media);
+                                     AttachmentMedia& media, const Control& control = {});
 
 struct Geometry {
     Size page;
