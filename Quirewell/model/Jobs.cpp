@@ -1,25 +1,42 @@
 #include "Quirewell/model/Jobs.h"
 
+#include <QCoreApplication>
 #include <QThreadPool>
 
 #include <atomic>
+#include <cstdlib>
 
 namespace quirewell::Jobs {
 
 namespace {
+
+QThreadPool& pool();
 
 std::atomic<bool>& endingFlag() {
     static std::atomic<bool> flag{false};
     return flag;
 }
 
-// Never freed: a job may still be running while statics are destroyed.
+// The pool's jobs are stopped and waited for when the application ends, or
+// else at exit, before the statics they may use are destroyed.
+void endAndWait() {
+    endingFlag() = true;
+    pool().waitForDone();
+}
+
+// Never freed: it must outlive every static that may still start a job.
 QThreadPool& pool() {
     static QThreadPool* made = [] {
         auto* created = new QThreadPool;
         created->setObjectName("quirewell.jobs");
+        std::atexit(endAndWait);
         return created;
     }();
+    static const bool routine = [] {
+        if (QCoreApplication::instance()) qAddPostRoutine(endAndWait);
+        return true;
+    }();
+    (void)routine;
     return *made;
 }
 

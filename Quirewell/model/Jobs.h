@@ -19,7 +19,8 @@ std::function<bool()> stop(const StopFlag& flag);
 Control control(const StopFlag& flag, std::function<void(double)> progress = {});
 
 // The application ends: every job's stop turns true, and the pool's jobs are
-// waited for at most `wait`; true when all ended in time.
+// waited for at most `wait`; true when all ended in time. The end of the
+// application object (or else the exit) does the same without a bound.
 bool endAll(std::chrono::milliseconds wait);
 bool ending();
 // Tests that end the jobs take the stop back for the tests after them.
