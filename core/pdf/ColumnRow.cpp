@@ -15,6 +15,29 @@ namespace {
 bool isGap(const BlockRef& block) { return dynamic_cast<const Gap*>(block.get()) != nullptr; }
 bool isText(const BlockRef& block) { return dynamic_cast<const TextBlock*>(block.get()) != nullptr; }
 
+// Draws the column's lines one by one, every line after the first moved down
+// onto the baseline beside it; false, drawing nothing, when a line would have
+// to move up or the last would end below `room`.
+bool drawOnBaselines(Canvas& canvas, const ColumnRow::Column& column, const platform::TextLayout& layout, Point at,
+                     const std::vector<double>& baselines, double room) {
+    const std::vector<platform::TextLayout::Line>& lines = layout.lines();
+    if (lines.size() < 2 || lines.size() > baselines.size()) return false;
+    std::vector<double> shifts(lines.size(), 0);
+    for (size_t i = 1; i < lines.size(); ++i) {
+        shifts[i] = baselines[i] - (lines[i].top + lines[i].baseline);
+        if (shifts[i] < shifts[i - 1]) return false;
+    }
+    if (lines.back().bottom() + shifts.back() > room) return false;
+    const std::string& string = column.text.string();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        size_t end = lines[i].end;
+        while (end > lines[i].begin && (string[end - 1] == '\n' || string[end - 1] == '\r')) --end;
+        canvas.text(column.text.slice(lines[i].begin, end),
+                    Rect{at.x, at.y + lines[i].top + shifts[i], column.width, lines[i].height});
+    }
+    return true;
+}
+
 }  // namespace
 
 double ColumnRow::leftWidth() const {
@@ -80,22 +103,38 @@ std::optional<BlockSplit> ColumnRow::split(double width, double available) const
 
     std::vector<Column> emptyLeft;
     for (const Column& column : left_) emptyLeft.push_back(Column{AttributedText(), column.width});
-    return BlockSplit{make(left_, std::move(head), gutter_, bottom_, rule_, wholeHead_),
-                      make(std::move(emptyLeft), std::move(tail), gutter_, bottom_, false, wholeHead_)};
+    return BlockSplit{make(left_, std::move(head), gutter_, bottom_, rule_, wholeHead_, alignLines_),
+                      make(std::move(emptyLeft), std::move(tail), gutter_, bottom_, false, wholeHead_, alignLines_)};
+}
+
+std::vector<double> ColumnRow::firstPartBaselines(double partWidth) const {
+    const auto* text = parts_.empty() ? nullptr : dynamic_cast<const TextBlock*>(parts_.front().get());
+    if (!text || text->text().empty()) return {};
+    const platform::TextLayout layout(text->text(), partWidth - text->inset(), platform::TextLayout::Use::measuring);
+    std::vector<double> baselines;
+    for (const platform::TextLayout::Line& line : layout.lines()) baselines.push_back(line.top + line.baseline);
+    return baselines;
 }
 
 void ColumnRow::draw(Canvas& canvas, Point at, double width) const {
+    const double partWidth = width - leftWidth();
+    const bool multiline = alignLines_ && std::any_of(left_.begin(), left_.end(), [](const Column& column) {
+        return column.text.string().find('\n') != std::string::npos;
+    });
+    const std::vector<double> baselines = multiline ? firstPartBaselines(partWidth) : std::vector<double>{};
     double x = at.x;
     for (size_t i = 0; i < left_.size(); ++i) {
         const Column& column = left_[i];
         // One layout gives both the measured height and the lines drawn.
         if (!column.text.empty()) {
             const auto layout = leftLayouts_[i].take(column.text, column.width);
-            canvas.text(column.text, *layout, Rect{x, at.y, column.width, std::ceil(layout->height())});
+            const Point corner{x, at.y};
+            if (baselines.size() < 2 ||
+                !drawOnBaselines(canvas, column, *layout, corner, baselines, height(width) - bottom_))
+                canvas.text(column.text, *layout, Rect{x, at.y, column.width, std::ceil(layout->height())});
         }
         x += column.width + gutter_;
     }
-    const double partWidth = width - leftWidth();
     double y = at.y;
     for (const BlockRef& part : parts_) {
         const double h = part->height(partWidth);

@@ -21,14 +21,19 @@ public:
 
     // `wholeHead`: the row's head runs through its first part that is not text,
     // and a split never leaves only gaps in the first piece.
+    // `alignLines`: a left text's later lines sit on the baselines of the first
+    // part's lines beside them, where that part is a text of as many lines and
+    // the row has the room, so text extraction reads each line of the row as
+    // one line and a left label never comes between two lines of a message.
     ColumnRow(std::vector<Column> left, std::vector<BlockRef> parts, double gutter, double bottom, bool rule,
-              bool wholeHead)
+              bool wholeHead, bool alignLines = false)
         : left_(std::move(left)),
           parts_(std::move(parts)),
           gutter_(gutter),
           bottom_(bottom),
           rule_(rule),
           wholeHead_(wholeHead),
+          alignLines_(alignLines),
           leftLayouts_(left_.size()) {}
     template <typename... Args>
     static BlockRef make(Args&&... args) {
@@ -51,6 +56,8 @@ public:
 private:
     double leftWidth() const;  // the columns and their gutters
     double partsHeight(const std::vector<BlockRef>& parts, double width) const;
+    // The baselines of the first part's lines when it is a text; none otherwise.
+    std::vector<double> firstPartBaselines(double partWidth) const;
 
     std::vector<Column> left_;
     std::vector<BlockRef> parts_;
@@ -58,6 +65,7 @@ private:
     double bottom_;
     bool rule_;
     bool wholeHead_;
+    bool alignLines_;
     WidthMemo leftHeight_;  // the same at every width
     WidthMemo height_;
     std::vector<PreparedLayout> leftLayouts_;  // one per column

@@ -226,7 +226,7 @@ void messageBlocks(const Message& message, std::string& lastHeading, std::string
             text(message.conversationEvent->text(words), Font::system(9).withItalic(), Ink::secondary)};
         out.push_back(ColumnRow::make(
             std::vector<ColumnRow::Column>{{std::move(time), timeColumn}, {AttributedText(), nameColumn}},
-            std::move(parts), gutter, rowBottom, false, false));
+            std::move(parts), gutter, rowBottom, false, false, input.edition() >= 3));
         return;
     }
     const Font nameFont = Font::system(9, FontWeight::semibold);
@@ -234,7 +234,8 @@ void messageBlocks(const Message& message, std::string& lastHeading, std::string
     std::vector<BlockRef> parts = messageParts(message, name, attachmentCounter, columnWidth, input, dates, words);
     out.push_back(ColumnRow::make(std::vector<ColumnRow::Column>{{std::move(time), timeColumn},
                                                                  {PageText::make(name, nameFont, Ink::text), nameColumn}},
-                                  std::move(parts), gutter, rowBottom, false, input.edition() >= 2));
+                                  std::move(parts), gutter, rowBottom, false, input.edition() >= 2,
+                                  input.edition() >= 3));
 }
 
 // Piece 0 is the cover; then the messages' pieces; then, when the thread has

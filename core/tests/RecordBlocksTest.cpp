@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "core/pdf/Canvas.h"
 #include "core/pdf/ColumnRow.h"
 #include "core/pdf/DayHeading.h"
 #include "core/pdf/Gap.h"
@@ -8,6 +11,9 @@
 #include "core/pdf/PictureBlock.h"
 #include "core/pdf/TextBlock.h"
 #include "core/pdf/TextMeasure.h"
+#include "core/platform/PdfSurface.h"
+#include "core/tests/support/StrictReaders.h"
+#include "core/tests/support/TestSupport.h"
 
 namespace quirewell {
 namespace {
@@ -58,6 +64,35 @@ TEST(ColumnRow, MeasuresTheTallerSideAndItsHead) {
     EXPECT_EQ(row({photo}, false).minHead(504), 48);
     EXPECT_EQ(row({TextBlock::make(words("hi")), photo}, true).minHead(504), 48);
     EXPECT_EQ(row({Gap::make(3)}, true).minHead(504), row({Gap::make(3)}, true).height(504));  // never above the row
+}
+
+// A time with its service under it, beside a message of several lines: with
+// `alignLines` the service shares the message's second line, so a reader
+// keeping the page's layout reads the message's lines one after the other.
+TEST(ColumnRow, ALeftLabelSitsOnTheLineOfTheTextBesideIt) {
+    // As the record sets them.
+    AttributedText time = PageText::make("10:00:00 AM", Font::system(8.5).withMonospacedDigits(), Ink::secondary);
+    time.append("\nSMS", PageText::style(Font::system(7, FontWeight::medium), Ink::tertiary));
+    const auto message = TextBlock::make(words(longText(3)));
+    test::TempDir dir;
+    for (const bool align : {false, true}) {
+        const ColumnRow row({{time, 62}, {words("Ana"), 100}}, {message}, 10, 7, false, true, align);
+        const double height = row.height(504);
+        const Size page{612, 300};
+        platform::PdfDocument document(page);
+        document.beginPage(page);
+        Canvas canvas(document, page);
+        row.draw(canvas, Point{54, 40}, 504);
+        document.endPage();
+        const auto path = dir / (align ? "aligned.pdf" : "plain.pdf");
+        test::writeFile(path, document.finish());
+        EXPECT_EQ(row.height(504), height);  // the row keeps its size
+        std::istringstream lines(test::pdfText(path, "-layout"));
+        std::string withLabel;
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("SMS") != std::string::npos) withLabel = line;
+        EXPECT_EQ(withLabel.find("sentence") != std::string::npos, align) << withLabel;
+    }
 }
 
 TEST(ColumnRow, SplitsBetweenAndInsidePartsByItsRules) {
