@@ -35,7 +35,10 @@ std::optional<ExportOptions> makeOptions(const Arguments& args, std::string& pro
         language = ExportLanguage::fromRaw(*raw);
         if (!language) return problem = "--lang must be en, es or pt", std::nullopt;
     }
-    const Locale locale = args.option("--locale") ? Locale(*args.option("--locale")) : Locale::current();
+    // Without --locale the dates and numbers speak the words' language.
+    const Locale locale = args.option("--locale") ? Locale(*args.option("--locale"))
+                          : language            ? ExportText::interfaceLocale(language->raw(), Locale::current())
+                                                : Locale::current();
     TimeZone zone = TimeZone::current();
     if (auto raw = args.option("--tz")) {
         auto named = TimeZone::named(*raw);

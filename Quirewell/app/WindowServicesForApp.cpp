@@ -28,7 +28,7 @@ std::optional<std::filesystem::path> AppWindowServices::choosePdfToVerify() {
     const QString file = QFileDialog::getOpenFileName(
         QApplication::activeWindow(),
         QApplication::translate("Verification",
-                                "Choose a PDF exported by Quirewell to check it against the Messages on this Mac."),
+                                "Choose a PDF exported by Quirewell to check it against the messages on this computer."),
         {}, QApplication::translate("Verification", "PDF documents (*.pdf *.PDF)"));
     if (file.isEmpty()) return std::nullopt;
     return std::filesystem::path(file.toStdString());

@@ -8,6 +8,7 @@
 #include "Quirewell/model/RangeChoice.h"
 #include "Quirewell/shared/Centred.h"
 #include "Quirewell/shared/Label.h"
+#include "Quirewell/shared/Counted.h"
 #include "Quirewell/shared/PlainText.h"
 #include "Quirewell/sidebar/Avatar.h"
 #include "Quirewell/sidebar/ScreenFormats.h"
@@ -98,7 +99,8 @@ QString BatchView::titles(const std::vector<Conversation>& conversations, const 
 QString BatchView::totals(const std::vector<Conversation>& conversations, const QString& rangeTitle) {
     int64_t messages = 0;
     for (const Conversation& conversation : conversations) messages += conversation.messageCount;
-    return tr("%1 messages · %2").arg(ScreenFormats::current().integer(messages), rangeTitle.toLower());
+    return Counted::choose(messages, tr("%1 message · %2"), tr("%1 messages · %2"))
+        .arg(ScreenFormats::current().integer(messages), rangeTitle);
 }
 
 void BatchView::refresh() {
@@ -107,7 +109,10 @@ void BatchView::refresh() {
     avatars_->setConversations(selected);
     heading_->setText(tr("%1 conversations").arg(n));
     titles_->setText(titles(selected, model_.words()));
-    totals_->setText(totals(selected, RangeChoices::title(model_.range())));
+    const RangeChoice range = model_.range();
+    totals_->setText(totals(selected, range == RangeChoice::custom
+                                          ? ScreenFormats::current().mediumSpan(model_.customStart(), model_.customEnd())
+                                          : RangeChoices::title(range)));
     export_->setText(tr("Export %1 Conversations…").arg(n));
 }
 

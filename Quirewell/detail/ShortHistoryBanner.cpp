@@ -75,7 +75,7 @@ void ShortHistoryBanner::refresh() {
     const double seen = AppDefaults::store().value(seenKey).toDouble();
     const bool due = isDue(oldest, now(), seen, model_.isSample());
     shownFor_ = due ? oldest : std::nullopt;
-    if (due) text_->setText(tr("This Mac has messages only since %1.").arg(ScreenFormats::current().abbreviatedDate(*oldest)));
+    if (due) text_->setText(tr("This computer has messages only since %1.").arg(ScreenFormats::current().abbreviatedDate(*oldest)));
     setVisible(due);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "Quirewell/shared/Counted.h"
 #include "Quirewell/shared/PlainText.h"
 #include "Quirewell/sidebar/ScreenFormats.h"
 #include "core/library/MessageThread.h"
@@ -30,9 +31,11 @@ QString subtitle(const MessageThread& thread, const ExportText& words) {
     QStringList parts;
     if (thread.conversation.isGroup) parts << people(thread.conversation, words);
     const auto messages = int64_t(thread.messages.size());
-    parts << (messages == 1 ? QCoreApplication::translate("TitleBlock", "%1 message") : QCoreApplication::translate("TitleBlock", "%1 messages")).arg(formats.integer(messages));
+    parts << Counted::text(messages, QCoreApplication::translate("TitleBlock", "%1 message"),
+                           QCoreApplication::translate("TitleBlock", "%1 messages"));
     if (const int64_t attachments = thread.attachmentCount(); attachments > 0)
-        parts << (attachments == 1 ? QCoreApplication::translate("TitleBlock", "%1 attachment") : QCoreApplication::translate("TitleBlock", "%1 attachments")).arg(formats.integer(attachments));
+        parts << Counted::text(attachments, QCoreApplication::translate("TitleBlock", "%1 attachment"),
+                               QCoreApplication::translate("TitleBlock", "%1 attachments"));
     const auto first = thread.firstDate(), last = thread.lastDate();
     if (first && last) parts << formats.mediumSpan(*first, *last);
     return parts.join(QStringLiteral(" · "));

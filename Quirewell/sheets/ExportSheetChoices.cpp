@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "Quirewell/model/AppModel.h"
+#include "Quirewell/shared/Counted.h"
 #include "Quirewell/shared/Label.h"
 #include "Quirewell/shared/PlainText.h"
 #include "Quirewell/sheets/CoverRow.h"
@@ -137,7 +138,8 @@ QWidget* ExportSheet::batchSummary() {
     const auto conversations = batch();
     int64_t total = 0;
     for (const auto& conversation : conversations) total += conversation.messageCount;
-    auto* first = new Label(tr("%1 messages · one file for each conversation").arg(ExportTexts::grouped(total)),
+    auto* first = new Label(Counted::text(total, tr("%1 message · one file for each conversation"),
+                                          tr("%1 messages · one file for each conversation")),
                             Label::Style::callout, Label::Tone::secondary);
     first->setObjectName("batchMessages");
     column->addWidget(first);

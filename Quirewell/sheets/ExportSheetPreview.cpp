@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "Quirewell/model/AppModel.h"
+#include "Quirewell/shared/Counted.h"
 #include "Quirewell/shared/Label.h"
 #include "Quirewell/shared/PlainText.h"
 #include "Quirewell/sheets/ExportPreview.h"
@@ -46,7 +47,7 @@ QWidget* ExportSheet::previewBox() {
     figures->setObjectName("previewFigures");
     figures_ = figures;
     text->addWidget(figures);
-    QString messages = tr("%1 messages").arg(ExportTexts::grouped(int64_t(thread->messages.size())));
+    QString messages = Counted::text(int64_t(thread->messages.size()), tr("%1 message"), tr("%1 messages"));
     if (const auto first = thread->firstDate(), last = thread->lastDate(); first && last)
         messages += " · " + ScreenFormats::current().mediumSpan(*first, *last);
     auto* messagesLine = (new Label(messages, Label::Style::callout, Label::Tone::secondary))->wrapping(440);
@@ -72,7 +73,6 @@ QWidget* ExportSheet::previewBox() {
         std::replace(zoneName.begin(), zoneName.end(), '_', ' ');
     }
     QString zone = PlainText::fromUtf8(zoneName);
-    if (model_.words().language == ExportLanguage::pt && !zone.isEmpty()) zone[0] = zone[0].toLower();
     auto* you = (new Label(tr("You appear as “%1” · times in %2 · %3 paper.")
                                .arg(PlainText::fromUtf8(model_.meName()), zone, paperName()),
                            Label::Style::callout, Label::Tone::secondary))
@@ -133,15 +133,21 @@ QString ExportSheet::picturesLine(const MessageThread& thread, ExportFormat form
                 ++pictures;
         }
     if (all == 0) return {};
-    using ExportTexts::grouped;
     switch (format) {
     case ExportFormat::pdf:
         if (pictures > 0 && all - pictures > 0)
-            return tr("%1 photos and videos inside the PDF, next to their messages; %2 other files listed by name.")
-                .arg(grouped(pictures), grouped(all - pictures));
-        if (pictures > 0) return tr("%1 photos and videos inside the PDF, next to their messages.").arg(grouped(pictures));
-        return tr("%1 files listed by name.").arg(grouped(all));
-    case ExportFormat::html: return tr("%1 photos and files in a folder next to the page.").arg(grouped(all));
+            return Counted::text(pictures, tr("%1 photo or video inside the PDF, next to its message."),
+                                 tr("%1 photos and videos inside the PDF, next to their messages.")) +
+                   " " +
+                   Counted::text(all - pictures, tr("%1 other file listed by name."),
+                                 tr("%1 other files listed by name."));
+        if (pictures > 0)
+            return Counted::text(pictures, tr("%1 photo or video inside the PDF, next to its message."),
+                                 tr("%1 photos and videos inside the PDF, next to their messages."));
+        return Counted::text(all, tr("%1 file listed by name."), tr("%1 files listed by name."));
+    case ExportFormat::html:
+        return Counted::text(all, tr("%1 photo or file in a folder next to the page."),
+                             tr("%1 photos and files in a folder next to the page."));
     case ExportFormat::csv: return tr("Photos and files listed by name: a spreadsheet holds no pictures.");
     }
     return {};

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "Quirewell/shared/Counted.h"
 #include "Quirewell/shared/PlainText.h"
 #include "Quirewell/sidebar/ScreenFormats.h"
 #include "core/export/ExportFiles.h"
@@ -54,12 +55,16 @@ QString formatLine(ExportFormat format) {
 QString headline(const Exported& result) {
     if (!isBatch(result) && result.count <= 1) {
         if (result.pictures == 0)
-            return QCoreApplication::translate("quirewell::ExportSheet", "Done — all %1 messages are in this %2.").arg(grouped(result.messages), kindWord(result));
-        return QCoreApplication::translate("quirewell::ExportSheet", "Done — all %1 messages and %2 photos and videos are in this %3.")
-            .arg(grouped(result.messages), grouped(result.pictures), kindWord(result));
+            return Counted::choose(result.messages, QCoreApplication::translate("quirewell::ExportSheet", "Done — %1 message is in this %2."),
+                                   QCoreApplication::translate("quirewell::ExportSheet", "Done — all %1 messages are in this %2."))
+                .arg(grouped(result.messages), kindWord(result));
+        return QCoreApplication::translate("quirewell::ExportSheet", "Done — %1 and %2 are in this %3.")
+            .arg(Counted::text(result.messages, QCoreApplication::translate("quirewell::ExportSheet", "%1 message"), QCoreApplication::translate("quirewell::ExportSheet", "%1 messages")),
+                 Counted::text(result.pictures, QCoreApplication::translate("quirewell::ExportSheet", "%1 photo or video"), QCoreApplication::translate("quirewell::ExportSheet", "%1 photos and videos")),
+                 kindWord(result));
     }
-    if (result.count == 1) return QCoreApplication::translate("quirewell::ExportSheet", "Done — 1 conversation exported.");
-    return QCoreApplication::translate("quirewell::ExportSheet", "Done — %1 conversations exported.").arg(grouped(result.count));
+    return Counted::text(result.count, QCoreApplication::translate("quirewell::ExportSheet", "Done — %1 conversation exported."),
+                         QCoreApplication::translate("quirewell::ExportSheet", "Done — %1 conversations exported."));
 }
 
 std::optional<QString> nextStep(const Exported& result, const std::string& lastLayout) {
@@ -74,16 +79,16 @@ std::optional<QString> nextStep(const Exported& result, const std::string& lastL
 
 QString proofNote(const Exported& result, const std::string& lastLayout) {
     if (lastLayout == "book" && extensionOf(result) == "pdf")
-        return QCoreApplication::translate("quirewell::ExportSheet", "If anyone ever asks for proof that this file wasn't changed, give them this code. You can see it "
-                  "again any time: File › Verify an Export…");
-    return QCoreApplication::translate("quirewell::ExportSheet", "Your lawyer or a court may ask for this code: the same code on their copy means it is exactly this "
-              "file. You can see it again any time: File › Verify an Export…");
+        return QCoreApplication::translate("quirewell::ExportSheet", "If anyone ever asks for proof that this file wasn't changed, give them this SHA-256. You can see "
+                  "it again any time: File › Verify an Export…");
+    return QCoreApplication::translate("quirewell::ExportSheet", "Your lawyer or a court may ask for this SHA-256: the same SHA-256 on their copy means it is exactly "
+              "this file. You can see it again any time: File › Verify an Export…");
 }
 
 std::optional<QString> skippedLine(const Exported& result) {
     if (result.skipped < 1) return std::nullopt;
-    if (result.skipped == 1) return QCoreApplication::translate("quirewell::ExportSheet", "1 conversation had no messages in these dates, so it has no file.");
-    return QCoreApplication::translate("quirewell::ExportSheet", "%1 conversations had no messages in these dates, so they have no file.").arg(grouped(result.skipped));
+    return Counted::text(result.skipped, QCoreApplication::translate("quirewell::ExportSheet", "%1 conversation had no messages on these dates, so it has no file."),
+                         QCoreApplication::translate("quirewell::ExportSheet", "%1 conversations had no messages on these dates, so they have no file."));
 }
 
 std::filesystem::path item(const Exported& result) {
@@ -93,8 +98,7 @@ std::filesystem::path item(const Exported& result) {
 }
 
 QString pagesText(int64_t pages) {
-    if (pages == 1) return QCoreApplication::translate("quirewell::ExportSheet", "1 page");
-    return QCoreApplication::translate("quirewell::ExportSheet", "%1 pages").arg(grouped(pages));
+    return Counted::text(pages, QCoreApplication::translate("quirewell::ExportSheet", "%1 page"), QCoreApplication::translate("quirewell::ExportSheet", "%1 pages"));
 }
 
 QString detailsLine(const Exported& result, const ExportText& words) {

@@ -17,7 +17,7 @@ QString LayoutCard::titleOf(ExportLayout layout) {
 QString LayoutCard::descriptionOf(ExportLayout layout) {
     if (layout == ExportLayout::record)
         return tr("Every message on its own line with its exact time, edits and unsent messages included, photos "
-                  "next to them. Page numbers and a fingerprint: a code that changes if any message does. For "
+                  "next to them. Page numbers and a fingerprint: a number that changes if any message does. For "
                   "lawyers, courts and records.");
     return tr("Bubbles and photos, a chapter for each month. Print it at home or take the PDF to any print shop.");
 }

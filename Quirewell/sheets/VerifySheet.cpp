@@ -94,8 +94,8 @@ QWidget* VerifySheet::resultPage(const Result& result) {
         block->addWidget(new Fact(tr("SHA-256 of this file"), QString::fromStdString(*result.sha256),
                                   tr("For a cover letter or a chain-of-custody note: any change to the file changes "
                                      "it.")));
-        block->addWidget((new Label(tr("Two copies with the same SHA-256 are exactly the same file. Give this code to "
-                                       "anyone who asks for proof, or compare it with the one you were given."),
+        block->addWidget((new Label(tr("Two copies with the same SHA-256 are exactly the same file. Give this SHA-256 "
+                                       "to anyone who asks for proof, or compare it with the one you were given."),
                                     Label::Style::callout, Label::Tone::secondary))
                              ->wrapping(452));
         column->addLayout(block);

@@ -9,6 +9,7 @@
 
 #include "Quirewell/shared/Appearance.h"
 #include "Quirewell/shared/Label.h"
+#include "Quirewell/shared/Counted.h"
 #include "Quirewell/shared/PlainText.h"
 #include "Quirewell/sidebar/Avatar.h"
 #include "Quirewell/sidebar/ConversationList.h"
@@ -186,9 +187,7 @@ QString ConversationDelegate::tooltip(const ConversationList& list, int index) {
     const ConversationList::Row& row = list.row(index);
     const ScreenFormats& formats = ScreenFormats::current();
     if (row.kind == ConversationList::Kind::conversation) {
-        const int64_t count = row.conversation.messageCount;
-        const QString number = formats.integer(count);
-        return count == 1 ? tr("%1 message").arg(number) : tr("%1 messages").arg(number);
+        return Counted::text(row.conversation.messageCount, tr("%1 message"), tr("%1 messages"));
     }
     if (row.kind == ConversationList::Kind::hit && row.hit) {
         const QString when = formats.longDateShortTime(row.hit->date);

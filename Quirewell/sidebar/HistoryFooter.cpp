@@ -40,7 +40,7 @@ HistoryFooter::HistoryFooter(AppModel& model, QWidget* parent) : QWidget(parent)
 void HistoryFooter::refresh() {
     const auto oldest = model_.oldestMessage();
     const bool shown = !model_.isSample() && oldest;
-    if (shown) text_->setText(tr("On this Mac since %1").arg(ScreenFormats::current().abbreviatedDate(*oldest)));
+    if (shown) text_->setText(tr("On this computer since %1").arg(ScreenFormats::current().abbreviatedDate(*oldest)));
     setVisible(shown);
 }
 

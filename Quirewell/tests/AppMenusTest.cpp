@@ -182,7 +182,7 @@ TEST(AppMenus, HelpOpensTheSitesPages) {
 
 TEST(AppMenus, VerifyItemCarriesTheTitlesExportsPointTo) {
     for (const auto& [language, title, file] : std::vector<std::tuple<const char*, const char*, const char*>>{
-             {"es", "Verificar una exportación…", "Archivo"}, {"pt", "Verificar uma Exportação…", "Arquivo"},
+             {"es", "Verificar una exportación…", "Archivo"}, {"pt", "Verificar uma exportação…", "Arquivo"},
              {"en", "Verify an Export…", "File"}}) {
         Translations::use(language);
         Shell shell(test::sampleLibrary());

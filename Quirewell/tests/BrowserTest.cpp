@@ -349,7 +349,7 @@ TEST(HistoryViews, FooterDateAndTheBannersFourHundredDayRuleWithHide) {
     ASSERT_TRUE(footer);
     EXPECT_TRUE(footer->isVisible());
     EXPECT_EQ(footer->text(),
-              "On this Mac since " + ScreenFormats::current().abbreviatedDate(*browser.model->oldestMessage()));
+              "On this computer since " + ScreenFormats::current().abbreviatedDate(*browser.model->oldestMessage()));
 
     auto* oldBanner = browser.window.findChild<ShortHistoryBanner*>();
     ASSERT_TRUE(oldBanner);

@@ -607,7 +607,13 @@ TEST(ExportTexts, ResultPageTextsByKind) {
     Exported csv{"/x/a.csv", {}, 12, std::string(64, 'b'), {}, 1, 100, 0, {}, 0};
     Exported html{"/x/folder/index.html", {}, 12, {}, {}, 1, 100, 0, {}, 0};
     Exported batch{"/x/out", {}, 30, {}, {}, 2, {}, 0, {}, 1};
-    EXPECT_EQ(ExportTexts::headline(pdf), "Done — all 12 messages and 2 photos and videos are in this PDF.");
+    EXPECT_EQ(ExportTexts::headline(pdf), "Done — 12 messages and 2 photos and videos are in this PDF.");
+    Exported single = pdf;
+    single.messages = 1;
+    single.pictures = 1;
+    EXPECT_EQ(ExportTexts::headline(single), "Done — 1 message and 1 photo or video are in this PDF.");
+    single.pictures = 0;
+    EXPECT_EQ(ExportTexts::headline(single), "Done — 1 message is in this PDF.");
     EXPECT_EQ(ExportTexts::headline(csv), "Done — all 12 messages are in this CSV.");
     EXPECT_EQ(ExportTexts::headline(html), "Done — all 12 messages are in this HTML.");
     EXPECT_EQ(ExportTexts::headline(batch), "Done — 2 conversations exported.");
@@ -619,7 +625,7 @@ TEST(ExportTexts, ResultPageTextsByKind) {
     EXPECT_EQ(ExportTexts::nextStep(batch, "book"), std::nullopt);
     EXPECT_TRUE(ExportTexts::proofNote(pdf, "book").startsWith("If anyone ever asks"));
     EXPECT_TRUE(ExportTexts::proofNote(csv, "book").startsWith("Your lawyer or a court"));
-    EXPECT_EQ(ExportTexts::skippedLine(batch), "1 conversation had no messages in these dates, so it has no file.");
+    EXPECT_EQ(ExportTexts::skippedLine(batch), "1 conversation had no messages on these dates, so it has no file.");
     EXPECT_EQ(ExportTexts::item(html), std::filesystem::path("/x/folder"));
     EXPECT_TRUE(ExportTexts::detailsLine(pdf, ExportText::english()).contains(" · 1 page · "));
     Exported zero = pdf;

@@ -128,7 +128,7 @@ TEST(TranscriptTexts, UnsentNotesAndFileRows) {
     EXPECT_EQ(TranscriptTexts::fileRowTitle(attachment("b", AttachmentKind::audio, "memo.m4a", true)), "memo.m4a");
     const Attachment cloud = attachment("c", AttachmentKind::image, "IMG_1.HEIC", false);
     EXPECT_FALSE(TranscriptTexts::showsAsTile(cloud));
-    EXPECT_EQ(TranscriptTexts::fileRowDetail(cloud, std::nullopt, en), QString::fromUtf8("Not on this Mac — in iCloud only"));
+    EXPECT_EQ(TranscriptTexts::fileRowDetail(cloud, std::nullopt, en), QString::fromUtf8("Not on this computer — in iCloud only"));
     EXPECT_FALSE(TranscriptTexts::fileRowTooltip(cloud).contains("Messages"));
     EXPECT_EQ(TranscriptTexts::fileRowDetail(attachment("d", AttachmentKind::audio, "a.caf", true), 7.0, en),
               QString::fromUtf8("0:07 · ") + TranscriptTexts::fileRowDetail(attachment("d", AttachmentKind::file, "a", true), std::nullopt, en));

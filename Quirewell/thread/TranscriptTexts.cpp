@@ -84,7 +84,7 @@ QString badgeTooltip(const std::vector<Reaction>& reactions, const ExportText& w
 }
 
 QString replyHeading(const MessageThread::ReplyContext& reply, const ExportText& words) {
-    return tr("Reply to %1").arg(PlainText::fromUtf8(reply.sender(words)));
+    return tr("Reply to %1").arg(PlainText::fromUtf8(reply.sender(words, {}, ExportText::Role::object)));
 }
 
 QString replyQuote(const MessageThread::ReplyContext& reply, const ExportText& words) {
@@ -92,7 +92,8 @@ QString replyQuote(const MessageThread::ReplyContext& reply, const ExportText& w
 }
 
 QString replyTooltip(const MessageThread::ReplyContext& reply, const ExportText& words) {
-    return tr("A reply to this earlier message from %1").arg(PlainText::fromUtf8(reply.sender(words)));
+    return tr("A reply to this earlier message from %1")
+        .arg(PlainText::fromUtf8(reply.sender(words, {}, ExportText::Role::object)));
 }
 
 QString exactTime(const Message& message) {
@@ -131,7 +132,7 @@ QString fileRowTitle(const Attachment& attachment) {
 }
 
 QString fileRowDetail(const Attachment& attachment, std::optional<double> seconds, const ExportText& words) {
-    if (!attachment.isAvailable) return tr("Not on this Mac — in iCloud only");
+    if (!attachment.isAvailable) return tr("Not on this computer — in iCloud only");
     const QString size = PlainText::fromUtf8(Formats::bytes(attachment.byteCount, words));
     if (attachment.kind == AttachmentKind::audio && seconds) return PlainText::fromUtf8(Formats::duration(*seconds)) + dot + size;
     return size;
@@ -140,7 +141,7 @@ QString fileRowDetail(const Attachment& attachment, std::optional<double> second
 QString fileRowTooltip(const Attachment& attachment) {
     if (attachment.isAvailable) return {};
     // There is no Messages app here to download it from, so only what exports do is said.
-    return tr("Exports mark it as not on this Mac.");
+    return tr("Exports mark it as not on this computer.");
 }
 
 }  // namespace quirewell::TranscriptTexts

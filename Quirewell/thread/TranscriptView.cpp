@@ -9,7 +9,7 @@ namespace quirewell {
 TranscriptView::TranscriptView(AppModel& model, QWidget* parent) : QStackedWidget(parent), model_(model) {
     setObjectName("transcriptView");
     threadView_ = new ThreadView(&model_.find(), model_.words());
-    empty_ = new UnavailableView("calendar", tr("No messages in these dates"), 360);
+    empty_ = new UnavailableView("calendar", tr("No messages on these dates"), 360);
     empty_->setObjectName("noMessagesInDates");
     empty_->addDescription(tr("Choose other dates with the calendar button above."));
     addWidget(threadView_);

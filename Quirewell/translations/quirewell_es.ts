@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es">
 <context>
+    <name>AppModel</name>
+    <message>
+        <source>“%1” is in the way and could not be moved to the Trash.</source>
+        <translation>“%1” ocupa ese lugar y no se pudo mover a la papelera.</translation>
+    </message>
+</context>
+<context>
     <name>ConversationRow</name>
     <message>
         <source>Yesterday</source>
@@ -87,8 +94,8 @@
 <context>
     <name>Verification</name>
     <message>
-        <source>Choose a PDF exported by Quirewell to check it against the Messages on this Mac.</source>
-        <translation>Elige un PDF exportado por Quirewell para compararlo con los Mensajes de este Mac.</translation>
+        <source>Choose a PDF exported by Quirewell to check it against the messages on this computer.</source>
+        <translation>Elige un PDF exportado por Quirewell para compararlo con los mensajes de esta computadora.</translation>
     </message>
     <message>
         <source>PDF documents (*.pdf *.PDF)</source>
@@ -106,8 +113,8 @@
         <translation>Permite que Quirewell lea tus mensajes</translation>
     </message>
     <message>
-        <source>Quirewell needs to read the Messages folder: it&apos;s the only way an app can read the Messages history. Quirewell opens only your messages, and your contacts to show names instead of phone numbers, and only to read them — it can&apos;t change or delete anything. Your messages and contacts never leave your Mac, and there&apos;s no account.</source>
-        <translation>Quirewell necesita leer la carpeta de Mensajes: es la única forma en que una app puede leer el historial de Mensajes. Quirewell abre solo tus mensajes, y tus contactos para mostrar nombres en lugar de números de teléfono, y solo para leerlos: no puede cambiar ni borrar nada. Tus mensajes y contactos nunca salen de tu Mac, y no hay ninguna cuenta.</translation>
+        <source>Quirewell needs to read the Messages folder: it&apos;s the only way an app can read the Messages history. Quirewell opens only your messages, and your contacts to show names instead of phone numbers, and only to read them — it can&apos;t change or delete anything. Your messages and contacts never leave this computer, and there&apos;s no account.</source>
+        <translation>Quirewell necesita leer la carpeta Messages: es la única forma en que una app puede leer el historial de Mensajes. Quirewell abre solo tus mensajes, y tus contactos para mostrar nombres en lugar de números de teléfono, y solo para leerlos: no puede cambiar ni borrar nada. Tus mensajes y contactos nunca salen de esta computadora, y no hay ninguna cuenta.</translation>
     </message>
     <message>
         <source>Open the folder that holds **chat.db**.</source>
@@ -197,7 +204,7 @@
     </message>
     <message>
         <source>Settings…</source>
-        <translation>Ajustes…</translation>
+        <translation>Configuración…</translation>
     </message>
     <message>
         <source>Quit Quirewell</source>
@@ -306,6 +313,10 @@
         <source>Export %1 Conversations…</source>
         <translation>Exportar %1 conversaciones…</translation>
     </message>
+    <message>
+        <source>%1 message · %2</source>
+        <translation>%1 mensaje · %2</translation>
+    </message>
 </context>
 <context>
     <name>quirewell::ConversationDelegate</name>
@@ -349,7 +360,7 @@
     </message>
     <message>
         <source>The report has the versions of Quirewell and of the system, the kind of processor (such as “x86_64”) and where in Quirewell’s code it failed. It goes to %1 and is kept for 90 days.</source>
-        <translation>El informe contiene las versiones de Quirewell y del sistema, el tipo de procesador (como «x86_64») y el lugar del código de Quirewell donde falló. Se envía a %1 y se guarda durante 90 días.</translation>
+        <translation>El informe contiene las versiones de Quirewell y del sistema, el tipo de procesador (como “x86_64”) y el lugar del código de Quirewell donde falló. Se envía a %1 y se guarda durante 90 días.</translation>
     </message>
 </context>
 <context>
@@ -413,15 +424,15 @@
         <translation>¿Falta alguno?</translation>
     </message>
     <message>
-        <source>On this Mac since %1</source>
-        <translation>En este Mac desde el %1</translation>
+        <source>On this computer since %1</source>
+        <translation>En esta computadora desde el %1</translation>
     </message>
 </context>
 <context>
     <name>quirewell::LoadingView</name>
     <message>
-        <source>Reading your messages on this Mac…</source>
-        <translation>Leyendo tus mensajes en este Mac…</translation>
+        <source>Reading your messages on this computer…</source>
+        <translation>Leyendo tus mensajes en esta computadora…</translation>
     </message>
 </context>
 <context>
@@ -431,12 +442,12 @@
         <translation>¿Faltan mensajes antiguos?</translation>
     </message>
     <message>
-        <source>Quirewell shows the messages this Mac has. It reads them from Library/Messages in your home folder; a Messages folder copied from a Mac works unchanged there, so copy it again from a Mac that has the rest.</source>
-        <translation>Quirewell muestra los mensajes que tiene este Mac. Los lee de Library/Messages en tu carpeta personal; una carpeta Messages copiada de un Mac funciona ahí tal cual, así que cópiala de nuevo desde un Mac que tenga el resto.</translation>
+        <source>Quirewell shows the messages this computer has. It reads them from Library/Messages in your home folder; a Messages folder copied from a Mac works unchanged there, so copy it again from a Mac that has the rest.</source>
+        <translation>Quirewell muestra los mensajes que tiene esta computadora. Los lee de Library/Messages en tu carpeta personal; una carpeta Messages copiada de una Mac funciona ahí tal cual, así que cópiala de nuevo desde una Mac que tenga el resto.</translation>
     </message>
     <message>
         <source>On that Mac, also check Messages › Settings › General › Keep messages: choose Forever, or Messages deletes older ones.</source>
-        <translation>En ese Mac, revisa también Mensajes › Ajustes › General › Conservar mensajes: elige Siempre, o Mensajes borrará los antiguos.</translation>
+        <translation>En esa Mac, revisa también Mensajes › Ajustes › General › Conservar mensajes: elige Siempre, o Mensajes borrará los antiguos.</translation>
     </message>
     <message>
         <source>Then come back and choose File › Reload Messages (%1).</source>
@@ -446,12 +457,12 @@
 <context>
     <name>quirewell::MissingView</name>
     <message>
-        <source>No messages on this Mac yet</source>
-        <translation>Todavía no hay mensajes en este Mac</translation>
+        <source>No messages on this computer yet</source>
+        <translation>Todavía no hay mensajes en esta computadora</translation>
     </message>
     <message>
         <source>Quirewell reads the Messages history from Library/Messages in your home folder. A Messages folder copied from a Mac works unchanged there: copy it into ~/Library/Messages, then come back.</source>
-        <translation>Quirewell lee el historial de Mensajes de Library/Messages en tu carpeta personal. Una carpeta Messages copiada de un Mac funciona ahí tal cual: cópiala en ~/Library/Messages y vuelve.</translation>
+        <translation>Quirewell lee el historial de Mensajes de Library/Messages en tu carpeta personal. Una carpeta Messages copiada de una Mac funciona ahí tal cual: cópiala en ~/Library/Messages y vuelve.</translation>
     </message>
     <message>
         <source>A long history can take a while to copy. When it&apos;s done, press Try Again.</source>
@@ -529,8 +540,8 @@
         <translation>Ocultar</translation>
     </message>
     <message>
-        <source>This Mac has messages only since %1.</source>
-        <translation>Este Mac solo tiene mensajes desde el %1.</translation>
+        <source>This computer has messages only since %1.</source>
+        <translation>Esta computadora solo tiene mensajes desde el %1.</translation>
     </message>
 </context>
 <context>
@@ -545,14 +556,14 @@
     </message>
     <message>
         <source>No Results for “%1”</source>
-        <translation>No hay resultados para «%1»</translation>
+        <translation>No hay resultados para “%1”</translation>
     </message>
 </context>
 <context>
     <name>quirewell::SettingsWindow</name>
     <message>
         <source>Quirewell Settings</source>
-        <translation>Ajustes de Quirewell</translation>
+        <translation>Configuración de Quirewell</translation>
     </message>
     <message>
         <source>Your name in exports</source>
@@ -560,7 +571,7 @@
     </message>
     <message>
         <source>How your own messages are signed in exports. Empty: the name of this computer’s account.</source>
-        <translation>Cómo se firman tus propios mensajes en las exportaciones. Vacío: el nombre de la cuenta de este ordenador.</translation>
+        <translation>Cómo se firman tus propios mensajes en las exportaciones. Vacío: el nombre de la cuenta de esta computadora.</translation>
     </message>
     <message>
         <source>You</source>
@@ -592,7 +603,7 @@
     </message>
     <message>
         <source>Quirewell reads the Messages history read-only and keeps nothing. No account, no tracking; your messages never leave this computer. It goes online only to send a crash report if you turn that on below. This version never checks for updates.</source>
-        <translation>Quirewell lee el historial de Mensajes en modo de solo lectura y no guarda nada. Sin cuenta ni rastreo; tus mensajes nunca salen de este ordenador. Solo se conecta a internet para enviar un informe de fallos si lo activas abajo. Esta versión nunca busca actualizaciones.</translation>
+        <translation>Quirewell lee el historial de Mensajes en modo de solo lectura y no guarda nada. Sin cuenta ni rastreo; tus mensajes nunca salen de esta computadora. Solo se conecta a internet para enviar un informe de fallos si lo activas abajo. Esta versión nunca busca actualizaciones.</translation>
     </message>
     <message>
         <source>US Letter</source>
@@ -611,7 +622,7 @@
     <name>quirewell::ZonePicker</name>
     <message>
         <source>This computer’s time zone (%1)</source>
-        <translation>Zona horaria de este ordenador (%1)</translation>
+        <translation>Zona horaria de esta computadora (%1)</translation>
     </message>
 </context>
 <context>
@@ -639,8 +650,8 @@
         <translation>%1 anuló el envío de un mensaje</translation>
     </message>
     <message>
-        <source>Messages doesn't keep the text of an unsent message. Exports show that it was unsent, by whom and when.</source>
-        <translation>Mensajes no guarda el texto de un mensaje cuyo envío se anuló. Las exportaciones muestran que se anuló, quién lo hizo y cuándo.</translation>
+        <source>Messages doesn&apos;t keep the text of an unsent message. Exports show that it was unsent, by whom and when.</source>
+        <translation>Mensajes no guarda el texto de un mensaje cuyo envío se anuló. Las exportaciones muestran que se anuló el envío, quién lo hizo y cuándo.</translation>
     </message>
     <message>
         <source>Edited</source>
@@ -652,7 +663,7 @@
     </message>
     <message>
         <source>Before: %1. The Record PDF prints the earlier text too.</source>
-        <translation>Antes: %1. El PDF de registro también imprime el texto anterior.</translation>
+        <translation>Antes: %1. El PDF Registro también imprime el texto anterior.</translation>
     </message>
     <message>
         <source>Edited. Messages didn't keep the earlier text.</source>
@@ -679,12 +690,12 @@
         <translation>Mensaje de audio</translation>
     </message>
     <message>
-        <source>Not on this Mac — in iCloud only</source>
-        <translation>No está en este Mac — solo en iCloud</translation>
+        <source>Not on this computer — in iCloud only</source>
+        <translation>No está en esta computadora — solo en iCloud</translation>
     </message>
     <message>
-        <source>Exports mark it as not on this Mac.</source>
-        <translation>Las exportaciones lo marcan como no disponible en este Mac.</translation>
+        <source>Exports mark it as not on this computer.</source>
+        <translation>Las exportaciones lo marcan como no disponible en esta computadora.</translation>
     </message>
     <message>
         <source>Copy</source>
@@ -719,13 +730,13 @@
     </message>
     <message>
         <source>Done</source>
-        <translation>OK</translation>
+        <translation>Listo</translation>
     </message>
 </context>
 <context>
     <name>quirewell::TranscriptView</name>
     <message>
-        <source>No messages in these dates</source>
+        <source>No messages on these dates</source>
         <translation>No hay mensajes en estas fechas</translation>
     </message>
     <message>
@@ -752,12 +763,8 @@
         <translation>Listo: los %1 mensajes están en este %2.</translation>
     </message>
     <message>
-        <source>Done — all %1 messages and %2 photos and videos are in this %3.</source>
-        <translation>Listo: los %1 mensajes y %2 fotos y vídeos están en este %3.</translation>
-    </message>
-    <message>
-        <source>Done — 1 conversation exported.</source>
-        <translation>Listo: se exportó 1 conversación.</translation>
+        <source>Done — %1 conversation exported.</source>
+        <translation>Listo: se exportó %1 conversación.</translation>
     </message>
     <message>
         <source>Done — %1 conversations exported.</source>
@@ -780,24 +787,24 @@
         <translation>Abre la página en cualquier navegador; guarda su carpeta junto a ella.</translation>
     </message>
     <message>
-        <source>If anyone ever asks for proof that this file wasn't changed, give them this code. You can see it again any time: File › Verify an Export…</source>
-        <translation>Si alguien te pide una prueba de que este archivo no se modificó, dale este código. Puedes volver a verlo cuando quieras: Archivo › Verificar una exportación…</translation>
+        <source>If anyone ever asks for proof that this file wasn&apos;t changed, give them this SHA-256. You can see it again any time: File › Verify an Export…</source>
+        <translation>Si alguien te pide una prueba de que este archivo no se modificó, dale este SHA-256. Puedes volver a verlo cuando quieras: Archivo › Verificar una exportación…</translation>
     </message>
     <message>
-        <source>Your lawyer or a court may ask for this code: the same code on their copy means it is exactly this file. You can see it again any time: File › Verify an Export…</source>
-        <translation>Tu abogado o un tribunal pueden pedirte este código: el mismo código en su copia significa que es exactamente este archivo. Puedes volver a verlo cuando quieras: Archivo › Verificar una exportación…</translation>
+        <source>Your lawyer or a court may ask for this SHA-256: the same SHA-256 on their copy means it is exactly this file. You can see it again any time: File › Verify an Export…</source>
+        <translation>Tu abogado o un tribunal pueden pedirte este SHA-256: el mismo SHA-256 en su copia significa que es exactamente este archivo. Puedes volver a verlo cuando quieras: Archivo › Verificar una exportación…</translation>
     </message>
     <message>
-        <source>1 conversation had no messages in these dates, so it has no file.</source>
-        <translation>1 conversación no tenía mensajes en estas fechas, así que no tiene archivo.</translation>
+        <source>%1 conversation had no messages on these dates, so it has no file.</source>
+        <translation>%1 conversación no tenía mensajes en estas fechas, así que no tiene archivo.</translation>
     </message>
     <message>
-        <source>%1 conversations had no messages in these dates, so they have no file.</source>
+        <source>%1 conversations had no messages on these dates, so they have no file.</source>
         <translation>%1 conversaciones no tenían mensajes en estas fechas, así que no tienen archivo.</translation>
     </message>
     <message>
-        <source>1 page</source>
-        <translation>1 página</translation>
+        <source>%1 page</source>
+        <translation>%1 página</translation>
     </message>
     <message>
         <source>%1 pages</source>
@@ -841,7 +848,7 @@
     </message>
     <message>
         <source>Export “%1”</source>
-        <translation>Exportar «%1»</translation>
+        <translation>Exportar “%1”</translation>
     </message>
     <message>
         <source>Format</source>
@@ -873,15 +880,15 @@
     </message>
     <message>
         <source>Your name, the time zone and the paper size are in Settings (Ctrl+,).</source>
-        <translation>Tu nombre, la zona horaria y el tamaño del papel están en Ajustes (Ctrl+,).</translation>
+        <translation>Tu nombre, la zona horaria y el tamaño del papel están en Configuración (Ctrl+,).</translation>
     </message>
     <message>
         <source>You appear as “%1” · times in %2 · %3 paper.</source>
-        <translation>Apareces como «%1» · horas en %2 · papel %3.</translation>
+        <translation>Apareces como “%1” · horas en %2 · papel %3.</translation>
     </message>
     <message>
         <source>This export will be in %1 (Settings).</source>
-        <translation>Esta exportación estará en %1 (Ajustes).</translation>
+        <translation>Esta exportación estará en %1 (Configuración).</translation>
     </message>
     <message>
         <source>Change name, time zone or paper…</source>
@@ -905,7 +912,7 @@
     </message>
     <message>
         <source>Pages are laid out on this computer; nothing is uploaded.</source>
-        <translation>Las páginas se componen en este ordenador; no se sube nada.</translation>
+        <translation>Las páginas se componen en esta computadora; no se sube nada.</translation>
     </message>
     <message>
         <source>SHA-256 of this file</source>
@@ -952,12 +959,8 @@
         <translation>Reintentar</translation>
     </message>
     <message>
-        <source>%1 photos and videos inside the PDF, next to their messages; %2 other files listed by name.</source>
-        <translation>%1 fotos y vídeos dentro del PDF, junto a sus mensajes; %2 archivos más, por su nombre.</translation>
-    </message>
-    <message>
         <source>%1 photos and videos inside the PDF, next to their messages.</source>
-        <translation>%1 fotos y vídeos dentro del PDF, junto a sus mensajes.</translation>
+        <translation>%1 fotos y videos dentro del PDF, junto a sus mensajes.</translation>
     </message>
     <message>
         <source>%1 files listed by name.</source>
@@ -972,8 +975,52 @@
         <translation>Fotos y archivos por su nombre: una hoja de cálculo no guarda imágenes.</translation>
     </message>
     <message>
-        <source>A PDF can't play sound or video: voice messages are listed with their length, videos show their first frame. HTML keeps the files themselves.</source>
-        <translation>Un PDF no reproduce sonido ni vídeo: los mensajes de voz aparecen con su duración y los vídeos con su primer fotograma. HTML conserva los propios archivos.</translation>
+        <source>A PDF can&apos;t play sound or video: voice messages are listed with their length, videos show their first frame. HTML keeps the files themselves.</source>
+        <translation>Un PDF no reproduce sonido ni video: los mensajes de voz aparecen con su duración y los videos con su primer fotograma. HTML conserva los propios archivos.</translation>
+    </message>
+    <message>
+        <source>Done — %1 message is in this %2.</source>
+        <translation>Listo: este %2 contiene %1 mensaje.</translation>
+    </message>
+    <message>
+        <source>Done — %1 and %2 are in this %3.</source>
+        <translation>Listo: %1 y %2 están en este %3.</translation>
+    </message>
+    <message>
+        <source>%1 message</source>
+        <translation>%1 mensaje</translation>
+    </message>
+    <message>
+        <source>%1 photo or video</source>
+        <translation>%1 foto o video</translation>
+    </message>
+    <message>
+        <source>%1 photos and videos</source>
+        <translation>%1 fotos y videos</translation>
+    </message>
+    <message>
+        <source>%1 message · one file for each conversation</source>
+        <translation>%1 mensaje · un archivo por conversación</translation>
+    </message>
+    <message>
+        <source>%1 photo or video inside the PDF, next to its message.</source>
+        <translation>%1 foto o video dentro del PDF, junto a su mensaje.</translation>
+    </message>
+    <message>
+        <source>%1 other file listed by name.</source>
+        <translation>%1 archivo más, por su nombre.</translation>
+    </message>
+    <message>
+        <source>%1 other files listed by name.</source>
+        <translation>%1 archivos más, por su nombre.</translation>
+    </message>
+    <message>
+        <source>%1 file listed by name.</source>
+        <translation>%1 archivo, por su nombre.</translation>
+    </message>
+    <message>
+        <source>%1 photo or file in a folder next to the page.</source>
+        <translation>%1 foto o archivo en una carpeta junto a la página.</translation>
     </message>
 </context>
 <context>
@@ -987,8 +1034,8 @@
         <translation>Libro</translation>
     </message>
     <message>
-        <source>Every message on its own line with its exact time, edits and unsent messages included, photos next to them. Page numbers and a fingerprint: a code that changes if any message does. For lawyers, courts and records.</source>
-        <translation>Cada mensaje en su línea con su hora exacta, ediciones y mensajes anulados incluidos, con las fotos al lado. Números de página y una huella: un código que cambia si cambia cualquier mensaje. Para abogados, tribunales y archivos.</translation>
+        <source>Every message on its own line with its exact time, edits and unsent messages included, photos next to them. Page numbers and a fingerprint: a number that changes if any message does. For lawyers, courts and records.</source>
+        <translation>Cada mensaje en su línea con su hora exacta, ediciones y mensajes con envío anulado incluidos, con las fotos al lado. Números de página y un código de integridad: un número que cambia si cambia cualquier mensaje. Para abogados, tribunales y archivos.</translation>
     </message>
     <message>
         <source>Bubbles and photos, a chapter for each month. Print it at home or take the PDF to any print shop.</source>
@@ -1021,7 +1068,7 @@
     </message>
     <message>
         <source>Quirewell makes the export again from the Messages on this computer and compares it, page by page.</source>
-        <translation>Quirewell vuelve a hacer la exportación con los Mensajes de este ordenador y la compara, página a página.</translation>
+        <translation>Quirewell vuelve a hacer la exportación con los mensajes de esta computadora y la compara, página por página.</translation>
     </message>
     <message>
         <source>SHA-256 of this file</source>
@@ -1032,8 +1079,8 @@
         <translation>Para una carta de presentación o una nota de cadena de custodia: cualquier cambio en el archivo lo cambia.</translation>
     </message>
     <message>
-        <source>Two copies with the same SHA-256 are exactly the same file. Give this code to anyone who asks for proof, or compare it with the one you were given.</source>
-        <translation>Dos copias con el mismo SHA-256 son exactamente el mismo archivo. Da este código a quien te pida una prueba, o compáralo con el que te dieron.</translation>
+        <source>Two copies with the same SHA-256 are exactly the same file. Give this SHA-256 to anyone who asks for proof, or compare it with the one you were given.</source>
+        <translation>Dos copias con el mismo SHA-256 son exactamente el mismo archivo. Da este SHA-256 a quien te pida una prueba, o compáralo con el que te dieron.</translation>
     </message>
     <message>
         <source>Verify Another…</source>
@@ -1120,11 +1167,11 @@
     </message>
     <message>
         <source>Book is chosen. Click Export to see its pages — nothing is saved.</source>
-        <translation>Está elegido Libro. Haz clic en Exportar para ver sus páginas; no se guarda nada.</translation>
+        <translation>El diseño Libro ya está seleccionado. Haz clic en Exportar para ver sus páginas; no se guarda nada.</translation>
     </message>
     <message>
         <source>Record is chosen. Click Export to see its pages — nothing is saved.</source>
-        <translation>Está elegido Registro. Haz clic en Exportar para ver sus páginas; no se guarda nada.</translation>
+        <translation>El diseño Registro ya está seleccionado. Haz clic en Exportar para ver sus páginas; no se guarda nada.</translation>
     </message>
     <message>
         <source>Next</source>

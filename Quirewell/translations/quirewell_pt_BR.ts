@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pt_BR">
 <context>
+    <name>AppModel</name>
+    <message>
+        <source>“%1” is in the way and could not be moved to the Trash.</source>
+        <translation>“%1” ocupa esse lugar e não foi possível movê-lo para a lixeira.</translation>
+    </message>
+</context>
+<context>
     <name>ConversationRow</name>
     <message>
         <source>Yesterday</source>
@@ -16,23 +23,23 @@
     </message>
     <message>
         <source>Last 30 Days</source>
-        <translation>Últimos 30 Dias</translation>
+        <translation>Últimos 30 dias</translation>
     </message>
     <message>
         <source>Last 3 Months</source>
-        <translation>Últimos 3 Meses</translation>
+        <translation>Últimos 3 meses</translation>
     </message>
     <message>
         <source>This Year</source>
-        <translation>Este Ano</translation>
+        <translation>Este ano</translation>
     </message>
     <message>
         <source>Last Year</source>
-        <translation>Ano Passado</translation>
+        <translation>Ano passado</translation>
     </message>
     <message>
         <source>Custom Dates…</source>
-        <translation>Datas Personalizadas…</translation>
+        <translation>Datas personalizadas…</translation>
     </message>
 </context>
 <context>
@@ -87,8 +94,8 @@
 <context>
     <name>Verification</name>
     <message>
-        <source>Choose a PDF exported by Quirewell to check it against the Messages on this Mac.</source>
-        <translation>Escolha um PDF exportado pelo Quirewell para conferi-lo com as Mensagens deste Mac.</translation>
+        <source>Choose a PDF exported by Quirewell to check it against the messages on this computer.</source>
+        <translation>Escolha um PDF exportado pelo Quirewell para conferi-lo com as mensagens deste computador.</translation>
     </message>
     <message>
         <source>PDF documents (*.pdf *.PDF)</source>
@@ -106,8 +113,8 @@
         <translation>Permita que o Quirewell leia suas mensagens</translation>
     </message>
     <message>
-        <source>Quirewell needs to read the Messages folder: it&apos;s the only way an app can read the Messages history. Quirewell opens only your messages, and your contacts to show names instead of phone numbers, and only to read them — it can&apos;t change or delete anything. Your messages and contacts never leave your Mac, and there&apos;s no account.</source>
-        <translation>O Quirewell precisa ler a pasta do Mensagens: é o único jeito de um app ler o histórico do Mensagens. O Quirewell abre só as suas mensagens, e seus contatos para mostrar nomes em vez de números de telefone, e só para lê-los — ele não pode alterar nem apagar nada. Suas mensagens e contatos nunca saem do seu Mac, e não há conta.</translation>
+        <source>Quirewell needs to read the Messages folder: it&apos;s the only way an app can read the Messages history. Quirewell opens only your messages, and your contacts to show names instead of phone numbers, and only to read them — it can&apos;t change or delete anything. Your messages and contacts never leave this computer, and there&apos;s no account.</source>
+        <translation>O Quirewell precisa ler a pasta Messages: é o único jeito de um app ler o histórico do Mensagens. O Quirewell abre só as suas mensagens, e seus contatos para mostrar nomes em vez de números de telefone, e só para lê-los — ele não pode alterar nem apagar nada. Suas mensagens e contatos nunca saem deste computador, e não há conta.</translation>
     </message>
     <message>
         <source>Open the folder that holds **chat.db**.</source>
@@ -115,7 +122,7 @@
     </message>
     <message>
         <source>Open Folder</source>
-        <translation>Abrir Pasta</translation>
+        <translation>Abrir pasta</translation>
     </message>
     <message>
         <source>Make the **Messages** folder and its files readable for your user.</source>
@@ -127,7 +134,7 @@
     </message>
     <message>
         <source>If Quirewell doesn&apos;t go on after that, click **Quit &amp; Reopen** below: it opens again with your messages.</source>
-        <translation>Se o Quirewell não continuar depois disso, clique em **Sair e Reabrir** abaixo: ele abre de novo com suas mensagens.</translation>
+        <translation>Se o Quirewell não continuar depois disso, clique em **Sair e reabrir** abaixo: ele abre de novo com suas mensagens.</translation>
     </message>
     <message>
         <source>Come back here — Quirewell goes on by itself.</source>
@@ -135,7 +142,7 @@
     </message>
     <message>
         <source>Quit &amp; Reopen</source>
-        <translation>Sair e Reabrir</translation>
+        <translation>Sair e reabrir</translation>
     </message>
     <message>
         <source>If Quirewell doesn&apos;t go on after you made the folder readable</source>
@@ -193,7 +200,7 @@
     </message>
     <message>
         <source>Check for Updates…</source>
-        <translation>Procurar Atualizações…</translation>
+        <translation>Procurar atualizações…</translation>
     </message>
     <message>
         <source>Settings…</source>
@@ -209,11 +216,11 @@
     </message>
     <message>
         <source>Verify an Export…</source>
-        <translation>Verificar uma Exportação…</translation>
+        <translation>Verificar uma exportação…</translation>
     </message>
     <message>
         <source>Reload Messages</source>
-        <translation>Recarregar Mensagens</translation>
+        <translation>Recarregar mensagens</translation>
     </message>
     <message>
         <source>Close</source>
@@ -241,7 +248,7 @@
     </message>
     <message>
         <source>Select All</source>
-        <translation>Selecionar Tudo</translation>
+        <translation>Selecionar tudo</translation>
     </message>
     <message>
         <source>Find</source>
@@ -253,15 +260,15 @@
     </message>
     <message>
         <source>Find Next</source>
-        <translation>Buscar Próximo</translation>
+        <translation>Buscar próximo</translation>
     </message>
     <message>
         <source>Find Previous</source>
-        <translation>Buscar Anterior</translation>
+        <translation>Buscar anterior</translation>
     </message>
     <message>
         <source>Search All Messages</source>
-        <translation>Buscar em Todas as Mensagens</translation>
+        <translation>Buscar em todas as mensagens</translation>
     </message>
     <message>
         <source>Quirewell Help</source>
@@ -273,7 +280,7 @@
     </message>
     <message>
         <source>Contact Support…</source>
-        <translation>Falar com o Suporte…</translation>
+        <translation>Falar com o suporte…</translation>
     </message>
     <message>
         <source>Privacy</source>
@@ -281,7 +288,7 @@
     </message>
     <message>
         <source>Export %1 Conversations…</source>
-        <translation>Exportar %1 Conversas…</translation>
+        <translation>Exportar %1 conversas…</translation>
     </message>
 </context>
 <context>
@@ -304,7 +311,11 @@
     </message>
     <message>
         <source>Export %1 Conversations…</source>
-        <translation>Exportar %1 Conversas…</translation>
+        <translation>Exportar %1 conversas…</translation>
+    </message>
+    <message>
+        <source>%1 message · %2</source>
+        <translation>%1 mensagem · %2</translation>
     </message>
 </context>
 <context>
@@ -372,11 +383,11 @@
     </message>
     <message>
         <source>To check a PDF later, drop it here or choose File › Verify an Export….</source>
-        <translation>Para conferir um PDF depois, solte-o aqui ou escolha Arquivo › Verificar uma Exportação….</translation>
+        <translation>Para conferir um PDF depois, solte-o aqui ou escolha Arquivo › Verificar uma exportação….</translation>
     </message>
     <message>
         <source>%1 Conversations</source>
-        <translation>%1 Conversas</translation>
+        <translation>%1 conversas</translation>
     </message>
 </context>
 <context>
@@ -395,15 +406,15 @@
     </message>
     <message>
         <source>Try Again</source>
-        <translation>Tentar de Novo</translation>
+        <translation>Tentar de novo</translation>
     </message>
     <message>
         <source>Copy Details</source>
-        <translation>Copiar Detalhes</translation>
+        <translation>Copiar detalhes</translation>
     </message>
     <message>
         <source>Contact Support…</source>
-        <translation>Falar com o Suporte…</translation>
+        <translation>Falar com o suporte…</translation>
     </message>
 </context>
 <context>
@@ -413,15 +424,15 @@
         <translation>Faltando alguma?</translation>
     </message>
     <message>
-        <source>On this Mac since %1</source>
-        <translation>Neste Mac desde %1</translation>
+        <source>On this computer since %1</source>
+        <translation>Neste computador desde %1</translation>
     </message>
 </context>
 <context>
     <name>quirewell::LoadingView</name>
     <message>
-        <source>Reading your messages on this Mac…</source>
-        <translation>Lendo suas mensagens neste Mac…</translation>
+        <source>Reading your messages on this computer…</source>
+        <translation>Lendo suas mensagens neste computador…</translation>
     </message>
 </context>
 <context>
@@ -431,8 +442,8 @@
         <translation>Faltam mensagens antigas?</translation>
     </message>
     <message>
-        <source>Quirewell shows the messages this Mac has. It reads them from Library/Messages in your home folder; a Messages folder copied from a Mac works unchanged there, so copy it again from a Mac that has the rest.</source>
-        <translation>O Quirewell mostra as mensagens que este Mac tem. Ele as lê de Library/Messages na sua pasta pessoal; uma pasta Messages copiada de um Mac funciona ali sem mudanças, então copie-a de novo de um Mac que tenha o resto.</translation>
+        <source>Quirewell shows the messages this computer has. It reads them from Library/Messages in your home folder; a Messages folder copied from a Mac works unchanged there, so copy it again from a Mac that has the rest.</source>
+        <translation>O Quirewell mostra as mensagens que este computador tem. Ele as lê de Library/Messages na sua pasta pessoal; uma pasta Messages copiada de um Mac funciona ali sem mudanças, então copie-a de novo de um Mac que tenha o resto.</translation>
     </message>
     <message>
         <source>On that Mac, also check Messages › Settings › General › Keep messages: choose Forever, or Messages deletes older ones.</source>
@@ -440,14 +451,14 @@
     </message>
     <message>
         <source>Then come back and choose File › Reload Messages (%1).</source>
-        <translation>Depois volte e escolha Arquivo › Recarregar Mensagens (%1).</translation>
+        <translation>Depois volte e escolha Arquivo › Recarregar mensagens (%1).</translation>
     </message>
 </context>
 <context>
     <name>quirewell::MissingView</name>
     <message>
-        <source>No messages on this Mac yet</source>
-        <translation>Ainda não há mensagens neste Mac</translation>
+        <source>No messages on this computer yet</source>
+        <translation>Ainda não há mensagens neste computador</translation>
     </message>
     <message>
         <source>Quirewell reads the Messages history from Library/Messages in your home folder. A Messages folder copied from a Mac works unchanged there: copy it into ~/Library/Messages, then come back.</source>
@@ -455,11 +466,11 @@
     </message>
     <message>
         <source>A long history can take a while to copy. When it&apos;s done, press Try Again.</source>
-        <translation>Um histórico longo pode demorar para copiar. Quando terminar, clique em Tentar de Novo.</translation>
+        <translation>Um histórico longo pode demorar para copiar. Quando terminar, clique em Tentar de novo.</translation>
     </message>
     <message>
         <source>Try Again</source>
-        <translation>Tentar de Novo</translation>
+        <translation>Tentar de novo</translation>
     </message>
 </context>
 <context>
@@ -504,7 +515,7 @@
     <name>quirewell::ReloadBanner</name>
     <message>
         <source>Try Again</source>
-        <translation>Tentar de Novo</translation>
+        <translation>Tentar de novo</translation>
     </message>
     <message>
         <source>Quirewell couldn&apos;t reload the messages; this list is from before. %1</source>
@@ -529,8 +540,8 @@
         <translation>Ocultar</translation>
     </message>
     <message>
-        <source>This Mac has messages only since %1.</source>
-        <translation>Este Mac só tem mensagens desde %1.</translation>
+        <source>This computer has messages only since %1.</source>
+        <translation>Este computador só tem mensagens desde %1.</translation>
     </message>
 </context>
 <context>
@@ -639,7 +650,7 @@
         <translation>%1 cancelou o envio de uma mensagem</translation>
     </message>
     <message>
-        <source>Messages doesn't keep the text of an unsent message. Exports show that it was unsent, by whom and when.</source>
+        <source>Messages doesn&apos;t keep the text of an unsent message. Exports show that it was unsent, by whom and when.</source>
         <translation>O Mensagens não guarda o texto de uma mensagem com envio cancelado. As exportações mostram que foi cancelada, por quem e quando.</translation>
     </message>
     <message>
@@ -652,7 +663,7 @@
     </message>
     <message>
         <source>Before: %1. The Record PDF prints the earlier text too.</source>
-        <translation>Antes: %1. O PDF de registro também imprime o texto anterior.</translation>
+        <translation>Antes: %1. O PDF Registro também imprime o texto anterior.</translation>
     </message>
     <message>
         <source>Edited. Messages didn't keep the earlier text.</source>
@@ -679,12 +690,12 @@
         <translation>Mensagem de áudio</translation>
     </message>
     <message>
-        <source>Not on this Mac — in iCloud only</source>
-        <translation>Não está neste Mac — só no iCloud</translation>
+        <source>Not on this computer — in iCloud only</source>
+        <translation>Não está neste computador — só no iCloud</translation>
     </message>
     <message>
-        <source>Exports mark it as not on this Mac.</source>
-        <translation>As exportações o marcam como não disponível neste Mac.</translation>
+        <source>Exports mark it as not on this computer.</source>
+        <translation>As exportações o marcam como não disponível neste computador.</translation>
     </message>
     <message>
         <source>Copy</source>
@@ -715,7 +726,7 @@
     </message>
     <message>
         <source>Find Next (%1)</source>
-        <translation>Buscar próxima (%1)</translation>
+        <translation>Buscar próximo (%1)</translation>
     </message>
     <message>
         <source>Done</source>
@@ -725,7 +736,7 @@
 <context>
     <name>quirewell::TranscriptView</name>
     <message>
-        <source>No messages in these dates</source>
+        <source>No messages on these dates</source>
         <translation>Não há mensagens nestas datas</translation>
     </message>
     <message>
@@ -752,12 +763,8 @@
         <translation>Pronto: todas as %1 mensagens estão neste %2.</translation>
     </message>
     <message>
-        <source>Done — all %1 messages and %2 photos and videos are in this %3.</source>
-        <translation>Pronto: todas as %1 mensagens e %2 fotos e vídeos estão neste %3.</translation>
-    </message>
-    <message>
-        <source>Done — 1 conversation exported.</source>
-        <translation>Pronto: 1 conversa exportada.</translation>
+        <source>Done — %1 conversation exported.</source>
+        <translation>Pronto: %1 conversa exportada.</translation>
     </message>
     <message>
         <source>Done — %1 conversations exported.</source>
@@ -780,24 +787,24 @@
         <translation>Abra a página em qualquer navegador; mantenha a pasta junto com ela.</translation>
     </message>
     <message>
-        <source>If anyone ever asks for proof that this file wasn't changed, give them this code. You can see it again any time: File › Verify an Export…</source>
-        <translation>Se alguém pedir uma prova de que este arquivo não foi alterado, entregue este código. Você pode vê-lo de novo quando quiser: Arquivo › Verificar uma exportação…</translation>
+        <source>If anyone ever asks for proof that this file wasn&apos;t changed, give them this SHA-256. You can see it again any time: File › Verify an Export…</source>
+        <translation>Se alguém pedir uma prova de que este arquivo não foi alterado, entregue este SHA-256. Você pode vê-lo de novo quando quiser: Arquivo › Verificar uma exportação…</translation>
     </message>
     <message>
-        <source>Your lawyer or a court may ask for this code: the same code on their copy means it is exactly this file. You can see it again any time: File › Verify an Export…</source>
-        <translation>Seu advogado ou um tribunal pode pedir este código: o mesmo código na cópia deles significa que é exatamente este arquivo. Você pode vê-lo de novo quando quiser: Arquivo › Verificar uma exportação…</translation>
+        <source>Your lawyer or a court may ask for this SHA-256: the same SHA-256 on their copy means it is exactly this file. You can see it again any time: File › Verify an Export…</source>
+        <translation>Seu advogado ou um tribunal pode pedir este SHA-256: o mesmo SHA-256 na cópia deles significa que é exatamente este arquivo. Você pode vê-lo de novo quando quiser: Arquivo › Verificar uma exportação…</translation>
     </message>
     <message>
-        <source>1 conversation had no messages in these dates, so it has no file.</source>
-        <translation>1 conversa não tinha mensagens nestas datas, por isso não tem arquivo.</translation>
+        <source>%1 conversation had no messages on these dates, so it has no file.</source>
+        <translation>%1 conversa não tinha mensagens nestas datas, por isso não tem arquivo.</translation>
     </message>
     <message>
-        <source>%1 conversations had no messages in these dates, so they have no file.</source>
+        <source>%1 conversations had no messages on these dates, so they have no file.</source>
         <translation>%1 conversas não tinham mensagens nestas datas, por isso não têm arquivo.</translation>
     </message>
     <message>
-        <source>1 page</source>
-        <translation>1 página</translation>
+        <source>%1 page</source>
+        <translation>%1 página</translation>
     </message>
     <message>
         <source>%1 pages</source>
@@ -952,10 +959,6 @@
         <translation>Tentar de novo</translation>
     </message>
     <message>
-        <source>%1 photos and videos inside the PDF, next to their messages; %2 other files listed by name.</source>
-        <translation>%1 fotos e vídeos dentro do PDF, ao lado das mensagens; %2 outros arquivos listados pelo nome.</translation>
-    </message>
-    <message>
         <source>%1 photos and videos inside the PDF, next to their messages.</source>
         <translation>%1 fotos e vídeos dentro do PDF, ao lado das mensagens.</translation>
     </message>
@@ -972,8 +975,52 @@
         <translation>Fotos e arquivos listados pelo nome: uma planilha não guarda imagens.</translation>
     </message>
     <message>
-        <source>A PDF can't play sound or video: voice messages are listed with their length, videos show their first frame. HTML keeps the files themselves.</source>
+        <source>A PDF can&apos;t play sound or video: voice messages are listed with their length, videos show their first frame. HTML keeps the files themselves.</source>
         <translation>Um PDF não toca som nem vídeo: mensagens de voz aparecem com a duração e vídeos com o primeiro quadro. O HTML guarda os próprios arquivos.</translation>
+    </message>
+    <message>
+        <source>Done — %1 message is in this %2.</source>
+        <translation>Pronto: este %2 contém %1 mensagem.</translation>
+    </message>
+    <message>
+        <source>Done — %1 and %2 are in this %3.</source>
+        <translation>Pronto: %1 e %2 estão neste %3.</translation>
+    </message>
+    <message>
+        <source>%1 message</source>
+        <translation>%1 mensagem</translation>
+    </message>
+    <message>
+        <source>%1 photo or video</source>
+        <translation>%1 foto ou vídeo</translation>
+    </message>
+    <message>
+        <source>%1 photos and videos</source>
+        <translation>%1 fotos e vídeos</translation>
+    </message>
+    <message>
+        <source>%1 message · one file for each conversation</source>
+        <translation>%1 mensagem · um arquivo para cada conversa</translation>
+    </message>
+    <message>
+        <source>%1 photo or video inside the PDF, next to its message.</source>
+        <translation>%1 foto ou vídeo dentro do PDF, ao lado da mensagem.</translation>
+    </message>
+    <message>
+        <source>%1 other file listed by name.</source>
+        <translation>%1 outro arquivo listado pelo nome.</translation>
+    </message>
+    <message>
+        <source>%1 other files listed by name.</source>
+        <translation>%1 outros arquivos listados pelo nome.</translation>
+    </message>
+    <message>
+        <source>%1 file listed by name.</source>
+        <translation>%1 arquivo listado pelo nome.</translation>
+    </message>
+    <message>
+        <source>%1 photo or file in a folder next to the page.</source>
+        <translation>%1 foto ou arquivo numa pasta ao lado da página.</translation>
     </message>
 </context>
 <context>
@@ -987,8 +1034,8 @@
         <translation>Livro</translation>
     </message>
     <message>
-        <source>Every message on its own line with its exact time, edits and unsent messages included, photos next to them. Page numbers and a fingerprint: a code that changes if any message does. For lawyers, courts and records.</source>
-        <translation>Cada mensagem em sua linha com o horário exato, edições e mensagens canceladas incluídas, fotos ao lado. Números de página e uma impressão digital: um código que muda se qualquer mensagem mudar. Para advogados, tribunais e registros.</translation>
+        <source>Every message on its own line with its exact time, edits and unsent messages included, photos next to them. Page numbers and a fingerprint: a number that changes if any message does. For lawyers, courts and records.</source>
+        <translation>Cada mensagem em sua linha com o horário exato, edições e mensagens com envio cancelado incluídas, fotos ao lado. Números de página e um código de integridade: um número que muda se qualquer mensagem mudar. Para advogados, tribunais e registros.</translation>
     </message>
     <message>
         <source>Bubbles and photos, a chapter for each month. Print it at home or take the PDF to any print shop.</source>
@@ -1032,8 +1079,8 @@
         <translation>Para uma carta de apresentação ou uma nota de cadeia de custódia: qualquer mudança no arquivo o altera.</translation>
     </message>
     <message>
-        <source>Two copies with the same SHA-256 are exactly the same file. Give this code to anyone who asks for proof, or compare it with the one you were given.</source>
-        <translation>Duas cópias com o mesmo SHA-256 são exatamente o mesmo arquivo. Entregue este código a quem pedir uma prova, ou compare com o que você recebeu.</translation>
+        <source>Two copies with the same SHA-256 are exactly the same file. Give this SHA-256 to anyone who asks for proof, or compare it with the one you were given.</source>
+        <translation>Duas cópias com o mesmo SHA-256 são exatamente o mesmo arquivo. Entregue este SHA-256 a quem pedir uma prova, ou compare com o que você recebeu.</translation>
     </message>
     <message>
         <source>Verify Another…</source>
@@ -1120,11 +1167,11 @@
     </message>
     <message>
         <source>Book is chosen. Click Export to see its pages — nothing is saved.</source>
-        <translation>Livro está escolhido. Clique em Exportar para ver as páginas — nada é salvo.</translation>
+        <translation>O layout Livro já está selecionado. Clique em Exportar para ver as páginas — nada é salvo.</translation>
     </message>
     <message>
         <source>Record is chosen. Click Export to see its pages — nothing is saved.</source>
-        <translation>Registro está escolhido. Clique em Exportar para ver as páginas — nada é salvo.</translation>
+        <translation>O layout Registro já está selecionado. Clique em Exportar para ver as páginas — nada é salvo.</translation>
     </message>
     <message>
         <source>Next</source>

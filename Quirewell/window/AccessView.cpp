@@ -99,8 +99,8 @@ AccessView::AccessView(AppModel& model, Tour& tour, QWidget* parent) : QWidget(p
     auto* explanation = new Label(
         tr("Quirewell needs to read the Messages folder: it's the only way an app can read the Messages history. "
            "Quirewell opens only your messages, and your contacts to show names instead of phone numbers, and only "
-           "to read them — it can't change or delete anything. Your messages and contacts never leave your Mac, and "
-           "there's no account."),
+           "to read them — it can't change or delete anything. Your messages and contacts never leave this computer, "
+           "and there's no account."),
         Label::Style::title3, Label::Tone::secondary);
     explanation->setObjectName("accessExplanation");
     explanation->setAlignment(Qt::AlignHCenter);

@@ -12,7 +12,7 @@ LoadingView::LoadingView(QWidget* parent) : QWidget(parent) {
     layout->setSpacing(10);
     layout->addStretch(1);
     layout->addWidget(new Spinner(16), 0, Qt::AlignHCenter);
-    auto* text = new Label(tr("Reading your messages on this Mac…"), Label::Style::body, Label::Tone::secondary);
+    auto* text = new Label(tr("Reading your messages on this computer…"), Label::Style::body, Label::Tone::secondary);
     text->setObjectName("loadingText");
     layout->addWidget(text, 0, Qt::AlignHCenter);
     layout->addStretch(1);

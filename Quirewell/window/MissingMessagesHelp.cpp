@@ -16,7 +16,7 @@ MissingMessagesHelp::MissingMessagesHelp(QWidget* parent) : QWidget(parent) {
     layout->addWidget(new Label(tr("Older messages missing?"), Label::Style::headline));
     const QString reload = QKeySequence(Qt::CTRL | Qt::Key_R).toString(QKeySequence::NativeText);
     const QStringList rows{
-        tr("Quirewell shows the messages this Mac has. It reads them from Library/Messages in your home folder; a "
+        tr("Quirewell shows the messages this computer has. It reads them from Library/Messages in your home folder; a "
            "Messages folder copied from a Mac works unchanged there, so copy it again from a Mac that has the rest."),
         tr("On that Mac, also check Messages › Settings › General › Keep messages: choose Forever, or Messages "
            "deletes older ones."),

@@ -10,7 +10,7 @@ namespace quirewell {
 MissingView::MissingView(AppModel& model, QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* screen = new UnavailableView("message", tr("No messages on this Mac yet"), 460);
+    auto* screen = new UnavailableView("message", tr("No messages on this computer yet"), 460);
     screen->title()->setObjectName("missingTitle");
     layout->addWidget(screen);
     screen->addDescription(tr("Quirewell reads the Messages history from Library/Messages in your home folder. A "

@@ -52,7 +52,7 @@ void chooseAndStart(AppModel& model) {
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setWindowTitle(QApplication::translate("Verification",
                                                   "Choose a PDF exported by Quirewell to check it against the "
-                                                  "Messages on this Mac."));
+                                                  "messages on this computer."));
     dialog.setNameFilter(QApplication::translate("Verification", "PDF documents (*.pdf *.PDF)"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setLabelText(QFileDialog::Accept, QApplication::translate("Verification", "Verify"));

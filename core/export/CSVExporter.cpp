@@ -64,6 +64,7 @@ public:
     Table(const MessageThread& thread, const ExportOptions& options, AttachmentMedia& media)
         : thread_(thread),
           words_(options.words()),
+          meName_(options.meName),
           me_(words_.me(options.meName)),
           separator_(CSVExporter::separator(words_.locale)),
           zone_(options.timeZone()),
@@ -152,7 +153,7 @@ private:
         if (!message.replyToGUID) return "";
         const auto found = thread_.replies.find(*message.replyToGUID);
         if (found == thread_.replies.end()) return "";
-        return found->second.sender(words_) + ": " + found->second.text(words_);
+        return found->second.sender(words_, meName_) + ": " + found->second.text(words_);
     }
 
     void fillCells(std::vector<std::string>& cells, const Message& message) {
@@ -176,6 +177,7 @@ private:
 
     const MessageThread& thread_;
     ExportText words_;
+    std::string meName_;
     std::string me_;
     std::string separator_;
     TimeZone zone_;

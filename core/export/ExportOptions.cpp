@@ -73,9 +73,9 @@ TimeZone ExportOptions::timeZone() const { return TimeZone::namedOrCurrent(timeZ
 
 Locale ExportOptions::locale() const { return Locale(localeID); }
 
-ExportText ExportOptions::words() const { return ExportText(wordsLanguage(), Locale(localeID)); }
+ExportText ExportOptions::words() const { return ExportText(wordsLanguage(), Locale(localeID), edition.value_or(1)); }
 
-std::string ExportOptions::me() const { return ExportText(wordsLanguage(), locale()).me(meName); }
+std::string ExportOptions::me() const { return words().me(meName); }
 
 namespace {
 

@@ -119,9 +119,9 @@ private:
         const Date zoneMoment = thread_.lastDate().value_or(now());
         const std::string zone =
             dates_.tz.identifier() + " (" + Dates::gmt(dates_.tz.secondsFromGMT(zoneMoment)) + ")";
-        text(words_(count == 1 ? Key::htmlCountOne : Key::htmlCountOther, words_.number(count), zone));
-        out_ += "</p><p class=\"fp\">SHA-256 ";
-        out_ += fingerprint_;
+        text(words_(words_.singular(count) ? Key::htmlCountOne : Key::htmlCountOther, words_.number(count), zone));
+        out_ += "</p><p class=\"fp\">";
+        text(words_(Key::htmlFingerprint, fingerprint_));
         out_ += "</p></header>";
     }
 
@@ -197,7 +197,7 @@ private:
         const auto found = thread_.replies.find(*message.replyToGUID);
         if (found == thread_.replies.end()) return;
         out_ += "<div class=\"rp\">";
-        text(found->second.sender(words_));
+        text(found->second.sender(words_, options_.meName));
         out_ += ": ";
         text(quote(found->second.text(words_)));
         out_ += "</div>";

@@ -6,8 +6,9 @@
 
 namespace quirewell {
 
-std::string MessageThread::ReplyContext::sender(const ExportText& words) const {
-    if (isFromMe) return words(ExportText::Key::you);
+std::string MessageThread::ReplyContext::sender(const ExportText& words, const std::string& meName,
+                                               ExportText::Role role) const {
+    if (isFromMe) return words.repliedToMe(meName, role);
     if (senderName) return *senderName;
     return words(ExportText::Key::someone);
 }

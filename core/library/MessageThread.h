@@ -10,6 +10,7 @@
 
 #include "core/store/Conversation.h"
 #include "core/store/Message.h"
+#include "core/text/ExportText.h"
 
 namespace quirewell {
 
@@ -25,7 +26,9 @@ struct MessageThread {
         Date date;
 
         // The sender label and the quoted text in the given words.
-        std::string sender(const ExportText& words) const;
+        // The user's own messages are named by meName, or "You" in the role's form.
+        std::string sender(const ExportText& words, const std::string& meName = {},
+                           ExportText::Role role = ExportText::Role::subject) const;
         std::string text(const ExportText& words) const;
 
         bool operator==(const ReplyContext& other) const;

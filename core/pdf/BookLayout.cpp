@@ -225,8 +225,8 @@ void messageBlocks(const Message& message, Carried& carried, double contentWidth
         if (const auto found = thread.replies.find(*message.replyToGUID); found != thread.replies.end()) {
             const std::string quote =
                 PageText::shortened(PageText::withoutLineBreaks(found->second.text(words)), replyQuoteLimit);
-            out.push_back(note(found->second.sender(words) + ": " + quote, small.withItalic(), Ink::secondary, side, 2,
-                               true, true));
+            out.push_back(note(found->second.sender(words, input.options.meName) + ": " + quote, small.withItalic(),
+                               Ink::secondary, side, 2, true, true));
         }
     std::vector<std::string> reactions;
     for (const Reaction& reaction : message.reactions) reactions.push_back(reaction.emoji);

@@ -37,7 +37,7 @@ std::string creator(const ExportOptions& options) {
 std::string documentTitle(const MessageThread& thread, const ExportOptions& options, const ExportText& words) {
     if (options.layout == ExportLayout::book && options.title) return *options.title;
     if (options.layout == ExportLayout::book) return thread.conversation.title(words);
-    return words(Key::messagesWith, thread.conversation.title(words));
+    return thread.conversation.heading(words);
 }
 
 VerificationRecord baseRecord(const MessageThread& thread, const ExportOptions& options, const std::string& hex) {

@@ -128,7 +128,7 @@ std::vector<BlockRef> cover(const RenderInput& input, const Dates& dates) {
     const ExportText words = input.options.words();
     const MessageThread& thread = input.thread;
     std::vector<BlockRef> out{
-        text(words(Key::messagesWith, thread.conversation.title(words)), Font::system(22, FontWeight::bold), Ink::text),
+        text(thread.conversation.heading(words), Font::system(22, FontWeight::bold), Ink::text),
         Gap::make(4),
         text(dates.range(thread.firstDate(), thread.lastDate()), Font::system(12), Ink::secondary),
         Gap::make(22),

@@ -32,14 +32,16 @@ BlockRef text(std::string_view s, const Font& font, const Color& color, double l
 
 std::string timeText(const Dates& dates, Date date) { return dates.time.string(date); }
 
-std::optional<BlockRef> replyLine(const Message& message, const MessageThread& thread, const Dates& dates,
-                                  const ExportText& words) {
+std::optional<BlockRef> replyLine(const Message& message, const MessageThread& thread, const std::string& meName,
+                                  const Dates& dates, const ExportText& words) {
     if (!message.replyToGUID || thread.replies.empty()) return std::nullopt;
     const auto found = thread.replies.find(*message.replyToGUID);
     if (found == thread.replies.end()) return std::nullopt;
     const MessageThread::ReplyContext& reply = found->second;
     const std::string quote = PageText::shortened(PageText::withoutLineBreaks(reply.text(words)), replyQuoteLimit);
-    return text(words(Key::inReplyTo, reply.sender(words), dates.full.string(reply.date), quote), smallItalic,
+    return text(words(Key::inReplyTo, reply.sender(words, meName, ExportText::Role::object), dates.full.string(reply.date),
+                      quote),
+                smallItalic,
                 Ink::secondary);
 }
 
@@ -104,14 +106,16 @@ std::vector<BlockRef> messageParts(const Message& message, const std::string& na
                                    double columnWidth, const RenderInput& input, const Dates& dates,
                                    const ExportText& words) {
     std::vector<BlockRef> parts;
-    if (auto reply = replyLine(message, input.thread, dates, words)) {
+    if (auto reply = replyLine(message, input.thread, input.options.meName, dates, words)) {
         parts.push_back(*reply);
         parts.push_back(Gap::make(2));
     }
     if (message.subject) parts.push_back(text(*message.subject, Font::system(9.5, FontWeight::semibold), Ink::text));
     if (message.isUnsent())
         parts.push_back(
-            text(words(Key::unsentBy, name, timeText(dates, *message.unsentAt)), body.withItalic(), Ink::secondary));
+            text(words(Key::unsentBy, message.isFromMe ? words.me(input.options.meName, ExportText::Role::object) : name,
+                       timeText(dates, *message.unsentAt)),
+                 body.withItalic(), Ink::secondary));
     else if (!message.text.empty())
         parts.push_back(TextBlock::make(linked(message.text, message.links, body, Ink::text)));
     if (message.appKind)

@@ -29,33 +29,41 @@ struct Describe {
 
     std::string word(std::string_view english) const { return InterfaceStrings::text(english, localization); }
     Sentences sentences() const { return Sentences{localization, {}}; }
+    // The one or the other English sentence for a count, by the language's plural rules.
+    std::string_view counted(int64_t n, std::string_view one, std::string_view other) const {
+        return InterfaceStrings::singular(n, localization) ? one : other;
+    }
 
     Summary operator()(const Matches& m) const {
         auto detail = sentences();
         const std::string messages = locale.integer(m.messages);
         if (m.pages == 1)
-            detail.add("Its page matches the Messages on this Mac, word for word: %@ messages and every attachment.",
+            detail.add(counted(m.messages, "Its page matches the messages on this computer, word for word: %@ message.",
+                               "Its page matches the messages on this computer, word for word: %@ messages."),
                        {messages});
         else
-            detail.add("All %lld pages match the Messages on this Mac, word for word: %@ messages and every attachment.",
-                       {locale.integer(m.pages), messages});
+            detail.add(
+                counted(m.messages, "All %lld pages match the messages on this computer, word for word: %@ message.",
+                        "All %lld pages match the messages on this computer, word for word: %@ messages."),
+                {locale.integer(m.pages), messages});
         detail.add("Fingerprint %@ …", {shortFingerprint(m.fingerprint)});
         return {word("This export is unchanged"), detail.text, true};
     }
 
     Summary operator()(const PdfChanged& c) const {
-        const bool one = c.pages.size() == 1;
-        std::string_view sentence;
-        if (c.picturesOnly)
-            sentence = one ? "The messages on this Mac are the ones that were exported, but the pictures on page %@ of "
-                             "this file are different."
-                           : "The messages on this Mac are the ones that were exported, but the pictures on pages %@ of "
-                             "this file are different.";
-        else
-            sentence = one ? "The messages on this Mac are the ones that were exported, but the text on page %@ of this "
-                             "file is different."
-                           : "The messages on this Mac are the ones that were exported, but the text on pages %@ of this "
-                             "file is different.";
+        const auto n = static_cast<int64_t>(c.pages.size());
+        const std::string_view sentence =
+            c.picturesOnly
+                ? counted(n,
+                          "The messages on this computer are the ones that were exported, but the pictures on page %@ "
+                          "of this file are different.",
+                          "The messages on this computer are the ones that were exported, but the pictures on pages %@ "
+                          "of this file are different.")
+                : counted(n,
+                          "The messages on this computer are the ones that were exported, but the text on page %@ of "
+                          "this file is different.",
+                          "The messages on this computer are the ones that were exported, but the text on pages %@ of "
+                          "this file is different.");
         return {word("This PDF was changed after it was exported"),
                 sentences().add(sentence, {pageList(c.pages, localization)}).text, false};
     }
@@ -63,31 +71,35 @@ struct Describe {
     Summary operator()(const MessagesDiffer& d) const {
         auto detail = sentences();
         if (d.exported == d.now)
-            detail.add("The Messages on this Mac no longer match this export (a message or an attachment is different).");
+            detail.add(
+                "The messages on this computer no longer match this export (a message or an attachment is different).");
         else
-            detail.add("The Messages on this Mac no longer match this export (it has %@ messages, this Mac now has %@ "
-                       "in the same dates).",
+            detail.add(counted(d.exported,
+                               "The messages on this computer no longer match this export (it has %@ message, this "
+                               "computer now has %@ on the same dates).",
+                               "The messages on this computer no longer match this export (it has %@ messages, this "
+                               "computer now has %@ on the same dates)."),
                        {locale.integer(d.exported), locale.integer(d.now)});
         if (!d.pages.empty())
-            detail.add(d.pages.size() == 1 ? "Differences on page %@." : "Differences on pages %@.",
+            detail.add(counted(static_cast<int64_t>(d.pages.size()), "Differences on page %@.", "Differences on pages %@."),
                        {pageList(d.pages, localization)});
-        detail.add("Messages deleted or edited since the export, or a different Mac, cause this too.");
+        detail.add("Messages deleted or edited since the export, or a history copied from another Mac, cause this too.");
         detail.add("If you deleted or edited messages since, this is expected: keep the original file — its SHA-256 "
                    "still shows it is the file you exported.");
-        return {word("Doesn't match this Mac's messages"), detail.text, false};
+        return {word("Doesn't match the messages on this computer"), detail.text, false};
     }
 
     Summary operator()(const ConversationMissing&) const {
-        return {word("This conversation isn't on this Mac"),
+        return {word("This conversation isn't on this computer"),
                 sentences()
-                    .add("Its pages can be compared with the messages only on the Mac that has them.")
+                    .add("Its pages can be compared with the messages only on a computer that has them.")
                     .add(compareSHA256)
                     .text,
                 false};
     }
 
     Summary operator()(const MessagesUnreadable&) const {
-        return {word("The pages can't be compared on this Mac"),
+        return {word("The pages can't be compared on this computer"),
                 sentences()
                     .add("Quirewell can't read the Messages history here, so it can't compare the pages with the "
                          "messages.")
@@ -114,12 +126,11 @@ Summary summary(const Outcome& outcome, std::string_view localization, const Loc
 
 std::string pageList(const std::vector<int64_t>& pages, std::string_view localization) {
     constexpr size_t shown = 8;
+    std::vector<std::string> numbers;
+    for (size_t i = 0; i < pages.size() && i < shown; ++i) numbers.push_back(std::to_string(pages[i]));
+    if (pages.size() <= shown) return InterfaceStrings::list(numbers, localization);
     std::string list;
-    for (size_t i = 0; i < pages.size() && i < shown; ++i) {
-        if (i > 0) list += ", ";
-        list += std::to_string(pages[i]);
-    }
-    if (pages.size() <= shown) return list;
+    for (const std::string& number : numbers) list += (list.empty() ? "" : ", ") + number;
     return InterfaceStrings::format("%@ and %lld more", localization, {list, std::to_string(pages.size() - shown)});
 }
 

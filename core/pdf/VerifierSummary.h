@@ -22,7 +22,8 @@ struct Summary {
 // Message counts in the locale's number format; page numbers in plain digits.
 Summary summary(const Outcome& outcome, std::string_view localization, const Locale& locale);
 
-// At most eight page numbers joined with ", ", then "and N more".
+// Up to eight page numbers as the language lists them ("3 and 4"); more are
+// the first eight joined with ", ", then "and N more".
 std::string pageList(const std::vector<int64_t>& pages, std::string_view localization);
 // The first 16 characters in groups of four.
 std::string shortFingerprint(std::string_view fingerprint);

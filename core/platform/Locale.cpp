@@ -60,6 +60,15 @@ const icu::ListFormatter* Locale::Impl::andLists() const {
     return lists_.get();
 }
 
+const icu::PluralRules* Locale::Impl::plurals() const {
+    std::call_once(pluralsOnce_, [&] {
+        UErrorCode status = U_ZERO_ERROR;
+        plurals_.reset(icu::PluralRules::forLocale(icu, UPLURAL_TYPE_CARDINAL, status));
+        if (U_FAILURE(status)) plurals_.reset();
+    });
+    return plurals_.get();
+}
+
 namespace {
 
 std::shared_ptr<const Locale::Impl> cachedImpl(std::string_view identifier) {
@@ -154,6 +163,12 @@ std::optional<std::string> Locale::andList(const std::vector<std::string>& items
     lists->format(converted.data(), static_cast<int32_t>(converted.size()), out, status);
     if (U_FAILURE(status)) return std::nullopt;
     return fromIcu(out);
+}
+
+std::string Locale::pluralCategory(int64_t n) const {
+    const icu::PluralRules* rules = impl_->plurals();
+    if (!rules) return "other";
+    return fromIcu(rules->select(static_cast<double>(n)));
 }
 
 std::string Locale::capitalizingFirstLowercase(std::string_view text) const {

@@ -1,6 +1,7 @@
 #pragma once
 // The locale facilities the exports use, over ICU: locale identifiers and their
-// codes, integer and decimal numbers, "and" lists, locale-aware capitalisation,
+// codes, integer and decimal numbers, "and" lists, plural categories,
+// locale-aware capitalisation,
 // and the few Unicode character rules that text trimming and equality need.
 //
 // A Locale is a cheap value: its ICU objects live in a process-wide cache keyed
@@ -42,6 +43,10 @@ public:
     // Items joined as the locale writes a list ending in its word for "and";
     // absent when ICU cannot format the list.
     std::optional<std::string> andList(const std::vector<std::string>& items) const;
+
+    // The plural category of a whole number in the locale's language by its
+    // CLDR rules: "one", "few", "many", "other", ...; "other" when ICU has none.
+    std::string pluralCategory(int64_t n) const;
 
     // The text with its first character upper-cased in this locale when that
     // character is lower-case (it changes when upper-cased, not when lower-cased).

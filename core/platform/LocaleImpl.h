@@ -8,6 +8,7 @@
 #include <unicode/listformatter.h>
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
+#include <unicode/plurrule.h>
 
 #include "core/platform/Locale.h"
 
@@ -22,12 +23,15 @@ struct Locale::Impl {
 
     const icu::number::LocalizedNumberFormatter& integers() const;
     const icu::ListFormatter* andLists() const;  // null when ICU has none
+    const icu::PluralRules* plurals() const;     // null when ICU has none
 
 private:
     mutable std::once_flag numbersOnce_;
     mutable std::optional<icu::number::LocalizedNumberFormatter> integers_;
     mutable std::once_flag listsOnce_;
     mutable std::unique_ptr<icu::ListFormatter> lists_;
+    mutable std::once_flag pluralsOnce_;
+    mutable std::unique_ptr<icu::PluralRules> plurals_;
 };
 
 }  // namespace quirewell

@@ -87,6 +87,10 @@ std::string Conversation::title(const ExportText& words) const {
                       {names[0], names[1], words.number(static_cast<int64_t>(participants.size()) - 2)});
 }
 
+std::string Conversation::heading(const ExportText& words) const {
+    const bool named = groupName && !groupName->empty();
+    return words(named ? ExportText::Key::messagesIn : ExportText::Key::messagesWith, title(words));
+}
 
 bool Conversation::operator==(const Conversation& other) const {
     const auto textsEqual = [](const std::vector<std::string>& a, const std::vector<std::string>& b) {

@@ -41,6 +41,8 @@ struct Conversation {
 
     // The title in the given words.
     std::string title(const ExportText& words) const;
+    // "Messages with Ana", or "Messages in Weekend Hiking" for a named group.
+    std::string heading(const ExportText& words) const;
 
     bool operator==(const Conversation& other) const;
 };

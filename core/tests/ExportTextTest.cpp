@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 
 namespace quirewell {
@@ -24,9 +25,9 @@ TEST(ExportText, EveryKeyHasADistinctNameAndATextInEveryLanguage) {
             EXPECT_FALSE(words->text(key).empty()) << name;
         }
     }
-    EXPECT_EQ(ExportText::allKeys().size(), 109u);
+    EXPECT_EQ(ExportText::allKeys().size(), 112u);
     EXPECT_EQ(ExportText::rawName(ExportText::allKeys().front()), "you");
-    EXPECT_EQ(ExportText::rawName(ExportText::allKeys().back()), "madeWith");
+    EXPECT_EQ(ExportText::rawName(ExportText::allKeys().back()), "htmlFingerprint");
     EXPECT_EQ(ExportText::keyNamed("You"), std::nullopt);
 }
 
@@ -56,7 +57,10 @@ TEST(ExportText, FillPlaceholders) {
     EXPECT_EQ(portuguese(Key::titleMany, "Ana", "Bia", "4"), "Ana, Bia e mais 4");
 }
 
-TEST(ExportText, CountChoosesOneOnlyForExactlyOne) {
+TEST(ExportText, FirstEditionsCountOneOnlyForExactlyOne) {
+    const ExportText english(ExportLanguage::en, Locale("en_US"), 2);
+    const ExportText spanish(ExportLanguage::es, Locale("es_ES"), 2);
+    const ExportText portuguese(ExportLanguage::pt, Locale("pt_BR"), 1);
     EXPECT_EQ(english.count(1, Key::messagesOne, Key::messagesOther), "1 message");
     EXPECT_EQ(english.count(0, Key::messagesOne, Key::messagesOther), "0 messages");
     EXPECT_EQ(english.count(-1, Key::messagesOne, Key::messagesOther), "-1 messages");
@@ -64,8 +68,59 @@ TEST(ExportText, CountChoosesOneOnlyForExactlyOne) {
     EXPECT_EQ(english.count(1, Key::bookMessagesOne, Key::bookMessagesOther), "1 messages");
     EXPECT_EQ(spanish.count(1, Key::bookMessagesOne, Key::bookMessagesOther), "1 mensaje");
     EXPECT_EQ(spanish.count(12345, Key::attachmentsOne, Key::attachmentsOther), "12.345 archivos adjuntos");
+    EXPECT_EQ(portuguese.count(0, Key::messagesOne, Key::messagesOther), "0 mensagens");
     EXPECT_EQ(portuguese.count(1, Key::videosOne, Key::videosOther), "1 vídeo");
     EXPECT_EQ(portuguese.count(2, Key::htmlCountOne, Key::htmlCountOther), "2 mensagens · horários em {2}");
+}
+
+// Every counted text of the latest words at 0, 1, 2 and 1,000 in each language.
+TEST(ExportText, CountsFollowEachLanguagesPluralRules) {
+    const struct {
+        const ExportText* words;
+        Key one;
+        Key other;
+        std::array<const char*, 4> texts;  // at 0, 1, 2, 1000
+    } cases[] = {
+        {&english, Key::messagesOne, Key::messagesOther, {"0 messages", "1 message", "2 messages", "1,000 messages"}},
+        {&english, Key::attachmentsOne, Key::attachmentsOther,
+         {"0 attachments", "1 attachment", "2 attachments", "1,000 attachments"}},
+        {&english, Key::bookMessagesOne, Key::bookMessagesOther,
+         {"0 messages", "1 message", "2 messages", "1,000 messages"}},
+        {&english, Key::bookPhotosOne, Key::bookPhotosOther, {"0 photos", "1 photo", "2 photos", "1,000 photos"}},
+        {&english, Key::photosOne, Key::photosOther, {"0 photos", "1 photo", "2 photos", "1,000 photos"}},
+        {&english, Key::videosOne, Key::videosOther, {"0 videos", "1 video", "2 videos", "1,000 videos"}},
+        {&english, Key::htmlCountOne, Key::htmlCountOther,
+         {"0 messages · times in {2}", "1 message · times in {2}", "2 messages · times in {2}",
+          "1,000 messages · times in {2}"}},
+        {&spanish, Key::messagesOne, Key::messagesOther, {"0 mensajes", "1 mensaje", "2 mensajes", "1000 mensajes"}},
+        {&spanish, Key::attachmentsOne, Key::attachmentsOther,
+         {"0 archivos adjuntos", "1 archivo adjunto", "2 archivos adjuntos", "1000 archivos adjuntos"}},
+        {&spanish, Key::bookMessagesOne, Key::bookMessagesOther,
+         {"0 mensajes", "1 mensaje", "2 mensajes", "1000 mensajes"}},
+        {&spanish, Key::bookPhotosOne, Key::bookPhotosOther, {"0 fotos", "1 foto", "2 fotos", "1000 fotos"}},
+        {&spanish, Key::photosOne, Key::photosOther, {"0 fotos", "1 foto", "2 fotos", "1000 fotos"}},
+        {&spanish, Key::videosOne, Key::videosOther, {"0 videos", "1 video", "2 videos", "1000 videos"}},
+        {&spanish, Key::htmlCountOne, Key::htmlCountOther,
+         {"0 mensajes · horas en {2}", "1 mensaje · horas en {2}", "2 mensajes · horas en {2}",
+          "1000 mensajes · horas en {2}"}},
+        // Brazilian Portuguese counts 0 in the singular, as CLDR has it.
+        {&portuguese, Key::messagesOne, Key::messagesOther,
+         {"0 mensagem", "1 mensagem", "2 mensagens", "1.000 mensagens"}},
+        {&portuguese, Key::attachmentsOne, Key::attachmentsOther, {"0 anexo", "1 anexo", "2 anexos", "1.000 anexos"}},
+        {&portuguese, Key::bookMessagesOne, Key::bookMessagesOther,
+         {"0 mensagem", "1 mensagem", "2 mensagens", "1.000 mensagens"}},
+        {&portuguese, Key::bookPhotosOne, Key::bookPhotosOther, {"0 foto", "1 foto", "2 fotos", "1.000 fotos"}},
+        {&portuguese, Key::photosOne, Key::photosOther, {"0 foto", "1 foto", "2 fotos", "1.000 fotos"}},
+        {&portuguese, Key::videosOne, Key::videosOther, {"0 vídeo", "1 vídeo", "2 vídeos", "1.000 vídeos"}},
+        {&portuguese, Key::htmlCountOne, Key::htmlCountOther,
+         {"0 mensagem · horários em {2}", "1 mensagem · horários em {2}", "2 mensagens · horários em {2}",
+          "1.000 mensagens · horários em {2}"}},
+    };
+    for (const auto& c : cases) {
+        const std::array<int64_t, 4> counts{0, 1, 2, 1000};
+        for (size_t i = 0; i < counts.size(); ++i)
+            EXPECT_EQ(c.words->count(counts[i], c.one, c.other), c.texts[i]) << ExportText::rawName(c.one);
+    }
 }
 
 TEST(ExportText, EnglishFileSizes) {
@@ -128,6 +183,55 @@ TEST(ExportText, MeIsTheNameUnlessItIsBlank) {
     EXPECT_EQ(english.me(options.meName), "\n");
     options.meName = " Odile ";
     EXPECT_EQ(english.me(options.meName), " Odile ");
+}
+
+TEST(ExportText, TheUserAfterAPrepositionTakesTheObjectForm) {
+    const ExportText secondEdition(ExportLanguage::es, Locale("es_ES"), 2);
+    const struct {
+        const ExportText* words;
+        const char* meName;
+        const char* subject;
+        const char* object;
+        const char* repliedTo;
+    } cases[] = {
+        {&english, "", "You", "you", "you"},
+        {&spanish, " ", "Tú", "ti", "ti"},
+        {&portuguese, "", "Você", "você", "você"},
+        {&spanish, "Odile", "Odile", "Odile", "Odile"},
+        // Earlier editions keep their words: one form, and "You" in replies whatever the name.
+        {&secondEdition, "", "Tú", "Tú", "Tú"},
+        {&secondEdition, "Odile", "Odile", "Odile", "Tú"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.words->me(c.meName), c.subject) << c.meName;
+        EXPECT_EQ(c.words->me(c.meName, ExportText::Role::object), c.object) << c.meName;
+        EXPECT_EQ(c.words->repliedToMe(c.meName, ExportText::Role::object), c.repliedTo) << c.meName;
+    }
+    EXPECT_EQ(spanish(Key::inReplyTo, spanish.me("", ExportText::Role::object), "ayer", "Hola"),
+              "En respuesta a ti, ayer: “Hola”");
+}
+
+TEST(ExportText, RevisedWordsStandInFromTheirEditionOn) {
+    const struct {
+        ExportLanguage language;
+        Key key;
+        int64_t edition;
+        const char* text;
+    } cases[] = {
+        {ExportLanguage::es, Key::notOnThisMac, 2, "no está en esta Mac"},
+        {ExportLanguage::es, Key::notOnThisMac, 3, "no está en esta computadora"},
+        {ExportLanguage::pt, Key::notOnThisMac, 1, "não está neste Mac"},
+        {ExportLanguage::pt, Key::notOnThisMac, 4, "não está neste computador"},
+        {ExportLanguage::en, Key::htmlFingerprint, 2, "SHA-256 {1}"},
+        {ExportLanguage::en, Key::htmlFingerprint, 3, "Fingerprint {1}"},
+        {ExportLanguage::en, Key::messagesIn, 1, "Messages with {1}"},
+        {ExportLanguage::en, Key::messagesIn, 3, "Messages in {1}"},
+        {ExportLanguage::en, Key::madeWith, 3, "Made with Quirewell"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExportText(c.language, Locale("en_US"), c.edition).text(c.key), c.text)
+            << ExportText::rawName(c.key) << " " << c.edition;
+    EXPECT_EQ(ExportText::english().text(Key::notOnThisMac), "not on this Mac");
 }
 
 TEST(ExportText, EffectsAndAppKinds) {

@@ -76,7 +76,7 @@ TEST(HTMLExporter, EmptyThreadPage) {
     EXPECT_NE(page.find("<style>" + std::string(HTMLExporter::styleSheet()) + "</style><main><header><h1>"),
               std::string::npos);
     EXPECT_NE(page.find("</h1><p></p><p>0 messages \u00B7 times in America/New_York (GMT"), std::string::npos);
-    EXPECT_NE(page.find("<p class=\"fp\">SHA-256 " + Fingerprint::compute(thread, media).hex + "</p></header>"),
+    EXPECT_NE(page.find("<p class=\"fp\">Fingerprint " + Fingerprint::compute(thread, media).hex + "</p></header>"),
               std::string::npos);
     EXPECT_NE(page.find("<footer class=\"t\" style=\"margin-top:48px\">Made with Quirewell \u00B7 <a href=\"https://"
                         "quirewell.app/?ref=html\" style=\"color:inherit\">quirewell.app</a></footer></main></html>\n"),
@@ -107,18 +107,20 @@ TEST(HTMLExporter, TitleAndHeadingShowNamesSafely) {
     }
 }
 
-TEST(HTMLExporter, LanguageCodeAndFooterByOptions) {
+TEST(HTMLExporter, LanguageCodeFingerprintLabelAndFooterByOptions) {
     struct Case {
         std::optional<ExportLanguage> language;
         std::optional<int64_t> edition;
         std::string lang;
+        std::string fingerprintLabel;
         bool footer;
     };
-    for (const Case& c : std::vector<Case>{{ExportLanguage::es, 3, "es", true},
-                                           {ExportLanguage::pt, 2, "pt-BR", false},
-                                           {std::nullopt, std::nullopt, "en", false}}) {
+    for (const Case& c : std::vector<Case>{{ExportLanguage::es, 3, "es", "Código de integridad ", true},
+                                           {ExportLanguage::pt, 2, "pt-BR", "SHA-256 ", false},
+                                           {std::nullopt, std::nullopt, "en", "SHA-256 ", false}}) {
         Export exported(MessageThread{}, options(c.language, c.edition));
         EXPECT_NE(exported.page.find("<html lang=\"" + c.lang + "\">"), std::string::npos) << c.lang;
+        EXPECT_NE(exported.page.find("<p class=\"fp\">" + c.fingerprintLabel), std::string::npos) << c.lang;
         EXPECT_EQ(exported.page.find("<footer") != std::string::npos, c.footer) << c.lang;
     }
 }
@@ -220,7 +222,8 @@ TEST(HTMLExporter, BubblesQuotesReactionsAndNotes) {
                         "<div class=\"b\"><i>Poll</i></div><div class=\"rx\">&lt;3 Sam \u00B7 \U0001F44D Ana &lt;A&gt;"
                         " \u00B7 \U0001F602 </div><div class=\"note\">Edited \u00B7 Sent with Confetti \u00B7 <time>"),
               std::string::npos);
-    EXPECT_NE(page.find("<div class=\"rp\">You: " + std::string(89, 'q') + "\u2026</div><div class=\"b unsent\">"
+    // A reply to the user's own message names them as the rest of the page does.
+    EXPECT_NE(page.find("<div class=\"rp\">Sam: " + std::string(89, 'q') + "\u2026</div><div class=\"b unsent\">"
                         "Unsent message</div>"),
               std::string::npos);
     EXPECT_EQ(page.find("secret"), std::string::npos);
@@ -282,7 +285,7 @@ TEST(HTMLExporter, AttachmentsAreCopiedNumberedAndRendered) {
               std::string::npos);
     EXPECT_NE(page.find("<video controls preload=\"metadata\" src=\"files/clip.mov\"></video>"), std::string::npos);
     EXPECT_NE(page.find("<audio controls preload=\"none\" src=\"files/voice.caf\"></audio>"), std::string::npos);
-    EXPECT_NE(page.find("<span class=\"file\">\U0001F4CE away.txt \u00B7 not on this Mac</span>"), std::string::npos);
+    EXPECT_NE(page.find("<span class=\"file\">\U0001F4CE away.txt \u00B7 not on this computer</span>"), std::string::npos);
     EXPECT_NE(page.find("<span class=\"file\">\U0001F4CE missing.txt \u00B7 "), std::string::npos);
 
     // Without attachments nothing is copied.

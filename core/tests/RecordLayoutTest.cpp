@@ -157,7 +157,7 @@ TEST(RecordLayout, RowsPerMessageKind) {
     EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const auto& t) { return t.starts_with("day "); }), 2);
     EXPECT_TRUE(contains(texts, "\nSMS"));
     EXPECT_FALSE(contains(texts, "\niMessage"));
-    EXPECT_TRUE(contains(texts, "unsent by You at"));
+    EXPECT_TRUE(contains(texts, "unsent by you at"));
     EXPECT_FALSE(contains(texts, "gone"));
     EXPECT_TRUE(contains(texts, "a1.jpg"));  // an unsent message still shows its attachments
     EXPECT_TRUE(contains(texts, "“old text”"));
@@ -185,7 +185,11 @@ TEST(RecordLayout, ReplyQuotesAreCutAfterNinetyCharacters) {
         t.replies["m1"] = {true, std::nullopt, original.text, false, original.date};
         const auto texts = layOut(t).transcript();
         const std::string quote = length == 90 ? std::string(89, 'a') + " " : std::string(89, 'a') + "…";
-        EXPECT_TRUE(contains(texts, "In reply to You, ")) << "a reply to the user's message names You";
+        EXPECT_TRUE(contains(texts, "In reply to you, ")) << "a reply to the user's message names you";
+        EXPECT_TRUE(contains(layOut(t, options(2)).transcript(), "In reply to You, ")) << "as earlier editions did";
+        ExportOptions named = options();
+        named.meName = "Odile";
+        EXPECT_TRUE(contains(layOut(t, named).transcript(), "In reply to Odile, ")) << "the name from the settings";
         EXPECT_TRUE(contains(texts, ": “" + quote + "”")) << length;
     }
 }

@@ -157,39 +157,44 @@ TEST(Verifier, SummariesSayWhatWasFound) {
         bool ok;
     } cases[] = {
         {Matches{1, 1234, fp}, "en", "This export is unchanged",
-         "Its page matches the Messages on this Mac, word for word: 1,234 messages and every attachment. "
+         "Its page matches the messages on this computer, word for word: 1,234 messages. "
          "Fingerprint 0123 4567 89ab cdef …",
          true},
         {Matches{12, 5, "abc"}, "en", "This export is unchanged",
-         "All 12 pages match the Messages on this Mac, word for word: 5 messages and every attachment. Fingerprint abc …",
-         true},
+         "All 12 pages match the messages on this computer, word for word: 5 messages. Fingerprint abc …", true},
+        {Matches{1, 1, "abc"}, "en", "This export is unchanged",
+         "Its page matches the messages on this computer, word for word: 1 message. Fingerprint abc …", true},
         {PdfChanged{{3}, fp}, "en", "This PDF was changed after it was exported",
-         "The messages on this Mac are the ones that were exported, but the text on page 3 of this file is different.",
+         "The messages on this computer are the ones that were exported, but the text on page 3 of this file is "
+         "different.",
          false},
         {PdfChanged{{2, 5, 9}, fp}, "en", "This PDF was changed after it was exported",
-         "The messages on this Mac are the ones that were exported, but the text on pages 2, 5, 9 of this file is "
-         "different.",
+         "The messages on this computer are the ones that were exported, but the text on pages 2, 5, and 9 of this "
+         "file is different.",
          false},
         {PdfChanged{{4}, fp, true}, "en", "This PDF was changed after it was exported",
-         "The messages on this Mac are the ones that were exported, but the pictures on page 4 of this file are "
+         "The messages on this computer are the ones that were exported, but the pictures on page 4 of this file are "
          "different.",
          false},
-        {MessagesDiffer{1234, 1233, pagesUpTo(9)}, "en", "Doesn't match this Mac's messages",
-         "The Messages on this Mac no longer match this export (it has 1,234 messages, this Mac now has 1,233 in the "
-         "same dates). Differences on pages 1, 2, 3, 4, 5, 6, 7, 8 and 1 more. Messages deleted or edited since the "
-         "export, or a different Mac, cause this too. If you deleted or edited messages since, this is expected: keep "
-         "the original file — its SHA-256 still shows it is the file you exported.",
+        {MessagesDiffer{1234, 1233, pagesUpTo(9)}, "en", "Doesn't match the messages on this computer",
+         "The messages on this computer no longer match this export (it has 1,234 messages, this computer now has "
+         "1,233 on the same dates). Differences on pages 1, 2, 3, 4, 5, 6, 7, 8 and 1 more. Messages deleted or "
+         "edited since the export, or a history copied from another Mac, cause this too. If you deleted or edited "
+         "messages since, this is expected: keep the original file — its SHA-256 still shows it is the file you "
+         "exported.",
          false},
-        {MessagesDiffer{7, 7, {}}, "en", "Doesn't match this Mac's messages",
-         "The Messages on this Mac no longer match this export (a message or an attachment is different). Messages "
-         "deleted or edited since the export, or a different Mac, cause this too. If you deleted or edited messages "
-         "since, this is expected: keep the original file — its SHA-256 still shows it is the file you exported.",
+        {MessagesDiffer{7, 7, {}}, "en", "Doesn't match the messages on this computer",
+         "The messages on this computer no longer match this export (a message or an attachment is different). "
+         "Messages deleted or edited since the export, or a history copied from another Mac, cause this too. If you "
+         "deleted or edited messages since, this is expected: keep the original file — its SHA-256 still shows it is "
+         "the file you exported.",
          false},
-        {ConversationMissing{}, "en", "This conversation isn't on this Mac",
-         "Its pages can be compared with the messages only on the Mac that has them. Here, compare this file's SHA-256 "
-         "below with the one the sender gives you: if they are the same, it is exactly the file that was exported.",
+        {ConversationMissing{}, "en", "This conversation isn't on this computer",
+         "Its pages can be compared with the messages only on a computer that has them. Here, compare this file's "
+         "SHA-256 below with the one the sender gives you: if they are the same, it is exactly the file that was "
+         "exported.",
          false},
-        {MessagesUnreadable{}, "en", "The pages can't be compared on this Mac",
+        {MessagesUnreadable{}, "en", "The pages can't be compared on this computer",
          "Quirewell can't read the Messages history here, so it can't compare the pages with the messages. Here, "
          "compare this file's SHA-256 below with the one the sender gives you: if they are the same, it is exactly the "
          "file that was exported.",
@@ -199,13 +204,27 @@ TEST(Verifier, SummariesSayWhatWasFound) {
          "another app loses it: check the original file Quirewell made.",
          false},
         {PdfChanged{pagesUpTo(12), fp}, "es", "Este PDF se modificó después de exportarse",
-         "Los mensajes de esta Mac son los que se exportaron, pero el texto de las páginas 1, 2, 3, 4, 5, 6, 7, 8 y 4 "
-         "más de este archivo es distinto.",
+         "Los mensajes de esta computadora son los que se exportaron, pero el texto de las páginas 1, 2, 3, 4, 5, 6, "
+         "7, 8 y 4 más de este archivo es distinto.",
+         false},
+        {PdfChanged{{3, 4}, fp}, "pt", "Este PDF foi alterado depois de exportado",
+         "As mensagens deste computador são as que foram exportadas, mas o texto das páginas 3 e 4 deste arquivo é "
+         "diferente.",
          false},
         {Matches{2, 3, fp}, "pt", "Esta exportação não foi alterada",
-         "As 2 páginas correspondem, palavra por palavra, às Mensagens deste Mac: 3 mensagens e todos os anexos. "
+         "As 2 páginas correspondem, palavra por palavra, às mensagens deste computador: 3 mensagens. "
          "Código de integridade 0123 4567 89ab cdef …",
          true},
+        {Matches{2, 1, fp}, "es", "Esta exportación no ha cambiado",
+         "Las 2 páginas coinciden palabra por palabra con los mensajes de esta computadora: 1 mensaje. "
+         "Código de integridad 0123 4567 89ab cdef …",
+         true},
+        {MessagesDiffer{1, 2, {}}, "pt", "Não corresponde às mensagens deste computador",
+         "As mensagens deste computador já não correspondem a esta exportação (ela tem 1 mensagem; este computador "
+         "tem agora 2 nas mesmas datas). Mensagens apagadas ou editadas depois da exportação, ou um histórico copiado "
+         "de outro Mac, também causam isso. Se você apagou ou editou mensagens desde então, isso é esperado: guarde o "
+         "arquivo original — o SHA-256 dele continua mostrando que é o arquivo que você exportou.",
+         false},
     };
     for (const auto& c : cases) {
         const Summary s = summary(c.outcome, c.localization, us);
@@ -214,13 +233,15 @@ TEST(Verifier, SummariesSayWhatWasFound) {
         EXPECT_EQ(s.ok, c.ok);
     }
     // Counts follow the locale's grouping: Spanish groups from five digits on.
-    EXPECT_NE(summary(MessagesDiffer{1234, 12345, {}}, "es", Locale("es_ES")).detail.find("(tiene 1234 mensajes; esta Mac tiene ahora 12.345 en"),
+    EXPECT_NE(summary(MessagesDiffer{1234, 12345, {}}, "es", Locale("es_ES")).detail.find("(tiene 1234 mensajes; esta computadora tiene ahora 12.345 en"),
               std::string::npos);
 }
 
 TEST(Verifier, ListsPagesAndGroupsTheFingerprint) {
     EXPECT_EQ(pageList({}, "en"), "");
-    EXPECT_EQ(pageList(pagesUpTo(8), "en"), "1, 2, 3, 4, 5, 6, 7, 8");
+    EXPECT_EQ(pageList(pagesUpTo(8), "en"), "1, 2, 3, 4, 5, 6, 7, and 8");
+    EXPECT_EQ(pageList({3, 4}, "es"), "3 y 4");
+    EXPECT_EQ(pageList({7}, "pt"), "7");
     EXPECT_EQ(pageList(pagesUpTo(12), "en"), "1, 2, 3, 4, 5, 6, 7, 8 and 4 more");
     EXPECT_EQ(pageList(pagesUpTo(10), "pt"), "1, 2, 3, 4, 5, 6, 7, 8 e mais 2");
     EXPECT_EQ(shortFingerprint(""), "");

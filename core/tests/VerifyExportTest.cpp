@@ -93,7 +93,7 @@ TEST_F(VerifyExport, EveryConversationMatchesInBothLayouts) {
             EXPECT_TRUE(result["sameBytes"]);
             EXPECT_EQ(result["picturesDrawn"], 0);  // an unchanged file is never drawn
             const std::string detail = result["detail"];
-            const std::string opening = facts["pages"] == 1 ? "Its page matches the Messages on this Mac, word for word: "
+            const std::string opening = facts["pages"] == 1 ? "Its page matches the messages on this computer, word for word: "
                                                             : "All " + facts["pages"].dump() + " pages match";
             EXPECT_EQ(detail.rfind(opening, 0), 0u) << detail;
             ++checked;
@@ -175,7 +175,7 @@ TEST_F(VerifyExport, EditedFilesAreChanged) {
     EXPECT_EQ(changed["payload"]["pages"], Json::array({3}));
     EXPECT_FALSE(changed["payload"]["picturesOnly"]);
     EXPECT_EQ(changed["detail"],
-              "The messages on this Mac are the ones that were exported, but the text on page 3 of this file is "
+              "The messages on this computer are the ones that were exported, but the text on page 3 of this file is "
               "different.");
 
     // The first photo replaced by a grey one of the same size.

@@ -7,6 +7,7 @@
 
 #include "core/base/Utf8.h"
 #include "core/text/ExportTextTables.h"
+#include "core/text/Plurals.h"
 
 namespace quirewell {
 
@@ -21,8 +22,8 @@ constexpr size_t keyCount = std::size(keyNames);
 
 using Table = std::array<std::string_view, keyCount>;
 
-Table tableFrom(const std::vector<ExportTextTables::Entry>& entries) {
-    Table table{};
+// Puts each entry's text in its key's place; a key listed twice is a programming error.
+std::array<bool, keyCount> place(Table& table, const std::vector<ExportTextTables::Entry>& entries) {
     std::array<bool, keyCount> seen{};
     for (const auto& entry : entries) {
         const auto index = static_cast<size_t>(entry.key);
@@ -30,17 +31,33 @@ Table tableFrom(const std::vector<ExportTextTables::Entry>& entries) {
         seen[index] = true;
         table[index] = entry.text;
     }
+    return seen;
+}
+
+Table tableFrom(const std::vector<ExportTextTables::Entry>& entries) {
+    Table table{};
+    const auto seen = place(table, entries);
     for (size_t i = 0; i < keyCount; ++i) {
         if (!seen[i]) throw std::logic_error("export text key without a text: " + std::string(keyNames[i]));
     }
     return table;
 }
 
-const Table& tableFor(ExportLanguage language) {
-    static const std::array<Table, 3> tables{tableFrom(ExportTextTables::english()),
-                                             tableFrom(ExportTextTables::spanish()),
-                                             tableFrom(ExportTextTables::portuguese())};
-    return tables[static_cast<size_t>(static_cast<ExportLanguage::Value>(language))];
+// The first table with the revised texts in place of the ones they reword.
+Table revisedFrom(Table table, const std::vector<ExportTextTables::Entry>& revised) {
+    place(table, revised);
+    return table;
+}
+
+const Table& tableFor(ExportLanguage language, int64_t edition) {
+    static const std::array<Table, 3> first{tableFrom(ExportTextTables::english()),
+                                            tableFrom(ExportTextTables::spanish()),
+                                            tableFrom(ExportTextTables::portuguese())};
+    static const std::array<Table, 3> revised{revisedFrom(first[0], ExportTextTables::revisedEnglish()),
+                                              revisedFrom(first[1], ExportTextTables::revisedSpanish()),
+                                              revisedFrom(first[2], ExportTextTables::revisedPortuguese())};
+    const auto index = static_cast<size_t>(static_cast<ExportLanguage::Value>(language));
+    return edition >= ExportText::revisedEdition ? revised[index] : first[index];
 }
 
 // The code point that starts at byte `at`, or 0 at the end of the text.
@@ -148,9 +165,10 @@ std::optional<ExportText::Key> ExportText::keyNamed(std::string_view rawName) {
     return std::nullopt;
 }
 
-ExportText::ExportText(ExportLanguage language_, Locale locale_) : language(language_), locale(std::move(locale_)) {}
+ExportText::ExportText(ExportLanguage language_, Locale locale_, int64_t edition_)
+    : language(language_), locale(std::move(locale_)), edition(edition_) {}
 
-std::string_view ExportText::text(Key key) const { return tableFor(language)[static_cast<size_t>(key)]; }
+std::string_view ExportText::text(Key key) const { return tableFor(language, edition)[static_cast<size_t>(key)]; }
 
 std::string ExportText::fill(Key key, const std::vector<std::string>& arguments) const {
     return fillText(text(key), arguments);
@@ -182,7 +200,12 @@ std::string ExportText::fillText(std::string_view text, const std::vector<std::s
     return out;
 }
 
-std::string ExportText::count(int64_t n, Key one, Key other) const { return fill(n == 1 ? one : other, {number(n)}); }
+std::string ExportText::count(int64_t n, Key one, Key other) const { return fill(singular(n) ? one : other, {number(n)}); }
+
+bool ExportText::singular(int64_t n) const {
+    if (edition < revisedEdition) return n == 1;
+    return Plurals::singular(language, n);
+}
 
 std::string ExportText::number(int64_t n) const { return locale.integer(n); }
 
@@ -202,9 +225,15 @@ std::string ExportText::list(const std::vector<std::string>& items) const {
     return out;
 }
 
-std::string ExportText::me(const std::string& meName) const {
-    if (Unicode::trimmingHorizontalSpace(meName).empty()) return std::string(text(Key::you));
+std::string ExportText::me(const std::string& meName, Role role) const {
+    if (Unicode::trimmingHorizontalSpace(meName).empty())
+        return std::string(text(role == Role::object ? Key::youObject : Key::you));
     return meName;
+}
+
+std::string ExportText::repliedToMe(const std::string& meName, Role role) const {
+    if (edition < revisedEdition) return std::string(text(Key::you));
+    return me(meName, role);
 }
 
 std::string ExportText::effect(std::string_view englishName) const {
@@ -218,7 +247,7 @@ std::string ExportText::appKind(std::string_view englishName) const {
 std::string ExportText::siteLink(std::string_view ref) { return "https://" + std::string(site) + "/?ref=" + std::string(ref); }
 
 const ExportText& ExportText::english() {
-    static const ExportText words(ExportLanguage::en, Locale("en_US"));
+    static const ExportText words(ExportLanguage::en, Locale("en_US"), 1);
     return words;
 }
 

@@ -2,7 +2,8 @@
 // ExportText: every fixed word an export prints, in English, Spanish or
 // Portuguese, and the numbers, counts, byte sizes and lists that go into those
 // words, formatted in the export's locale. A verification renders an export
-// again and compares its texts, so the tables and the rules here are frozen.
+// again and compares its texts, so the words of an edition never change: an
+// edition that rewords a text lists it among its revised words.
 //
 // Instances are small values; the tables and the shared instances are made
 // once and read from any thread without locks.
@@ -128,7 +129,10 @@ namespace quirewell {
     X(continuedNext) \
     X(pdfSubjectV2) \
     X(exportedValueV3) \
-    X(madeWith)
+    X(madeWith) \
+    X(youObject) \
+    X(messagesIn) \
+    X(htmlFingerprint)
 
 class ExportText {
 public:
@@ -141,10 +145,17 @@ public:
     static std::string_view rawName(Key key);
     static std::optional<Key> keyNamed(std::string_view rawName);
 
+    // The edition whose words these are: from revisedEdition on the revised
+    // words stand in for the first ones, and counts follow the language's
+    // plural rules instead of "one only for exactly 1".
+    static constexpr int64_t revisedEdition = 3;
+    static constexpr int64_t latestEdition = 3;
+
     ExportLanguage language = ExportLanguage::en;
     Locale locale{"en_US"};
+    int64_t edition = latestEdition;
 
-    ExportText(ExportLanguage language, Locale locale);
+    ExportText(ExportLanguage language, Locale locale, int64_t edition = latestEdition);
 
     // The key's text in this language with its placeholders "{1}", "{2}", ...
     // filled by the arguments; see fillText.
@@ -160,21 +171,33 @@ public:
     // count names the n-th argument; any other brace is copied as it stands.
     static std::string fillText(std::string_view text, const std::vector<std::string>& arguments);
 
-    // The one-form when n is exactly 1, else the other-form, filled with n.
+    // The one-form when n takes the singular, else the other-form, filled with n.
     std::string count(int64_t n, Key one, Key other) const;
+    // Whether n takes the singular in these words: by the language's plural
+    // rules, or in words before revisedEdition when n is exactly 1.
+    bool singular(int64_t n) const;
     std::string number(int64_t n) const;
     std::string bytes(int64_t byteCount) const;
     // English file sizes in decimal units ("1.3 MB"), numbers in the locale.
     static std::string fileSize(int64_t byteCount, const Locale& locale);
     std::string list(const std::vector<std::string>& items) const;
-    // The user's name as exports print it: meName unless it is blank, else "You".
-    std::string me(const std::string& meName) const;
+    // Where the user's name stands in a sentence: as its subject ("You"), or
+    // after a preposition ("by you", "por ti", "por você").
+    enum class Role { subject, object };
+    // The user's name as exports print it: meName unless it is blank, else "You"
+    // in the role's form.
+    std::string me(const std::string& meName, Role role = Role::subject) const;
+    // The user as the author of a message another one replies to: as `me`
+    // from revisedEdition on; earlier words say "You" whatever the name.
+    std::string repliedToMe(const std::string& meName, Role role) const;
     std::string effect(std::string_view englishName) const;
     std::string appKind(std::string_view englishName) const;
 
     static constexpr std::string_view site = "quirewell.app";
     static std::string siteLink(std::string_view ref);
 
+    // The first edition's English: the fingerprint hashes its sentences, so
+    // they never change.
     static const ExportText& english();
     // The interface locale for an app localization and a current locale; the
     // application makes its interface's words with it once and passes them on.

@@ -2,7 +2,7 @@
 
 // Every fixed text of an export in its three languages. Exports are verified
 // by rendering them again, so these texts never change once released: a new
-// wording is a new key.
+// wording is a new key, or a revised text of a later edition.
 
 namespace quirewell::ExportTextTables {
 
@@ -119,6 +119,9 @@ const std::vector<Entry>& english() {
         {Key::pdfSubjectV2, "Messages, {1} · fingerprint of the messages (not the file’s SHA-256) {2}"},
         {Key::exportedValueV3, "{1} with Quirewell {2} ({3}), from the Messages history on this Mac, opened read-only"},
         {Key::madeWith, "Made with Quirewell"},
+        {Key::youObject, "You"},
+        {Key::messagesIn, "Messages with {1}"},
+        {Key::htmlFingerprint, "SHA-256 {1}"},
     };
     return entries;
 }
@@ -234,6 +237,9 @@ const std::vector<Entry>& spanish() {
         {Key::pdfSubjectV2, "Mensajes, {1} · código de integridad de los mensajes (no es el SHA-256 del archivo) {2}"},
         {Key::exportedValueV3, "{1} con Quirewell {2} ({3}), a partir del historial de Mensajes de esta Mac, abierto en modo de solo lectura"},
         {Key::madeWith, "Hecho con Quirewell"},
+        {Key::youObject, "Tú"},
+        {Key::messagesIn, "Mensajes con {1}"},
+        {Key::htmlFingerprint, "SHA-256 {1}"},
     };
     return entries;
 }
@@ -349,6 +355,74 @@ const std::vector<Entry>& portuguese() {
         {Key::pdfSubjectV2, "Mensagens, {1} · código de integridade das mensagens (não é o SHA-256 do arquivo) {2}"},
         {Key::exportedValueV3, "{1} com o Quirewell {2} ({3}), a partir do histórico do Mensagens deste Mac, aberto somente para leitura"},
         {Key::madeWith, "Feito com o Quirewell"},
+        {Key::youObject, "Você"},
+        {Key::messagesIn, "Mensagens com {1}"},
+        {Key::htmlFingerprint, "SHA-256 {1}"},
+    };
+    return entries;
+}
+
+// The revised edition's words: the user after a preposition in its own form,
+// the computer Quirewell runs on named as such (the history comes from a Mac),
+// Linux's command for a file's SHA-256, counts that read right at 1.
+const std::vector<Entry>& revisedEnglish() {
+    static const std::vector<Entry> entries{
+        {Key::youObject, "you"},
+        {Key::messagesIn, "Messages in {1}"},
+        {Key::htmlFingerprint, "Fingerprint {1}"},
+        {Key::notOnThisMacAttachment, "Attachment #{1}, {2} ({3}): not on this computer — the Mac the history came from keeps it in iCloud only. Download it there, copy the Messages folder again, then export again."},
+        {Key::ownerOfThisMac, "{1} — the owner of this Messages history"},
+        {Key::exportedValue, "{1} with Quirewell {2}, from the Messages history on this computer, opened read-only"},
+        {Key::exportedValueV3, "{1} with Quirewell {2} ({3}), from the Messages history on this computer, opened read-only"},
+        {Key::notOnThisMac, "not on this computer"},
+        {Key::notOnThisMacCapital, "Not on this computer"},
+        {Key::bookMessagesOne, "{1} message"},
+        {Key::bookPhotosOne, "{1} photo"},
+        {Key::htmlCountOne, "{1} message · times in {2}"},
+        {Key::checkFile, "ask the sender for the file’s SHA-256 and compare it with the SHA-256 of your copy; the two must be the same. Quirewell shows the SHA-256 of any PDF under File › Verify an Export… (the sender also saw it right after exporting); or, in a terminal: sha256sum FILE."},
+        {Key::checkMessagesLead, "On the computer that has the messages:"},
+    };
+    return entries;
+}
+
+const std::vector<Entry>& revisedSpanish() {
+    static const std::vector<Entry> entries{
+        {Key::youObject, "ti"},
+        {Key::messagesIn, "Mensajes en {1}"},
+        {Key::htmlFingerprint, "Código de integridad {1}"},
+        {Key::notOnThisMacAttachment, "Archivo adjunto #{1}, {2} ({3}): no está en esta computadora; la Mac de la que viene el historial lo guarda solo en iCloud. Descárgalo allí, vuelve a copiar la carpeta Messages y exporta de nuevo."},
+        {Key::ownerOfThisMac, "{1} — titular de este historial de Mensajes"},
+        {Key::conversationName, "Conversación"},
+        {Key::exportedValue, "{1} con Quirewell {2}, a partir del historial de Mensajes de esta computadora, abierto en modo de solo lectura"},
+        {Key::exportedValueV3, "{1} con Quirewell {2} ({3}), a partir del historial de Mensajes de esta computadora, abierto en modo de solo lectura"},
+        {Key::notOnThisMac, "no está en esta computadora"},
+        {Key::notOnThisMacCapital, "No está en esta computadora"},
+        {Key::unsentBy, "Envío anulado por {1} ({2}). Mensajes no guarda su texto."},
+        {Key::unsentMessage, "Mensaje con envío anulado"},
+        {Key::csvUnsent, "Envío anulado"},
+        {Key::zoneTwoOffsets, "{1}: las horas están en {2}, o en {3} en las fechas con horario de verano."},
+        {Key::notTheFileHash, "No es el SHA-256 del archivo: un archivo no puede contener su propio SHA-256; quien envió el archivo tiene ese código."},
+        {Key::checkFile, "pide a quien envió el archivo su SHA-256 y compáralo con el SHA-256 de tu copia; los dos deben ser iguales. Quirewell muestra el SHA-256 de cualquier PDF en Archivo › Verificar una exportación… (quien lo envió también lo vio justo después de exportarlo); o bien, en una terminal: sha256sum ARCHIVO."},
+        {Key::checkMessagesLead, "En la computadora que tiene los mensajes:"},
+    };
+    return entries;
+}
+
+const std::vector<Entry>& revisedPortuguese() {
+    static const std::vector<Entry> entries{
+        {Key::youObject, "você"},
+        {Key::messagesIn, "Mensagens em {1}"},
+        {Key::htmlFingerprint, "Código de integridade {1}"},
+        {Key::notOnThisMacAttachment, "Anexo #{1}, {2} ({3}): não está neste computador — o Mac de onde veio o histórico o guarda só no iCloud. Baixe-o lá, copie de novo a pasta Messages e exporte de novo."},
+        {Key::ownerOfThisMac, "{1} — titular deste histórico do Mensagens"},
+        {Key::exportedValue, "{1} com o Quirewell {2}, a partir do histórico do Mensagens deste computador, aberto somente para leitura"},
+        {Key::exportedValueV3, "{1} com o Quirewell {2} ({3}), a partir do histórico do Mensagens deste computador, aberto somente para leitura"},
+        {Key::notOnThisMac, "não está neste computador"},
+        {Key::notOnThisMacCapital, "Não está neste computador"},
+        {Key::notTheFileHash, "Não é o SHA-256 do arquivo: um arquivo não pode conter o próprio SHA-256; quem enviou o arquivo tem esse código."},
+        {Key::checkFile, "peça a quem enviou o arquivo o SHA-256 dele e compare-o com o SHA-256 da sua cópia; os dois devem ser iguais. O Quirewell mostra o SHA-256 de qualquer PDF em Arquivo › Verificar uma exportação… (quem enviou também o viu logo após exportar); ou, num terminal: sha256sum ARQUIVO."},
+        {Key::checkMessagesLead, "No computador que tem as mensagens:"},
+        {Key::checkMessages, "abra o Quirewell, escolha Arquivo › Verificar uma exportação… e selecione este PDF. O Quirewell compara cada página com as mensagens e informa se há alguma diferença."},
     };
     return entries;
 }

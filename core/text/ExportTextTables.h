@@ -17,6 +17,11 @@ const std::vector<Entry>& english();
 const std::vector<Entry>& spanish();
 const std::vector<Entry>& portuguese();
 
+// The texts the revised edition words anew; every other key keeps its first text.
+const std::vector<Entry>& revisedEnglish();
+const std::vector<Entry>& revisedSpanish();
+const std::vector<Entry>& revisedPortuguese();
+
 struct Translation {
     std::string_view english;
     std::string_view spanish;

@@ -2,6 +2,8 @@
 
 
 #include "core/platform/Locale.h"
+#include "core/text/ExportLanguage.h"
+#include "core/text/Plurals.h"
 
 namespace quirewell::InterfaceStrings {
 
@@ -18,62 +20,72 @@ constexpr Entry entries[] = {
     {"US Letter", "Carta EE. UU.", "Carta EUA"},
     // Verification summaries.
     {"This export is unchanged", "Esta exportación no ha cambiado", "Esta exportação não foi alterada"},
-    {"Its page matches the Messages on this Mac, word for word: %@ messages and every attachment.",
-     "Su página coincide palabra por palabra con los Mensajes de esta Mac: %@ mensajes y todos los archivos adjuntos.",
-     "A página corresponde, palavra por palavra, às Mensagens deste Mac: %@ mensagens e todos os anexos."},
-    {"All %lld pages match the Messages on this Mac, word for word: %@ messages and every attachment.",
-     "Las %lld páginas coinciden palabra por palabra con los Mensajes de esta Mac: %@ mensajes y todos los archivos adjuntos.",
-     "As %lld páginas correspondem, palavra por palavra, às Mensagens deste Mac: %@ mensagens e todos os anexos."},
+    {"Its page matches the messages on this computer, word for word: %@ message.",
+     "Su página coincide palabra por palabra con los mensajes de esta computadora: %@ mensaje.",
+     "A página corresponde, palavra por palavra, às mensagens deste computador: %@ mensagem."},
+    {"Its page matches the messages on this computer, word for word: %@ messages.",
+     "Su página coincide palabra por palabra con los mensajes de esta computadora: %@ mensajes.",
+     "A página corresponde, palavra por palavra, às mensagens deste computador: %@ mensagens."},
+    {"All %lld pages match the messages on this computer, word for word: %@ message.",
+     "Las %lld páginas coinciden palabra por palabra con los mensajes de esta computadora: %@ mensaje.",
+     "As %lld páginas correspondem, palavra por palavra, às mensagens deste computador: %@ mensagem."},
+    {"All %lld pages match the messages on this computer, word for word: %@ messages.",
+     "Las %lld páginas coinciden palabra por palabra con los mensajes de esta computadora: %@ mensajes.",
+     "As %lld páginas correspondem, palavra por palavra, às mensagens deste computador: %@ mensagens."},
     {"Fingerprint %@ …", "Código de integridad %@ …", "Código de integridade %@ …"},
     {"This PDF was changed after it was exported", "Este PDF se modificó después de exportarse",
      "Este PDF foi alterado depois de exportado"},
-    {"The messages on this Mac are the ones that were exported, but the text on page %@ of this file is different.",
-     "Los mensajes de esta Mac son los que se exportaron, pero el texto de la página %@ de este archivo es distinto.",
-     "As mensagens deste Mac são as que foram exportadas, mas o texto da página %@ deste arquivo é diferente."},
-    {"The messages on this Mac are the ones that were exported, but the text on pages %@ of this file is different.",
-     "Los mensajes de esta Mac son los que se exportaron, pero el texto de las páginas %@ de este archivo es distinto.",
-     "As mensagens deste Mac são as que foram exportadas, mas o texto das páginas %@ deste arquivo é diferente."},
-    {"The messages on this Mac are the ones that were exported, but the pictures on page %@ of this file are different.",
-     "Los mensajes de esta Mac son los que se exportaron, pero las imágenes de la página %@ de este archivo son distintas.",
-     "As mensagens deste Mac são as que foram exportadas, mas as imagens da página %@ deste arquivo são diferentes."},
-    {"The messages on this Mac are the ones that were exported, but the pictures on pages %@ of this file are different.",
-     "Los mensajes de esta Mac son los que se exportaron, pero las imágenes de las páginas %@ de este archivo son distintas.",
-     "As mensagens deste Mac são as que foram exportadas, mas as imagens das páginas %@ deste arquivo são diferentes."},
-    {"Doesn't match this Mac's messages", "No coincide con los mensajes de esta Mac",
-     "Não corresponde às mensagens deste Mac"},
-    {"The Messages on this Mac no longer match this export (a message or an attachment is different).",
-     "Los Mensajes de esta Mac ya no coinciden con esta exportación (un mensaje o un archivo adjunto es distinto).",
-     "As Mensagens deste Mac já não correspondem a esta exportação (uma mensagem ou um anexo é diferente)."},
-    {"The Messages on this Mac no longer match this export (it has %@ messages, this Mac now has %@ in the same dates).",
-     "Los Mensajes de esta Mac ya no coinciden con esta exportación (tiene %@ mensajes; esta Mac tiene ahora %@ en las mismas fechas).",
-     "As Mensagens deste Mac já não correspondem a esta exportação (ela tem %@ mensagens; este Mac tem agora %@ nas mesmas datas)."},
+    {"The messages on this computer are the ones that were exported, but the text on page %@ of this file is different.",
+     "Los mensajes de esta computadora son los que se exportaron, pero el texto de la página %@ de este archivo es distinto.",
+     "As mensagens deste computador são as que foram exportadas, mas o texto da página %@ deste arquivo é diferente."},
+    {"The messages on this computer are the ones that were exported, but the text on pages %@ of this file is different.",
+     "Los mensajes de esta computadora son los que se exportaron, pero el texto de las páginas %@ de este archivo es distinto.",
+     "As mensagens deste computador são as que foram exportadas, mas o texto das páginas %@ deste arquivo é diferente."},
+    {"The messages on this computer are the ones that were exported, but the pictures on page %@ of this file are different.",
+     "Los mensajes de esta computadora son los que se exportaron, pero las imágenes de la página %@ de este archivo son distintas.",
+     "As mensagens deste computador são as que foram exportadas, mas as imagens da página %@ deste arquivo são diferentes."},
+    {"The messages on this computer are the ones that were exported, but the pictures on pages %@ of this file are different.",
+     "Los mensajes de esta computadora son los que se exportaron, pero las imágenes de las páginas %@ de este archivo son distintas.",
+     "As mensagens deste computador são as que foram exportadas, mas as imagens das páginas %@ deste arquivo são diferentes."},
+    {"Doesn't match the messages on this computer", "No coincide con los mensajes de esta computadora",
+     "Não corresponde às mensagens deste computador"},
+    {"The messages on this computer no longer match this export (a message or an attachment is different).",
+     "Los mensajes de esta computadora ya no coinciden con esta exportación (un mensaje o un archivo adjunto es distinto).",
+     "As mensagens deste computador já não correspondem a esta exportação (uma mensagem ou um anexo é diferente)."},
+    {"The messages on this computer no longer match this export (it has %@ message, this computer now has %@ on the same dates).",
+     "Los mensajes de esta computadora ya no coinciden con esta exportación (tiene %@ mensaje; esta computadora tiene ahora %@ en las mismas fechas).",
+     "As mensagens deste computador já não correspondem a esta exportação (ela tem %@ mensagem; este computador tem agora %@ nas mesmas datas)."},
+    {"The messages on this computer no longer match this export (it has %@ messages, this computer now has %@ on the same dates).",
+     "Los mensajes de esta computadora ya no coinciden con esta exportación (tiene %@ mensajes; esta computadora tiene ahora %@ en las mismas fechas).",
+     "As mensagens deste computador já não correspondem a esta exportação (ela tem %@ mensagens; este computador tem agora %@ nas mesmas datas)."},
     {"Differences on page %@.", "Diferencias en la página %@.", "Diferenças na página %@."},
     {"Differences on pages %@.", "Diferencias en las páginas %@.", "Diferenças nas páginas %@."},
-    {"Messages deleted or edited since the export, or a different Mac, cause this too.",
-     "Los mensajes eliminados o editados después de la exportación, o una Mac distinta, también lo causan.",
-     "Mensagens apagadas ou editadas depois da exportação, ou outro Mac, também causam isso."},
+    {"Messages deleted or edited since the export, or a history copied from another Mac, cause this too.",
+     "Los mensajes eliminados o editados después de la exportación, o un historial copiado de otra Mac, también lo causan.",
+     "Mensagens apagadas ou editadas depois da exportação, ou um histórico copiado de outro Mac, também causam isso."},
     {"If you deleted or edited messages since, this is expected: keep the original file — its SHA-256 still shows it is the file you exported.",
      "Si eliminaste o editaste mensajes desde entonces, es lo esperado: conserva el archivo original; su SHA-256 sigue demostrando que es el archivo que exportaste.",
      "Se você apagou ou editou mensagens desde então, isso é esperado: guarde o arquivo original — o SHA-256 dele continua mostrando que é o arquivo que você exportou."},
-    {"This conversation isn't on this Mac", "Esta conversación no está en esta Mac", "Esta conversa não está neste Mac"},
-    {"Its pages can be compared with the messages only on the Mac that has them.",
-     "Sus páginas solo se pueden comparar con los mensajes en la Mac que los tiene.",
-     "As páginas só podem ser comparadas com as mensagens no Mac que as tem."},
+    {"This conversation isn't on this computer", "Esta conversación no está en esta computadora",
+     "Esta conversa não está neste computador"},
+    {"Its pages can be compared with the messages only on a computer that has them.",
+     "Sus páginas solo se pueden comparar con los mensajes en una computadora que los tenga.",
+     "As páginas só podem ser comparadas com as mensagens num computador que as tenha."},
     {"Here, compare this file's SHA-256 below with the one the sender gives you: if they are the same, it is exactly the file that was exported.",
      "Aquí, compara el SHA-256 de este archivo, abajo, con el que te dé quien lo envió: si son iguales, es exactamente el archivo que se exportó.",
      "Aqui, compare o SHA-256 deste arquivo, abaixo, com o que o remetente lhe der: se forem iguais, é exatamente o arquivo que foi exportado."},
-    {"The pages can't be compared on this Mac", "Las páginas no se pueden comparar en esta Mac",
-     "Não é possível comparar as páginas neste Mac"},
+    {"The pages can't be compared on this computer", "Las páginas no se pueden comparar en esta computadora",
+     "Não é possível comparar as páginas neste computador"},
     {"Quirewell can't read the Messages history here, so it can't compare the pages with the messages.",
      "Quirewell no puede leer aquí el historial de Mensajes, así que no puede comparar las páginas con los mensajes.",
-     "O Quirewell não consegue ler o histórico de Mensagens aqui, por isso não pode comparar as páginas com as mensagens."},
+     "O Quirewell não consegue ler o histórico do Mensagens aqui, por isso não pode comparar as páginas com as mensagens."},
     {"Not a Quirewell export", "No es una exportación de Quirewell", "Não é uma exportação do Quirewell"},
     {"This PDF has no Quirewell verification record, so it can't be checked.",
      "Este PDF no tiene el registro de verificación de Quirewell, así que no se puede comprobar.",
      "Este PDF não tem o registro de verificação do Quirewell, por isso não pode ser conferido."},
     {"A PDF printed or saved again by another app loses it: check the original file Quirewell made.",
-     "Un PDF impreso o guardado de nuevo por otra app lo pierde: comprueba el archivo original que hizo Quirewell.",
-     "Um PDF impresso ou salvo de novo por outro app o perde: confira o arquivo original que o Quirewell criou."},
+     "Un PDF impreso o guardado de nuevo por otra app pierde ese registro: comprueba el archivo original que creó Quirewell.",
+     "Um PDF impresso ou salvo de novo por outro app perde esse registro: confira o arquivo original criado pelo Quirewell."},
     {"%@ and %lld more", "%@ y %lld más", "%@ e mais %lld"},
     // Export file names.
     {"Messages with %@", "Mensajes con %@", "Mensagens com %@"},
@@ -81,6 +93,18 @@ constexpr Entry entries[] = {
 };
 
 }  // namespace
+
+bool singular(int64_t n, std::string_view localization) {
+    return Plurals::singular(ExportLanguage::fromRaw(localization).value_or(ExportLanguage::en), n);
+}
+
+std::string list(const std::vector<std::string>& items, std::string_view localization) {
+    const ExportLanguage language = ExportLanguage::fromRaw(localization).value_or(ExportLanguage::en);
+    if (auto joined = Locale(language.htmlCode()).andList(items)) return *joined;
+    std::string out;
+    for (const std::string& item : items) out += (out.empty() ? "" : ", ") + item;
+    return out;
+}
 
 std::string preferredLocalization() {
     const auto code = Locale::current().languageCode();

@@ -3,6 +3,7 @@
 // in the interface's three localizations, until the application brings its own
 // translations.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,5 +22,11 @@ std::string text(std::string_view english, std::string_view localization);
 // already written as text) filled by the values in order; a placeholder
 // without a value stays as it is.
 std::string format(std::string_view english, std::string_view localization, const std::vector<std::string>& values);
+
+// Whether a count of n takes the singular in the localization (Plurals).
+bool singular(int64_t n, std::string_view localization);
+
+// Items joined as the localization writes a list ending in its "and".
+std::string list(const std::vector<std::string>& items, std::string_view localization);
 
 }  // namespace quirewell::InterfaceStrings
