@@ -29,15 +29,27 @@ constexpr const char* usage =
     "[--paper letter|a4] [--from ISO] [--to ISO] [--me NAME] [--exported-at ISO] [--edition 1|2|3] [--title T] "
     "[--cover-photo GUID|none] [--no-sync] --out PATH";
 
+// Without --locale, dates and numbers speak the words' language: the current
+// locale's when it speaks it, else the language's own (Latin American Spanish,
+// Brazilian Portuguese).
+Locale localeSpeaking(ExportLanguage language) {
+    const Locale current = Locale::current();
+    if (ExportLanguage(current) == language) return current;
+    switch (language) {
+        case ExportLanguage::es: return Locale("es_419");
+        case ExportLanguage::pt: return Locale("pt_BR");
+        default: return Locale("en_US");
+    }
+}
+
 std::optional<ExportOptions> makeOptions(const Arguments& args, std::string& problem) {
     std::optional<ExportLanguage> language;
     if (auto raw = args.option("--lang")) {
         language = ExportLanguage::fromRaw(*raw);
         if (!language) return problem = "--lang must be en, es or pt", std::nullopt;
     }
-    // Without --locale the dates and numbers speak the words' language.
     const Locale locale = args.option("--locale") ? Locale(*args.option("--locale"))
-                          : language            ? ExportText::interfaceLocale(language->raw(), Locale::current())
+                          : language            ? localeSpeaking(*language)
                                                 : Locale::current();
     TimeZone zone = TimeZone::current();
     if (auto raw = args.option("--tz")) {

@@ -15,6 +15,7 @@
 #include "Quirewell/detail/TitleBlock.h"
 #include "Quirewell/model/AppModel.h"
 #include "Quirewell/shared/Icons.h"
+#include "Quirewell/shared/ElidedLabel.h"
 #include "Quirewell/shared/Label.h"
 #include "Quirewell/shared/PlainText.h"
 #include "Quirewell/shared/Spinner.h"
@@ -51,9 +52,9 @@ DetailPane::DetailPane(AppModel& model, QWidget* parent) : QWidget(parent), mode
     bar->setSpacing(8);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(0);
-    title_ = new Label({}, Label::Style::headline);
+    title_ = new ElidedLabel({}, Label::Style::headline);
     title_->setObjectName("detailTitle");
-    subtitle_ = new Label({}, Label::Style::caption, Label::Tone::secondary);
+    subtitle_ = new ElidedLabel({}, Label::Style::caption, Label::Tone::secondary);
     subtitle_->setObjectName("detailSubtitle");
     for (Label* label : {title_, subtitle_}) {
         label->setMinimumWidth(40);

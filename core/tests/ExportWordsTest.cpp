@@ -4,6 +4,7 @@
 // commands of another system), and the HTML names its fingerprint as such.
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <regex>
@@ -138,11 +139,30 @@ TEST(ExportWords, EveryExportOfTheSampleLibraryReadsRight) {
                 for (const std::string& fault : faultsIn(text))
                     ADD_FAILURE() << locale << " " << kind.format.raw() << " " << kind.layout.raw() << " of "
                                   << thread.conversation.id << ": " << fault;
-                if (kind.format == ExportFormat::html)
+                if (kind.format == ExportFormat::html) {
                     EXPECT_EQ(text.find("<p class=\"fp\">SHA-256"), std::string::npos) << locale;
+                }
             }
         }
     }
+}
+
+// Without --locale the developer tool's dates speak the words' language.
+TEST(ExportWords, TheToolsSpanishExportHasSpanishDatesWithoutALocale) {
+    TempDir dir;
+    const std::string tool = test::shellQuote(test::devTool().string());
+    const std::string lib = test::shellQuote((dir / "lib").string());
+    ASSERT_EQ(test::runCommand(tool + " sample library --out " + lib + " --small"), 0);
+    std::string listing;
+    ASSERT_EQ(test::runCommand(tool + " conversations " + lib, &listing), 0);
+    const std::string id = nlohmann::json::parse(listing.substr(0, listing.find('\n')))["id"];
+    const std::string pdf = test::shellQuote((dir / "es.pdf").string());
+    ASSERT_EQ(test::runCommand("LC_ALL=C LANG=C " + tool + " export " + lib + " " + test::shellQuote(id) +
+                               " --format pdf --lang es --tz Europe/Madrid --out " + pdf + " > /dev/null"),
+              0);
+    std::string firstPage;
+    ASSERT_EQ(test::runCommand("pdftotext -f 1 -l 1 " + pdf + " -", &firstPage), 0);
+    EXPECT_NE(firstPage.find(" de octubre de 2026"), std::string::npos) << firstPage;
 }
 
 // The interface catalogs and the words the core prints for the interface.
