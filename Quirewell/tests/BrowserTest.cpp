@@ -314,8 +314,11 @@ TEST(BatchView, CountsTitlesAndTotals) {
     EXPECT_EQ(BatchView::titles(first(9), ExportText::english()), "P1, P2, P3, P4, P5, P6, P7, P8, and 1 more");
     EXPECT_EQ(BatchView::titles(first(20), ExportText::english()), "P1, P2, P3, P4, P5, P6, P7, P8, and 12 more");
     const ScreenFormats& formats = ScreenFormats::current();
-    EXPECT_EQ(BatchView::totals(first(3), "All Time"), formats.integer(3000) + " messages · all time");
-    EXPECT_EQ(BatchView::totals(first(2), "Custom Dates…"), formats.integer(2000) + " messages · custom dates…");
+    // The range's title as the menu writes it; one message in the singular.
+    EXPECT_EQ(BatchView::totals(first(3), "All Time"), formats.integer(3000) + " messages · All Time");
+    std::vector<Conversation> single = first(1);
+    single[0].messageCount = 1;
+    EXPECT_EQ(BatchView::totals(single, "Mar 1 – 5, 2026"), "1 message · Mar 1 – 5, 2026");
 
     Browser browser;
     const auto& all = browser.model->conversations();
@@ -365,7 +368,7 @@ TEST(HistoryViews, FooterDateAndTheBannersFourHundredDayRuleWithHide) {
     ASSERT_TRUE(banner);
     EXPECT_TRUE(banner->isVisible());
     EXPECT_EQ(window.findChild<QLabel*>("shortHistoryText")->text(),
-              "This Mac has messages only since " + ScreenFormats::current().abbreviatedDate(*young->oldestMessage()) +
+              "This computer has messages only since " + ScreenFormats::current().abbreviatedDate(*young->oldestMessage()) +
                   ".");
     window.findChild<QToolButton*>("shortHistoryHide")->click();
     EXPECT_FALSE(banner->isVisible());

@@ -125,7 +125,7 @@ TEST(Dates, ZonesWithNewRules) {
     EXPECT_EQ(mexico.zoneLine(january1, july1, wordsIn("en_US")),
               "Central Standard Time (America/Mexico_City), GMT\u22126");
     EXPECT_EQ(datesIn("es_ES", "America/Ciudad_Juarez").zoneLine(january1, july1, wordsIn("es_ES")),
-              "America/Ciudad_Juarez: las horas van en GMT\u22127, o en GMT\u22126 en las fechas con horario de "
+              "America/Ciudad_Juarez: las horas están en GMT\u22127, o en GMT\u22126 en las fechas con horario de "
               "verano.");
     EXPECT_EQ(datesIn("en_US", "Africa/Cairo").zoneLine(july1, july1, wordsIn("en_US")),
               "Eastern European Time (Africa/Cairo), GMT+3");
@@ -138,7 +138,7 @@ TEST(Dates, ZoneLineWithTwoOffsetsInEitherOrder) {
     } cases[] = {
         {"en_US", "Eastern Time (America/New_York): times are in GMT\u22125, or in GMT\u22124 on dates in "
                   "daylight saving time."},
-        {"es_ES", "Hora oriental (America/New_York): las horas van en GMT\u22125, o en GMT\u22124 en las fechas "
+        {"es_ES", "Hora oriental (America/New_York): las horas están en GMT\u22125, o en GMT\u22124 en las fechas "
                   "con horario de verano."},
         {"pt_BR", "Horário do Leste (America/New_York): os horários estão em GMT\u22125, ou em GMT\u22124 nas "
                   "datas com horário de verão."},
