@@ -1,15 +1,16 @@
 // Verifying a record export of the 20,000-message benchmark chat against the
-// export's own time: the export (thread, render, the file written) and the
-// verification of the unchanged file (read once, thread, render, comparison),
-// each with the peak resident memory it reached and the pictures it drew.
+// export's own time: the export (thread, render, the file written), the
+// verification of the unchanged file (read once, thread, render, comparison)
+// and of the same file rewritten by qpdf (other bytes, the same pages), each
+// with the peak resident memory it reached and the pictures it drew.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
 
-#include "core/base/FileBytes.h"
 #include "core/export/AttachmentMedia.h"
 #include "core/library/Library.h"
 #include "core/pdf/PDFRenderer.h"
@@ -76,26 +77,39 @@ void BM_Export(benchmark::State& state) {
     state.counters["peakRSS_MB"] = residentMegabytes("VmHWM:");
 }
 
-void BM_VerifyUnchanged(benchmark::State& state) {
+void verifyFile(benchmark::State& state, const fs::path& pdf) {
     Setting& s = setting();
-    if (!fs::exists(s.pdf)) {
+    if (!fs::exists(pdf)) {
         state.SkipWithError("run with the export benchmark first");
         return;
     }
     resetPeakResident();
     Verifier::Check check;
     for (auto _ : state) {
-        auto bytes = FileBytes::read(s.pdf, Verifier::maxFileBytes);
-        check = Verifier::check(std::make_shared<const std::string>(std::move(*bytes)), *s.library,
-                                AttachmentMedia::shared());
+        const Verifier::FileRead read = Verifier::readFile(pdf);
+        check = Verifier::check(read.bytes, *s.library, AttachmentMedia::shared());
     }
     if (!std::holds_alternative<Verifier::Matches>(check.outcome)) state.SkipWithError("the export did not match");
     state.counters["picturesDrawn"] = static_cast<double>(check.picturesDrawn);
     state.counters["peakRSS_MB"] = residentMegabytes("VmHWM:");
 }
 
+void BM_VerifyUnchanged(benchmark::State& state) { verifyFile(state, setting().pdf); }
+
+void BM_VerifyRewritten(benchmark::State& state) {
+    Setting& s = setting();
+    const fs::path rewritten = s.folder / "rewritten.pdf";
+    const std::string command = "qpdf '" + s.pdf.string() + "' '" + rewritten.string() + "' 2>/dev/null";
+    if (fs::exists(s.pdf) && !fs::exists(rewritten) && std::system(command.c_str()) == -1) {
+        state.SkipWithError("qpdf did not run");
+        return;
+    }
+    verifyFile(state, rewritten);
+}
+
 BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_VerifyUnchanged)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_VerifyRewritten)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace quirewell

@@ -9,6 +9,7 @@ pkg_check_modules(QW_DEPS REQUIRED IMPORTED_TARGET
   cairo pangocairo pangoft2 fontconfig freetype2
   libqpdf
   poppler-cpp
+  harfbuzz
   vips
   libavformat libavcodec libavutil libswscale libswresample
 )

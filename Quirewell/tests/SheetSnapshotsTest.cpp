@@ -102,6 +102,15 @@ TEST(SheetSnapshots, EveryPageInBothSchemesAndThreeLanguages) {
             picture(verify, "verify-pdfChanged" + suffix);
             verify.setResult(VerifySheet::Result{"holiday.pdf", Verifier::NotAnExport{}, hash});
             picture(verify, "verify-notAnExport" + suffix);
+            Verifier::Matches elsewhere{12, 1234, "ab12cd34ef56ab78", false};
+            elsewhere.printed = {{{"+14155550147", "Bram Calloway", "Tobias Marlowe"}}, "Pacific/Kiritimati", ""};
+            verify.setResult(VerifySheet::Result{"Messages with Ana.pdf", elsewhere, hash});
+            picture(verify, "verify-matches-elsewhere" + suffix);
+            Verifier::PdfChanged added{{}, "ab12", false, {PdfStructure::Addition::actions}};
+            added.filePages = 20;
+            added.exportPages = 21;
+            verify.setResult(VerifySheet::Result{"Messages with Ana.pdf", added, hash});
+            picture(verify, "verify-pdfChanged-additions" + suffix);
         }
     }
     Translations::use("en");

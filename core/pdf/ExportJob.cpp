@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <system_error>
 
-#include "core/base/FileBytes.h"
 #include "core/base/Sha256.h"
 #include "core/export/CSVExporter.h"
 #include "core/export/ExportNames.h"
@@ -208,17 +207,18 @@ Preview preview(const MessageThread& thread, const ExportOptions& options, Attac
     return result;
 }
 
-Verification verify(const fs::path& file, Library* library, AttachmentMedia& media) {
-    auto read = FileBytes::read(file, Verifier::maxFileBytes);
-    // Too large to be an export (or unreadable, and then it has no digest either).
-    if (!read) return {{Verifier::NotAnExport{}}, Sha256::fileHex(file)};
-    const auto bytes = std::make_shared<const std::string>(std::move(*read));
-    Verification result{{Verifier::NotAnExport{}}, Sha256::hex(*bytes)};
+Verification verify(const fs::path& file, Library* library, AttachmentMedia& media, const Control& control) {
+    Verifier::FileRead read = Verifier::readFile(file);
+    Verification result{{Verifier::NotAnExport{read.refusal.value_or(Verifier::NotAnExport::Reason::noRecord)}},
+                        read.sha256};
+    if (read.refusal) return result;
     if (library) {
-        result.check = Verifier::check(bytes, *library, media);
+        result.check = Verifier::check(read.bytes, *library, media, control);
     } else {
-        const auto document = PdfPages::Document::fromBytes(bytes);
+        const auto document = PdfPages::Document::fromBytes(read.bytes);
         if (document && Verifier::record(*document)) result.check.outcome = Verifier::MessagesUnreadable{};
+        else result.check = {Verifier::NotAnExport{document ? Verifier::NotAnExport::Reason::noRecord
+                                                            : Verifier::NotAnExport::Reason::notPdf}};
     }
     return result;
 }

@@ -125,8 +125,10 @@ struct Verification {
 };
 // Reads the file once, then verifies and hashes those bytes. Without a
 // library, a file with a verification record cannot be compared
-// (`messagesUnreadable`) and any other is `notAnExport`.
-Verification verify(const std::filesystem::path& file, Library* library, AttachmentMedia& media);
+// (`messagesUnreadable`) and any other is `notAnExport`. Only a regular file
+// is read; a stop of the control ends the check with `check.stopped`.
+Verification verify(const std::filesystem::path& file, Library* library, AttachmentMedia& media,
+                    const Control& control = {});
 
 }  // namespace ExportJob
 }  // namespace quirewell

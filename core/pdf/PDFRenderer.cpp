@@ -15,11 +15,13 @@
 #include "core/pdf/PageFlow.h"
 #include "core/pdf/PageText.h"
 #include "core/pdf/Paginator.h"
+#include "core/pdf/PrintedFacts.h"
 #include "core/pdf/PrintedPictures.h"
 #include "core/pdf/RecordLayout.h"
 #include "core/pdf/RenderInput.h"
 #include "core/pdf/TextMeasure.h"
 #include "core/platform/PdfSurface.h"
+#include "core/platform/RendererIdentity.h"
 #include "core/text/ExportText.h"
 
 namespace quirewell::PDFRenderer {
@@ -216,6 +218,8 @@ Output renderPages(const MessageThread& thread, const ExportOptions& options, st
     out.fingerprint = hex;
     out.record = baseRecord(thread, options, hex);
     out.record.names = names(thread);
+    out.record.renderer = platform::RendererIdentity::current();
+    out.record.facts = PrintedFacts::of(thread);
 
     // A record's pages say how many there are: they are placed once to be
     // counted, then again to be drawn. A book's pages never do.

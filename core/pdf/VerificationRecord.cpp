@@ -70,6 +70,12 @@ std::optional<std::string> VerificationRecord::json() const {
     object["fingerprint"] = Value(fingerprint);
     object["messages"] = Value(messages);
     object["pages"] = Value(pages);
+    if (renderer) object["renderer"] = Value(*renderer);
+    if (!facts.empty()) {
+        CanonicalJson::Object factMap;
+        for (const auto& [kind, digest] : facts) factMap[kind] = Value(digest);
+        object["facts"] = Value(std::move(factMap));
+    }
     return CanonicalJson::write(Value(std::move(object)), {.escapeSolidus = true});
 }
 
@@ -131,6 +137,18 @@ std::optional<VerificationRecord> VerificationRecord::fromJson(std::string_view 
     const Value* fingerprint = object.find("fingerprint");
     if (!fingerprint || !fingerprint->isString()) return std::nullopt;
     record.fingerprint = fingerprint->asString();
+
+    if (const Value* renderer = object.find("renderer"); renderer && !renderer->isNull()) {
+        if (!renderer->isString()) return std::nullopt;
+        record.renderer = renderer->asString();
+    }
+    if (const Value* facts = object.find("facts"); facts && !facts->isNull()) {
+        if (!facts->isObject()) return std::nullopt;
+        for (const auto& [kind, digest] : facts->asObject()) {
+            if (!digest.isString()) return std::nullopt;
+            record.facts[kind] = digest.asString();
+        }
+    }
     return record;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // What a PDF export records about itself, stored as its Keywords: the chats,
 // the date range, the options, the printed names, the content fingerprint and
-// the message and page counts. Its text form is "quirewell-verify:" followed
+// the message and page counts, what drew the pages and digests of the other
+// facts they print. Its text form is "quirewell-verify:" followed
 // by unpadded URL-safe Base64 of compact, sorted-key JSON (dates in
 // milliseconds since 1970, "/" written as "\/"). Plain data, not enciphered.
 
@@ -30,6 +31,12 @@ struct VerificationRecord {
     std::string fingerprint;
     int64_t messages = 0;
     int64_t pages = 0;
+    // What drew the pages (platform::RendererIdentity); absent in records
+    // made before it was kept.
+    std::optional<std::string> renderer;
+    // Digests of what the pages print beside the fingerprinted facts
+    // (PrintedFacts); empty in older records.
+    std::map<std::string, std::string> facts;
 
     // The JSON text; absent when a value cannot be written (a non-finite number).
     std::optional<std::string> json() const;

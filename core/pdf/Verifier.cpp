@@ -1,11 +1,23 @@
 #include "core/pdf/Verifier.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <set>
+
 #include "core/base/FileBytes.h"
+#include "core/base/Sha256.h"
 #include "core/export/ExportOptions.h"
 #include "core/library/Library.h"
 #include "core/pdf/PDFRenderer.h"
 #include "core/pdf/PageComparison.h"
 #include "core/platform/Locale.h"
+#include "core/platform/RendererIdentity.h"
+#include "core/platform/TimeZone.h"
+#include "core/text/ExportText.h"
 #include "core/platform/Unicode.h"
 
 namespace quirewell::Verifier {
@@ -15,6 +27,18 @@ std::string_view caseName(const Outcome& outcome) {
                                                  "conversationMissing", "messagesUnreadable", "notAnExport"};
     static_assert(std::size(names) == std::variant_size_v<Outcome>);
     return names[outcome.index()];
+}
+
+std::string_view reasonName(NotAnExport::Reason reason) {
+    static constexpr std::string_view names[] = {"noRecord", "malformedRecord", "notPdf",   "encrypted", "missing",
+                                                 "folder",   "notRegularFile",  "tooLarge", "tooComplex"};
+    return names[static_cast<size_t>(reason)];
+}
+
+std::string_view additionName(PdfStructure::Addition addition) {
+    static constexpr std::string_view names[] = {"actions",     "embeddedFiles", "formFields",
+                                                 "annotations", "userUnit",      "pageBoxes"};
+    return names[static_cast<size_t>(addition)];
 }
 
 std::vector<std::string> keywordList(std::string_view keywords) {
@@ -43,37 +67,19 @@ std::optional<VerificationRecord> record(const PdfPages::Document& document) {
 }
 
 std::optional<VerificationRecord> record(const std::filesystem::path& file) {
-    const auto document = PdfPages::Document::open(file.string());
+    const FileRead read = readFile(file);
+    if (!read.bytes) return std::nullopt;
+    const auto document = PdfPages::Document::fromBytes(read.bytes);
     if (!document) return std::nullopt;
     return record(*document);
 }
 
 std::string normalizedForTests(std::string_view text) { return PageComparison::normalized(text); }
 
-Check compare(const VerificationRecord& record, const PdfPages::Document& file, const std::string& fileBytes,
-              const PdfPages::Document& render, const std::string& renderBytes,
-              const std::string& renderFingerprint, int64_t now) {
-    Check check;
-    if (renderFingerprint != record.fingerprint) {
-        check.outcome = MessagesDiffer{record.messages, now, PageComparison::textDifferences(file, render)};
-        return check;
-    }
-    // The same bytes are the same pages: nothing to read or draw.
-    check.sameBytes = fileBytes == renderBytes;
-    if (check.sameBytes) {
-        check.outcome = Matches{file.pageCount(), record.messages, record.fingerprint};
-        return check;
-    }
-    const PageComparison::Pages pages = PageComparison::differences(file, render);
-    check.picturesDrawn = pages.picturesDrawn;
-    if (pages.changed.empty())
-        check.outcome = Matches{file.pageCount(), record.messages, record.fingerprint};
-    else
-        check.outcome = PdfChanged{pages.changed, record.fingerprint, !pages.textDiffers};
-    return check;
-}
-
 namespace {
+
+using PdfStructure::Drawing;
+using Drawings = std::vector<std::optional<Drawing>>;
 
 std::optional<ExportOptions> recordedOptions(const VerificationRecord& record) {
     const auto json = CanonicalJson::write(record.options);
@@ -85,15 +91,174 @@ std::optional<ExportOptions> recordedOptions(const VerificationRecord& record) {
     }
 }
 
+// 0-based pages of the side that are over the drawing budget.
+std::set<int> overBudget(const Drawings& drawings) {
+    std::set<int> pages;
+    for (size_t i = 0; i < drawings.size(); ++i)
+        if (!drawings[i]) pages.insert(static_cast<int>(i));
+    return pages;
+}
+
+std::vector<int64_t> oneBased(const std::set<int>& pages) {
+    std::vector<int64_t> numbers;
+    for (const int page : pages) numbers.push_back(page + 1);
+    return numbers;
+}
+
+// Pages of the file only: a page the file lacks is told by the page counts.
+std::vector<int64_t> inFile(std::vector<int64_t> pages, int64_t filePages) {
+    std::erase_if(pages, [&](int64_t page) { return page > filePages; });
+    return pages;
+}
+
+struct PageVerdict {
+    std::vector<int64_t> changed;  // of the file
+    bool textDiffers = false;
+    int64_t picturesDrawn = 0;
+};
+
+// The pages that differ between the file and the render: as pictures where
+// the renderer is the same, by what they show where it is not.
+PageVerdict pageVerdict(const Side& file, const Render& render, const Control& control) {
+    PageVerdict verdict;
+    const std::set<int> skipped = overBudget(file.drawings);
+    if (render.sameRenderer) {
+        // Pages drawn from equal objects (a file rewritten by another program) draw the same pixels.
+        const auto sameDrawing = [&](int page) {
+            const auto drawn = file.structure.pageDigest(page);
+            return drawn && drawn == render.side.structure.pageDigest(page);
+        };
+        const PageComparison::Pages pages =
+            PageComparison::differences(file.pages, render.side.pages, skipped, control, sameDrawing);
+        verdict.changed = pages.changed;
+        verdict.textDiffers = pages.textDiffers;
+        verdict.picturesDrawn = pages.picturesDrawn;
+    } else {
+        const auto fileShows = PageComparison::shown(file.pages, file.drawings, render.body, render.ignoredLine, control);
+        const auto renderShows =
+            PageComparison::shown(render.side.pages, render.side.drawings, render.body, render.ignoredLine, control);
+        verdict.changed = PageComparison::partings(fileShows, renderShows);
+        verdict.textDiffers = fileShows.words != renderShows.words;
+        for (const int page : skipped) verdict.changed.push_back(page + 1);
+        std::sort(verdict.changed.begin(), verdict.changed.end());
+        verdict.changed.erase(std::unique(verdict.changed.begin(), verdict.changed.end()), verdict.changed.end());
+    }
+    verdict.changed = inFile(std::move(verdict.changed), file.pages.pageCount());
+    return verdict;
+}
+
 }  // namespace
 
-Check check(std::shared_ptr<const std::string> bytes, Library& library, AttachmentMedia& media) {
-    const auto file = PdfPages::Document::fromBytes(bytes);
-    if (!file) return {NotAnExport{}};
+Drawings drawings(const PdfStructure::File& structure) {
+    Drawings all;
+    for (int i = 0; i < structure.pageCount(); ++i) all.push_back(structure.drawing(i));
+    return all;
+}
+
+Check compare(const VerificationRecord& record, const Side& file, const Render& render, const Control& control) {
+    Check check;
+    const int64_t filePages = file.pages.pageCount();
+    // Where this computer draws otherwise, the render's page count is its own,
+    // and the record's is the export's.
+    const int64_t exportPages = render.sameRenderer ? render.side.pages.pageCount() : record.pages;
+    try {
+        if (render.fingerprint != record.fingerprint) {
+            PageVerdict verdict;
+            if (render.sameRenderer)
+                verdict.changed = inFile(PageComparison::textDifferences(file.pages, render.side.pages,
+                                                                         overBudget(file.drawings), control),
+                                         filePages);
+            const bool sameText = verdict.changed.empty() && filePages == exportPages;
+            // Pictures are drawn only to tell an edited record from other messages.
+            if (!render.sameRenderer || sameText) verdict = pageVerdict(file, render, control);
+            check.picturesDrawn = verdict.picturesDrawn;
+            // The store gives these very pages: it is the record that was changed.
+            if (verdict.changed.empty() && filePages == exportPages && file.structure.additions().empty()) {
+                PdfChanged changed{{}, record.fingerprint, false};
+                changed.recordEdited = true;
+                changed.filePages = changed.exportPages = filePages;
+                check.outcome = changed;
+            } else {
+                check.outcome = MessagesDiffer{record.messages, render.now, verdict.changed};
+            }
+            return check;
+        }
+        // The same bytes are the same pages: nothing to read or draw.
+        check.sameBytes = file.bytes == render.side.bytes;
+        if (check.sameBytes) {
+            check.outcome = Matches{filePages, record.messages, record.fingerprint, render.sameRenderer};
+            return check;
+        }
+        const std::vector<PdfStructure::Addition> additions = file.structure.additions();
+        const PageVerdict verdict = pageVerdict(file, render, control);
+        check.picturesDrawn = verdict.picturesDrawn;
+        if (verdict.changed.empty() && additions.empty() && filePages == exportPages) {
+            check.outcome = Matches{filePages, record.messages, record.fingerprint, render.sameRenderer};
+            return check;
+        }
+        // The messages are the same, but what the pages print beside them moved on.
+        if (const auto moved = PrintedFacts::changed(record.facts, render.facts); !moved.empty() && additions.empty()) {
+            check.outcome = MessagesDiffer{record.messages, render.now, verdict.changed, moved};
+            return check;
+        }
+        PdfChanged changed{verdict.changed, record.fingerprint, !verdict.textDiffers && !verdict.changed.empty()};
+        changed.additions = additions;
+        changed.tooComplex = oneBased(overBudget(file.drawings));
+        changed.filePages = filePages;
+        changed.exportPages = exportPages;
+        check.outcome = changed;
+    } catch (const Stopped&) {
+        check.stopped = true;
+        check.outcome = MessagesUnreadable{};
+    }
+    return check;
+}
+
+namespace {
+
+Check refused(NotAnExport::Reason reason) { return {NotAnExport{reason}}; }
+
+Printed printedOtherwise(const VerificationRecord& record, const ExportOptions& options,
+                         const Conversation& conversation) {
+    Printed printed;
+    for (const Participant& participant : conversation.participants) {
+        const auto recorded = record.names.find(participant.address);
+        if (recorded == record.names.end() || recorded->second == participant.displayName()) continue;
+        printed.names.push_back({participant.address, recorded->second, participant.displayName()});
+    }
+    if (!options.timeZoneID.empty() && options.timeZoneID != TimeZone::current().identifier())
+        printed.zone = options.timeZoneID;
+    printed.me = options.meName;
+    return printed;
+}
+
+void tell(Outcome& outcome, const Printed& printed) {
+    if (auto* matches = std::get_if<Matches>(&outcome)) matches->printed = printed;
+    if (auto* differ = std::get_if<MessagesDiffer>(&outcome)) differ->printed = printed;
+}
+
+}  // namespace
+
+Check check(std::shared_ptr<const std::string> bytes, Library& library, AttachmentMedia& media,
+            const Control& control) {
+    PdfPages::Refusal refusal = PdfPages::Refusal::notPdf;
+    const auto file = PdfPages::Document::fromBytes(bytes, &refusal);
+    if (!file)
+        return refused(refusal == PdfPages::Refusal::locked ? NotAnExport::Reason::encrypted
+                                                            : NotAnExport::Reason::notPdf);
+    const std::string keywords = file->keywords();
     const auto found = record(*file);
-    if (!found) return {NotAnExport{}};
+    if (!found)
+        return refused(keywords.find(VerificationRecord::prefix) == std::string::npos
+                           ? NotAnExport::Reason::noRecord
+                           : NotAnExport::Reason::malformedRecord);
     const auto options = recordedOptions(*found);
-    if (!options) return {NotAnExport{}};
+    if (!options) return refused(NotAnExport::Reason::malformedRecord);
+    const auto structure = PdfStructure::File::fromBytes(bytes);
+    if (!structure) return refused(NotAnExport::Reason::notPdf);
+    const Drawings fileDrawings = drawings(*structure);
+    if (!fileDrawings.empty() && overBudget(fileDrawings).size() == fileDrawings.size())
+        return refused(NotAnExport::Reason::tooComplex);
     const auto conversation = library.conversation(found->chats);
     if (!conversation) return {ConversationMissing{}};
 
@@ -102,28 +267,74 @@ Check check(std::shared_ptr<const std::string> bytes, Library& library, Attachme
     MessageThread thread;
     try {
         thread = library.thread(library.narrowed(*conversation, found->chats), DateRange{found->start, found->end},
-                                found->names);
+                                found->names, Control{control.stop, {}});
+    } catch (const Stopped&) {
+        Check stopped{MessagesUnreadable{}};
+        stopped.stopped = true;
+        return stopped;
     } catch (const std::exception&) {
         return {MessagesUnreadable{}};
     }
     const auto now = static_cast<int64_t>(thread.messages.size());
-    PDFRenderer::Output output = PDFRenderer::render(thread, *options, now, media);
+    PDFRenderer::Output output = PDFRenderer::render(thread, *options, now, media, Control{control.stop, {}});
+    if (output.stopped) {
+        Check stopped{MessagesUnreadable{}};
+        stopped.stopped = true;
+        return stopped;
+    }
     // The file is an export: it is this machine that could not make the PDF again.
-    if (output.failed || output.stopped || output.data.empty()) return {MessagesUnreadable{}};
+    if (output.failed || output.data.empty()) return {MessagesUnreadable{}};
     const auto renderBytes = std::make_shared<const std::string>(std::move(output.data));
     const auto render = PdfPages::Document::fromBytes(renderBytes);
-    if (!render) return {MessagesUnreadable{}};
-    return compare(*found, *file, *bytes, *render, *renderBytes, output.fingerprint, now);
+    const auto renderStructure = PdfStructure::File::fromBytes(renderBytes);
+    if (!render || !renderStructure) return {MessagesUnreadable{}};
+    const bool sameRenderer = found->renderer == platform::RendererIdentity::current();
+    const Drawings renderDrawings = sameRenderer ? Drawings{} : drawings(*renderStructure);
+    const Render against{Side{*render, *renderStructure, renderDrawings, *renderBytes}, output.fingerprint, now,
+                         sameRenderer, PDFRenderer::geometry(options->paper, options->layout).content,
+                         std::string(options->words().text(ExportText::Key::continuedNext)), PrintedFacts::of(thread)};
+    Check result = compare(*found, Side{*file, *structure, fileDrawings, *bytes}, against, control);
+    tell(result.outcome, printedOtherwise(*found, *options, *conversation));
+    return result;
 }
 
 Outcome verifyBytes(std::shared_ptr<const std::string> bytes, Library& library, AttachmentMedia& media) {
     return check(std::move(bytes), library, media).outcome;
 }
 
+FileRead readFile(const std::filesystem::path& path) {
+    FileRead read;
+    // Non-blocking, so that a pipe in place of the file cannot hold the open;
+    // what the descriptor is, not the name, decides.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        read.refusal = errno == EISDIR ? NotAnExport::Reason::folder : NotAnExport::Reason::missing;
+        return read;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        read.refusal = NotAnExport::Reason::missing;
+    } else if (S_ISDIR(info.st_mode)) {
+        read.refusal = NotAnExport::Reason::folder;
+    } else if (!S_ISREG(info.st_mode)) {
+        read.refusal = NotAnExport::Reason::notRegularFile;
+    } else if (info.st_size < 0 || static_cast<uintmax_t>(info.st_size) > maxFileBytes) {
+        read.refusal = NotAnExport::Reason::tooLarge;
+        read.sha256 = Sha256::streamHex(fd);
+    } else if (auto bytes = FileBytes::readOpen(fd, static_cast<size_t>(info.st_size), maxFileBytes)) {
+        read.sha256 = Sha256::hex(*bytes);
+        read.bytes = std::make_shared<const std::string>(std::move(*bytes));
+    } else {
+        read.refusal = NotAnExport::Reason::tooLarge;  // grown past the limit while read, or unreadable
+    }
+    ::close(fd);
+    return read;
+}
+
 Outcome verify(const std::filesystem::path& file, Library& library, AttachmentMedia& media) {
-    auto bytes = FileBytes::read(file, maxFileBytes);
-    if (!bytes) return NotAnExport{};
-    return verifyBytes(std::make_shared<const std::string>(std::move(*bytes)), library, media);
+    const FileRead read = readFile(file);
+    if (read.refusal) return NotAnExport{*read.refusal};
+    return verifyBytes(read.bytes, library, media);
 }
 
 }  // namespace quirewell::Verifier

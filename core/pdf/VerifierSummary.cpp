@@ -1,7 +1,11 @@
 #include "core/pdf/VerifierSummary.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/base/Utf8.h"
 #include "core/export/Formats.h"
+#include "core/store/Conversation.h"
 #include "core/text/InterfaceStrings.h"
 
 namespace quirewell::Verifier {
@@ -34,6 +38,15 @@ struct Describe {
         return InterfaceStrings::singular(n, localization) ? one : other;
     }
 
+    // Beside the verdict: what was printed otherwise than this computer would.
+    void tell(Sentences& detail, const Printed& printed) const {
+        for (const Printed::Name& name : printed.names)
+            detail.add("Printed names: %@ as %@; this computer's contacts say %@.",
+                       {Participant::format(name.address), name.printed, name.now});
+        if (!printed.me.empty()) detail.add("Messages sent from this account are printed as from %@.", {printed.me});
+        if (!printed.zone.empty()) detail.add("Times in %@.", {printed.zone});
+    }
+
     Summary operator()(const Matches& m) const {
         auto detail = sentences();
         const std::string messages = locale.integer(m.messages);
@@ -46,30 +59,83 @@ struct Describe {
                 counted(m.messages, "All %lld pages match the messages on this computer, word for word: %@ message.",
                         "All %lld pages match the messages on this computer, word for word: %@ messages."),
                 {locale.integer(m.pages), messages});
+        if (!m.lookCompared)
+            detail.add("The words and pictures were compared, not the look of the pages: this computer draws them "
+                       "with other fonts or libraries.");
+        tell(detail, m.printed);
         detail.add("Fingerprint %@ …", {shortFingerprint(m.fingerprint)});
         return {word("This export is unchanged"), detail.text, true};
     }
 
     Summary operator()(const PdfChanged& c) const {
-        const auto n = static_cast<int64_t>(c.pages.size());
-        const std::string_view sentence =
-            c.picturesOnly
-                ? counted(n,
-                          "The messages on this computer are the ones that were exported, but the pictures on page %@ "
-                          "of this file are different.",
-                          "The messages on this computer are the ones that were exported, but the pictures on pages %@ "
-                          "of this file are different.")
-                : counted(n,
-                          "The messages on this computer are the ones that were exported, but the text on page %@ of "
-                          "this file is different.",
-                          "The messages on this computer are the ones that were exported, but the text on pages %@ of "
-                          "this file is different.");
-        return {word("This PDF was changed after it was exported"),
-                sentences().add(sentence, {pageList(c.pages, localization)}).text, false};
+        auto detail = sentences();
+        if (c.recordEdited)
+            detail.add("The pages match the messages on this computer, but the verification record in this file was "
+                       "changed.");
+        if (!c.additions.empty())
+            detail.add("This file holds what an export never does: %@.", {additionList(c.additions)});
+        std::vector<int64_t> compared;
+        std::set_difference(c.pages.begin(), c.pages.end(), c.tooComplex.begin(), c.tooComplex.end(),
+                            std::back_inserter(compared));
+        if (!compared.empty()) {
+            const auto n = static_cast<int64_t>(compared.size());
+            const std::string_view sentence =
+                c.picturesOnly
+                    ? counted(n,
+                              "The messages on this computer are the ones that were exported, but the pictures on "
+                              "page %@ of this file are different.",
+                              "The messages on this computer are the ones that were exported, but the pictures on "
+                              "pages %@ of this file are different.")
+                    : counted(n,
+                              "The messages on this computer are the ones that were exported, but the text on page "
+                              "%@ of this file is different.",
+                              "The messages on this computer are the ones that were exported, but the text on pages "
+                              "%@ of this file is different.");
+            detail.add(sentence, {pageList(compared, localization)});
+        }
+        if (!c.tooComplex.empty())
+            detail.add(counted(static_cast<int64_t>(c.tooComplex.size()),
+                               "Page %@ draws far more than an export ever does, so it was not compared.",
+                               "Pages %@ draw far more than an export ever does, so they were not compared."),
+                       {pageList(c.tooComplex, localization)});
+        if (c.filePages != c.exportPages)
+            detail.add(counted(c.filePages, "This file has %lld page; the export had %lld.",
+                               "This file has %lld pages; the export had %lld."),
+                       {locale.integer(c.filePages), locale.integer(c.exportPages)});
+        return {word("This PDF was changed after it was exported"), detail.text, false};
+    }
+
+    std::string additionList(const std::vector<PdfStructure::Addition>& additions) const {
+        static constexpr std::string_view names[] = {"scripts or other actions", "embedded files", "form fields",
+                                                     "notes drawn over the pages", "a changed page unit",
+                                                     "other page boxes"};
+        std::string list;
+        for (const PdfStructure::Addition addition : additions) {
+            if (!list.empty()) list += ", ";
+            list += word(names[static_cast<size_t>(addition)]);
+        }
+        return list;
     }
 
     Summary operator()(const MessagesDiffer& d) const {
         auto detail = sentences();
+        if (!d.changed.empty()) {
+            std::string list;
+            for (const PrintedFacts::Kind kind : d.changed) {
+                if (!list.empty()) list += ", ";
+                list += word(kind == PrintedFacts::Kind::readTimes ? "when messages were read"
+                                                                  : "who takes part in the conversation");
+            }
+            detail.add("The messages are the ones that were exported, but what the pages print beside them has "
+                       "changed on this computer since: %@.",
+                       {list});
+            if (!d.pages.empty())
+                detail.add(counted(static_cast<int64_t>(d.pages.size()), "Differences on page %@.",
+                                   "Differences on pages %@."),
+                           {pageList(d.pages, localization)});
+            tell(detail, d.printed);
+            return {word("Doesn't match the messages on this computer"), detail.text, false};
+        }
         if (d.exported == d.now)
             detail.add(
                 "The messages on this computer no longer match this export (a message or an attachment is different).");
@@ -83,6 +149,7 @@ struct Describe {
         if (!d.pages.empty())
             detail.add(counted(static_cast<int64_t>(d.pages.size()), "Differences on page %@.", "Differences on pages %@."),
                        {pageList(d.pages, localization)});
+        tell(detail, d.printed);
         detail.add("Messages deleted or edited since the export, or a history copied from another Mac, cause this too.");
         detail.add("If you deleted or edited messages since, this is expected: keep the original file — its SHA-256 "
                    "still shows it is the file you exported.");
@@ -108,13 +175,35 @@ struct Describe {
                 false};
     }
 
-    Summary operator()(const NotAnExport&) const {
-        return {word("Not a Quirewell export"),
-                sentences()
-                    .add("This PDF has no Quirewell verification record, so it can't be checked.")
-                    .add("A PDF printed or saved again by another app loses it: check the original file Quirewell made.")
-                    .text,
-                false};
+    Summary operator()(const NotAnExport& n) const {
+        using Reason = NotAnExport::Reason;
+        auto detail = sentences();
+        switch (n.reason) {
+            case Reason::noRecord:
+                detail.add("This PDF has no Quirewell verification record, so it can't be checked.")
+                    .add("A PDF printed or saved again by another app loses it: check the original file Quirewell "
+                         "made.");
+                break;
+            case Reason::malformedRecord:
+                detail.add("This PDF has a Quirewell verification record, but it is damaged, so it can't be checked.");
+                break;
+            case Reason::notPdf: detail.add("This file is not a PDF that can be read."); break;
+            case Reason::encrypted:
+                detail.add("This PDF is locked with a password, so its pages can't be read.");
+                break;
+            case Reason::missing: detail.add("There is no file that can be read at this place."); break;
+            case Reason::folder: detail.add("This is a folder, not a PDF file."); break;
+            case Reason::notRegularFile:
+                detail.add("This is not an ordinary file (it is a device or a pipe), so it isn't read.");
+                break;
+            case Reason::tooLarge:
+                detail.add("This file is larger than any export Quirewell makes, so it isn't read.");
+                break;
+            case Reason::tooComplex:
+                detail.add("Its pages draw far more than an export ever does, so they weren't compared.");
+                break;
+        }
+        return {word("Not a Quirewell export"), detail.text, false};
     }
 };
 

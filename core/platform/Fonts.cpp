@@ -4,7 +4,10 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <cstdlib>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 namespace quirewell::platform::Fonts {
 namespace {
@@ -63,10 +66,23 @@ constexpr const char* configuration = R"(<?xml version="1.0"?>
 </fontconfig>
 )";
 
+// QUIREWELL_INTER_FOLDER names a folder whose Inter faces take the place of
+// the installed ones: how another computer's fonts are tried on this one.
+std::string configurationText() {
+    std::string text = configuration;
+    const char* folder = std::getenv("QUIREWELL_INTER_FOLDER");
+    if (!folder || !*folder) return text;
+    constexpr std::string_view installed = "/usr/share/fonts/opentype/inter";
+    for (size_t at = text.find(installed); at != std::string::npos; at = text.find(installed, at + 1))
+        text.replace(at, installed.size(), folder);
+    return text;
+}
+
 FcConfig* pinnedConfiguration() {
     static FcConfig* config = [] {
         FcConfig* c = FcConfigCreate();
-        if (!FcConfigParseAndLoadFromMemory(c, reinterpret_cast<const FcChar8*>(configuration), FcTrue) ||
+        const std::string text = configurationText();
+        if (!FcConfigParseAndLoadFromMemory(c, reinterpret_cast<const FcChar8*>(text.c_str()), FcTrue) ||
             !FcConfigBuildFonts(c)) {
             // An empty configuration still lays text out (with missing glyphs),
             // and it never reaches for the machine's other fonts.

@@ -89,14 +89,19 @@ std::optional<Document> Document::open(const std::string& path) {
     return Document(std::move(impl));
 }
 
-std::optional<Document> Document::fromBytes(std::shared_ptr<const std::string> bytes) {
+std::optional<Document> Document::fromBytes(std::shared_ptr<const std::string> bytes, Refusal* refusal) {
+    if (refusal) *refusal = Refusal::notPdf;
     if (!bytes || bytes->empty() || bytes->size() > static_cast<size_t>(INT_MAX)) return std::nullopt;
     auto impl = std::make_unique<Impl>();
     impl->bytes = std::move(bytes);
     auto turn = popplerTurn();
     impl->document.reset(
         poppler::document::load_from_raw_data(impl->bytes->data(), static_cast<int>(impl->bytes->size())));
-    if (!impl->document || impl->document->is_locked()) return std::nullopt;
+    if (!impl->document) return std::nullopt;
+    if (impl->document->is_locked()) {
+        if (refusal) *refusal = Refusal::locked;
+        return std::nullopt;
+    }
     turn.unlock();
     return Document(std::move(impl));
 }
@@ -120,6 +125,14 @@ std::string Document::pageText(int index) const {
     const auto page = impl_->page(index);
     if (!page) return {};
     return utf8(page->text(poppler::rectf(), poppler::page::raw_order_layout));
+}
+
+std::string Document::pageText(int index, const Rect& area) const {
+    if (!(area.width > 0) || !(area.height > 0)) return {};
+    auto turn = popplerTurn();
+    const auto page = impl_->page(index);
+    if (!page) return {};
+    return utf8(page->text(poppler::rectf(area.x, area.y, area.width, area.height), poppler::page::raw_order_layout));
 }
 
 std::optional<Size> Document::pageSize(int index) const {

@@ -13,12 +13,16 @@
 
 namespace quirewell::PdfPages {
 
+// Why bytes did not open.
+enum class Refusal { notPdf, locked };
+
 class Document {
 public:
     // None when the file or the bytes are not a readable, unlocked PDF.
     static std::optional<Document> open(const std::string& path);
-    // The bytes are kept alive by the document; no copy is made.
-    static std::optional<Document> fromBytes(std::shared_ptr<const std::string> bytes);
+    // The bytes are kept alive by the document; no copy is made. `refusal`,
+    // when given, says why none was made.
+    static std::optional<Document> fromBytes(std::shared_ptr<const std::string> bytes, Refusal* refusal = nullptr);
     static std::optional<Document> fromBytes(std::string bytes);
 
     Document(Document&&) noexcept;
@@ -32,6 +36,9 @@ public:
     // for every document, so two PDFs are read alike); empty for a page that
     // does not exist or has no text.
     std::string pageText(int index) const;
+    // The same for the words that lie within `area` (points from the top-left
+    // corner of the page as drawn).
+    std::string pageText(int index, const Rect& area) const;
     // The media box in points as a viewer shows it (the page's rotation
     // applied); none for a page that does not exist.
     std::optional<Size> pageSize(int index) const;

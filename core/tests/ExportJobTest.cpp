@@ -484,6 +484,9 @@ TEST_F(ExportJobs, VerificationHashesTheBytesItChecked) {
     const auto checked = ExportJob::verify(folder / "a.pdf", library.get(), AttachmentMedia::shared());
     EXPECT_TRUE(std::holds_alternative<Verifier::Matches>(checked.check.outcome));
     EXPECT_EQ(checked.sha256, digest);
+    const auto stopped = ExportJob::verify(folder / "a.pdf", library.get(), AttachmentMedia::shared(),
+                                           Control{[] { return true; }, {}});
+    EXPECT_TRUE(stopped.check.stopped);
 
     const struct {
         fs::path file;
@@ -491,8 +494,8 @@ TEST_F(ExportJobs, VerificationHashesTheBytesItChecked) {
         std::optional<std::string> sha256;
     } withoutLibrary[] = {
         {folder / "a.pdf", Verifier::MessagesUnreadable{}, digest},
-        {folder / "note.txt", Verifier::NotAnExport{}, Sha256::hex("words")},
-        {folder / "absent.pdf", Verifier::NotAnExport{}, std::nullopt},
+        {folder / "note.txt", Verifier::NotAnExport{Verifier::NotAnExport::Reason::notPdf}, Sha256::hex("words")},
+        {folder / "absent.pdf", Verifier::NotAnExport{Verifier::NotAnExport::Reason::missing}, std::nullopt},
     };
     for (const auto& c : withoutLibrary) {
         const auto result = ExportJob::verify(c.file, nullptr, AttachmentMedia::shared());

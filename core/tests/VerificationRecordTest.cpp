@@ -79,6 +79,25 @@ TEST(VerificationRecord, RoundTrips) {
     EXPECT_EQ(VerificationRecord::decode(open.encoded().value()), open);
 }
 
+TEST(VerificationRecord, KeepsTheRendererAndPrintedFactsWhereWritten) {
+    VerificationRecord record = sample();
+    record.renderer = "cairo 1.16.0, pango 1.50.12, harfbuzz 6.0.0, fonts 0123456789abcdef";
+    record.facts = {{"participants", "aa"}, {"readTimes", "bb"}};
+    const std::string json = record.json().value();
+    EXPECT_NE(json.find(R"("facts":{"participants":"aa","readTimes":"bb"})"), std::string::npos) << json;
+    EXPECT_NE(json.find(R"("renderer":"cairo 1.16.0)"), std::string::npos) << json;
+    EXPECT_EQ(VerificationRecord::decode(record.encoded().value()), record);
+
+    // Records written before either was kept read as they did.
+    const auto older = VerificationRecord::decode(stringFor(sampleJson));
+    ASSERT_TRUE(older);
+    EXPECT_FALSE(older->renderer);
+    EXPECT_TRUE(older->facts.empty());
+    for (const auto& [member, value] : std::vector<std::pair<std::string, std::string>>{
+             {"renderer", "3"}, {"facts", "[]"}, {"facts", R"({"readTimes":1})"}})
+        EXPECT_FALSE(VerificationRecord::decode(edited(member, value))) << member << " " << value;
+}
+
 TEST(VerificationRecord, FindsAndDecodesStrictly) {
     const std::string good = sample().encoded().value();
     const std::string prefix(VerificationRecord::prefix);

@@ -35,7 +35,7 @@ VerificationRecord sampleRecord() {
     record.chats = {"iMessage;-;+15555550123"};
     record.fingerprint = std::string(64, 'a');
     record.messages = 3;
-    record.pages = 1;
+    record.pages = 3;
     return record;
 }
 
@@ -76,14 +76,30 @@ TEST(Verifier, FindsTheRecordInKeywordLists) {
 struct Pair {
     std::string fileBytes;
     std::string renderBytes;
+    bool sameRenderer = true;
 
     Check compared(const std::string& fingerprint, int64_t now = 3) const {
-        const auto file = PdfPages::Document::fromBytes(fileBytes);
-        const auto render = PdfPages::Document::fromBytes(renderBytes);
-        EXPECT_TRUE(file && render);
-        return compare(sampleRecord(), *file, fileBytes, *render, renderBytes, fingerprint, now);
+        const auto fileBytesShared = std::make_shared<const std::string>(fileBytes);
+        const auto renderBytesShared = std::make_shared<const std::string>(renderBytes);
+        const auto file = PdfPages::Document::fromBytes(fileBytesShared);
+        const auto render = PdfPages::Document::fromBytes(renderBytesShared);
+        const auto fileStructure = PdfStructure::File::fromBytes(fileBytesShared);
+        const auto renderStructure = PdfStructure::File::fromBytes(renderBytesShared);
+        EXPECT_TRUE(file && render && fileStructure && renderStructure);
+        const auto fileDrawings = drawings(*fileStructure);
+        const auto renderDrawings = drawings(*renderStructure);
+        const Render against{Side{*render, *renderStructure, renderDrawings, renderBytes}, fingerprint, now,
+                             sameRenderer, Rect{0, 0, 300, 400}, "continued"};
+        return compare(sampleRecord(), Side{*file, *fileStructure, fileDrawings, fileBytes}, against);
     }
 };
+
+PdfChanged changed(std::vector<int64_t> pages, bool picturesOnly, int64_t filePages = 3, int64_t exportPages = 3) {
+    PdfChanged outcome{std::move(pages), sampleRecord().fingerprint, picturesOnly};
+    outcome.filePages = filePages;
+    outcome.exportPages = exportPages;
+    return outcome;
+}
 
 TEST(Verifier, ComparesPagesByTextThenByPicture) {
     const std::vector<SmallPage> exported{{"Page one", 100}, {"Page two", std::nullopt}, {"Page three", 50}};
@@ -100,27 +116,56 @@ TEST(Verifier, ComparesPagesByTextThenByPicture) {
     EXPECT_TRUE(same.sameBytes);
     EXPECT_EQ(same.picturesDrawn, 0);
 
-    // Other bytes, same pages: every page is drawn on both sides.
+    // Other bytes, pages drawn from equal objects: nothing to draw.
     const Check rewritten = Pair{with([](auto&) {}), render}.compared(fingerprint);
     EXPECT_EQ(rewritten.outcome, Outcome(Matches{3, 3, fingerprint}));
     EXPECT_FALSE(rewritten.sameBytes);
-    EXPECT_EQ(rewritten.picturesDrawn, 6);
+    EXPECT_EQ(rewritten.picturesDrawn, 0);
+    // Only the page whose objects differ is drawn, on both sides.
+    EXPECT_EQ((Pair{with([](auto& p) { p[2].grey = 51; }), render}.compared(fingerprint).picturesDrawn), 2);
 
     const struct {
         const char* what;
         std::function<void(std::vector<SmallPage>&)> change;
         Outcome expected;
     } cases[] = {
-        {"text of page 2", [](auto& p) { p[1].text = "Page 2"; }, PdfChanged{{2}, fingerprint, false}},
-        {"picture of page 3", [](auto& p) { p[2].grey = 51; }, PdfChanged{{3}, fingerprint, true}},
-        {"picture added to page 2", [](auto& p) { p[1].grey = 0; }, PdfChanged{{2}, fingerprint, true}},
-        {"page size", [](auto& p) { p[0].size = {300, 401}; }, PdfChanged{{1}, fingerprint, true}},
-        {"picture page appended", [](auto& p) { p.push_back({"", 0}); }, PdfChanged{{4}, fingerprint, true}},
-        {"last page removed", [](auto& p) { p.pop_back(); }, PdfChanged{{3}, fingerprint, false}},
-        {"text and picture", [](auto& p) { p[0].grey = 0, p[2].text = "Other"; }, PdfChanged{{1, 3}, fingerprint, false}},
-        {"white space only", [](auto& p) { p[1].text = "Page\ntwo"; }, PdfChanged{{2}, fingerprint, true}},
+        {"text of page 2", [](auto& p) { p[1].text = "Page 2"; }, changed({2}, false)},
+        {"picture of page 3", [](auto& p) { p[2].grey = 51; }, changed({3}, true)},
+        {"picture added to page 2", [](auto& p) { p[1].grey = 0; }, changed({2}, true)},
+        {"page size", [](auto& p) { p[0].size = {300, 401}; }, changed({1}, true)},
+        {"picture page appended", [](auto& p) { p.push_back({"", 0}); }, changed({4}, true, 4, 3)},
+        // Only pages of the file are named; the count tells of the missing one.
+        {"last page removed", [](auto& p) { p.pop_back(); }, changed({}, false, 2, 3)},
+        {"text and picture", [](auto& p) { p[0].grey = 0, p[2].text = "Other"; }, changed({1, 3}, false)},
+        {"white space only", [](auto& p) { p[1].text = "Page\ntwo"; }, changed({2}, true)},
     };
     for (const auto& c : cases) EXPECT_EQ((Pair{with(c.change), render}.compared(fingerprint).outcome), c.expected) << c.what;
+}
+
+TEST(Verifier, AnotherRendererIsComparedByWordsAndPictures) {
+    const std::vector<SmallPage> exported{{"Page one", 100}, {"Page two", std::nullopt}, {"Page three", 50}};
+    const std::string render = test::smallPdf(exported, "render");
+    const std::string fingerprint = sampleRecord().fingerprint;
+    auto file = [&](std::vector<SmallPage> pages) {
+        return Pair{test::smallPdf(pages, "file"), render, false}.compared(fingerprint).outcome;
+    };
+    const Outcome matches = Matches{3, 3, fingerprint, false};
+    const struct {
+        const char* what;
+        std::vector<SmallPage> pages;
+        Outcome expected;
+    } cases[] = {
+        {"the same pages", exported, matches},
+        {"words broken elsewhere", {{"Page one Page", 100}, {"two", std::nullopt}, {"Page three", 50}}, matches},
+        {"a line drawn only at page breaks", {{"Page one continued", 100}, {"Page two", std::nullopt}, {"Page three", 50}},
+         matches},
+        {"a word changed", {{"Page one", 100}, {"Page 2", std::nullopt}, {"Page three", 50}}, changed({2}, false)},
+        {"pages swapped", {{"Page two", std::nullopt}, {"Page one", 100}, {"Page three", 50}}, changed({1, 2}, false)},
+        {"a picture changed", {{"Page one", 100}, {"Page two", std::nullopt}, {"Page three", 51}}, changed({3}, true)},
+        {"a page removed", {{"Page one", 100}, {"Page two", std::nullopt}}, changed({2}, false, 2, 3)},
+        {"a page emptied", {{"Page one", 100}, {"", std::nullopt}, {"Page three", 50}}, changed({2, 3}, false)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(file(c.pages), c.expected) << c.what;
 }
 
 TEST(Verifier, OtherMessagesListOnlyTextDifferences) {
@@ -129,7 +174,20 @@ TEST(Verifier, OtherMessagesListOnlyTextDifferences) {
     const Check differ = Pair{file, render}.compared(std::string(64, 'b'), 2);
     EXPECT_EQ(differ.outcome, Outcome(MessagesDiffer{3, 2, {2}}));
     EXPECT_EQ(differ.picturesDrawn, 0);
-    EXPECT_EQ((Pair{render, render}.compared(std::string(64, 'b')).outcome), Outcome(MessagesDiffer{3, 3, {}}));
+}
+
+TEST(Verifier, AnEditedRecordOverPagesTheStoreGivesIsAChangedFile) {
+    const std::vector<SmallPage> pages{{"Page one", 100}, {"Page two", std::nullopt}, {"Page three", 50}};
+    const std::string render = test::smallPdf(pages, "render");
+    PdfChanged edited = changed({}, false);
+    edited.recordEdited = true;
+    for (const bool sameRenderer : {true, false}) {
+        EXPECT_EQ((Pair{test::smallPdf(pages, "file"), render, sameRenderer}
+                       .compared(std::string(64, 'b'))
+                       .outcome),
+                  Outcome(edited))
+            << sameRenderer;
+    }
 }
 
 TEST(Verifier, OutcomesAreEqualByCaseAndPayload) {
@@ -203,6 +261,25 @@ TEST(Verifier, SummariesSayWhatWasFound) {
          "This PDF has no Quirewell verification record, so it can't be checked. A PDF printed or saved again by "
          "another app loses it: check the original file Quirewell made.",
          false},
+        {Matches{3, 5, "abc", false}, "en", "This export is unchanged",
+         "All 3 pages match the messages on this computer, word for word: 5 messages. The words and "
+         "pictures were compared, not the look of the pages: this computer draws them with other fonts or libraries. "
+         "Fingerprint abc …",
+         true},
+        {PdfChanged{{}, fp, false, {PdfStructure::Addition::actions, PdfStructure::Addition::embeddedFiles}}, "en",
+         "This PDF was changed after it was exported",
+         "This file holds what an export never does: scripts or other actions, embedded files.", false},
+        {PdfChanged{{}, fp, false, {}, true, {}, 4, 4}, "en", "This PDF was changed after it was exported",
+         "The pages match the messages on this computer, but the verification record in this file was changed.", false},
+        {PdfChanged{{2, 5}, fp, false, {}, false, {2}, 20, 21}, "en", "This PDF was changed after it was exported",
+         "The messages on this computer are the ones that were exported, but the text on page 5 of this file is different. "
+         "Page 2 draws far more than an export ever does, so it was not compared. This file has 20 pages; the export "
+         "had 21.",
+         false},
+        {NotAnExport{NotAnExport::Reason::folder}, "es", "No es una exportación de Quirewell",
+         "Esto es una carpeta, no un archivo PDF.", false},
+        {NotAnExport{NotAnExport::Reason::notRegularFile}, "pt", "Não é uma exportação do Quirewell",
+         "Não é um arquivo comum (é um dispositivo ou um pipe), por isso não é lido.", false},
         {PdfChanged{pagesUpTo(12), fp}, "es", "Este PDF se modificó después de exportarse",
          "Los mensajes de esta computadora son los que se exportaron, pero el texto de las páginas 1, 2, 3, 4, 5, 6, "
          "7, 8 y 4 más de este archivo es distinto.",
