@@ -11,6 +11,7 @@
 #include "core/store/AppleTime.h"
 #include "core/store/AttributedBody.h"
 #include "core/store/MessagesDatabase.h"
+#include "core/store/MessageColumns.h"
 
 namespace quirewell {
 namespace fs = std::filesystem;
@@ -93,39 +94,6 @@ int64_t countUpTo(SQLiteDatabase& db, const std::string& query, const std::vecto
     Statement s = db.prepare("SELECT count(*) FROM (" + query + " LIMIT " + std::to_string(cap) + ")");
     s.bindAll(values);
     return s.step() ? s.int64(0) : 0;
-}
-
-// Columns is a Statement, or a row it gave copied into StoredRows.
-template <class Columns>
-MessagesDatabase::MessageRow messageRow(const Columns& s) {
-    MessagesDatabase::MessageRow row;
-    row.id = s.int64(0);
-    row.guid = s.string(1).value_or("");
-    row.text = s.string(2);
-    row.body = s.data(3);
-    row.handleID = s.int64(4);
-    row.isFromMe = s.int64(5) != 0;
-    row.date = s.int64(6);
-    row.dateRead = s.int64(7);
-    row.dateDelivered = s.int64(8);
-    row.service = s.string(9).value_or("");
-    row.subject = s.string(10);
-    row.associatedGUID = s.string(11);
-    row.associatedType = s.int64(12);
-    row.associatedEmoji = s.string(13);
-    row.itemType = s.int64(14);
-    row.groupActionType = s.int64(15);
-    row.groupTitle = s.string(16);
-    row.otherHandle = s.int64(17);
-    row.balloonBundleID = s.string(18);
-    row.effectStyle = s.string(19);
-    row.threadOriginatorGUID = s.string(20);
-    row.dateEdited = s.int64(21);
-    row.dateRetracted = s.int64(22);
-    row.summaryInfo = s.data(23);
-    row.isAudio = s.int64(24) != 0;
-    row.chatID = s.int64(25);
-    return row;
 }
 
 std::string shownTextOf(const Statement& s, int32_t textColumn, int32_t bodyColumn) {
@@ -304,13 +272,14 @@ void MessagesDatabase::forEachMessageStatement(
     }
     Statement s = db_->prepare(messageSelect(from, filter));
     s.bindAll(values);
-    while (s.step()) visit(s, rowOrder(s, 6, s.int64(0)));
+    constexpr int32_t date = MessageColumns::at("date"), rowID = MessageColumns::at("ROWID");
+    while (s.step()) visit(s, rowOrder(s, date, s.int64(rowID)));
 }
 
 void MessagesDatabase::forEachMessage(const std::vector<int64_t>& chatIDs, std::optional<int64_t> startRaw,
                                       std::optional<int64_t> endRaw, const RowVisitor& visit) {
     forEachMessageStatement(chatIDs, startRaw, endRaw,
-                            [&](const Statement& s, const RowOrder& order) { visit(messageRow(s), order); });
+                            [&](const Statement& s, const RowOrder& order) { visit(MessageColumns::read(s), order); });
 }
 
 void MessagesDatabase::forEachMessageBatch(const std::vector<int64_t>& chatIDs, std::optional<int64_t> startRaw,
@@ -335,20 +304,9 @@ void MessagesDatabase::forEachMessageBatch(const std::vector<int64_t>& chatIDs, 
     if (rows.size() > 0) visit(std::move(rows));
 }
 
-namespace {
-
-// How messageRow reads each column of messageSelect: as an integer, a text or a blob.
-enum class ColumnKind : uint8_t { integer, text, blob };
-constexpr ColumnKind I = ColumnKind::integer, T = ColumnKind::text, B = ColumnKind::blob;
-constexpr ColumnKind messageColumnKinds[] = {I, T, T, B, I, I, I, I, I, T, T, T, I,
-                                             T, I, I, T, I, T, T, T, I, I, B, I, I};
-constexpr size_t messageColumnCount = std::size(messageColumnKinds);
-
-}  // namespace
-
 class MessagesDatabase::StoredRows::Columns {
 public:
-    Columns(const StoredRows& rows, size_t row) : rows_(rows), first_(row * messageColumnCount) {}
+    Columns(const StoredRows& rows, size_t row) : rows_(rows), first_(row * MessageColumns::count) {}
     int64_t int64(int32_t c) const { return column(c).value; }
     std::optional<std::string> string(int32_t c) const {
         const auto bytes = view(c);
@@ -375,14 +333,15 @@ private:
 
 void MessagesDatabase::StoredRows::add(const Statement& s, const RowOrder& order) {
     orders_.push_back(order);
-    for (size_t c = 0; c < messageColumnCount; ++c) {
+    for (size_t c = 0; c < MessageColumns::count; ++c) {
         const auto column = static_cast<int32_t>(c);
+        const MessageColumns::Kind kind = MessageColumns::kindOf(MessageColumns::all[c].field);
         Column& stored = columns_.emplace_back();
-        if (messageColumnKinds[c] == ColumnKind::integer) {
+        if (kind == MessageColumns::Kind::integer) {
             stored.value = s.int64(column);
             continue;
         }
-        const auto bytes = messageColumnKinds[c] == ColumnKind::text ? s.textView(column) : s.dataView(column);
+        const auto bytes = kind == MessageColumns::Kind::text ? s.textView(column) : s.dataView(column);
         if (!bytes) continue;
         if (bytes_.size() + bytes->size() > static_cast<size_t>(INT32_MAX))
             throw std::length_error("stored rows beyond 2 GiB");
@@ -394,11 +353,13 @@ void MessagesDatabase::StoredRows::add(const Statement& s, const RowOrder& order
 
 void MessagesDatabase::StoredRows::reserve(size_t rows, size_t bytes) {
     orders_.reserve(rows);
-    columns_.reserve(rows * messageColumnCount);
+    columns_.reserve(rows * MessageColumns::count);
     bytes_.reserve(bytes);
 }
 
-MessagesDatabase::MessageRow MessagesDatabase::StoredRows::row(size_t i) const { return messageRow(Columns(*this, i)); }
+MessagesDatabase::MessageRow MessagesDatabase::StoredRows::row(size_t i) const {
+    return MessageColumns::read(Columns(*this, i));
+}
 
 bool MessagesDatabase::indexLeadsWith(const char* table, const char* column) {
     Statement index = db_->prepare(
@@ -472,7 +433,7 @@ std::vector<MessagesDatabase::MessageRow> MessagesDatabase::messages(const std::
             values.emplace_back(guids[i]);
         }
         filter += ")";
-        select(filter, values, [&](const Statement& s) { out.push_back(messageRow(s)); });
+        select(filter, values, [&](const Statement& s) { out.push_back(MessageColumns::read(s)); });
     }
     return out;
 }
@@ -486,7 +447,7 @@ void MessagesDatabase::select(const std::string& filter, const std::vector<SQLVa
     while (s.step()) {
         // Rows of one message share both sort keys, so a message joined to
         // several requested chats comes as adjacent rows: keep the first.
-        const int64_t id = s.int64(0);
+        const int64_t id = s.int64(MessageColumns::at("ROWID"));
         if (previousID == id) continue;
         previousID = id;
         visit(s);
@@ -494,31 +455,12 @@ void MessagesDatabase::select(const std::string& filter, const std::vector<SQLVa
 }
 
 std::string MessagesDatabase::messageSelect(const std::string& from, const std::string& filter) const {
-    const auto C = [this](const char* name) { return column(messageColumns_, "m", name); };
-    static const std::pair<const char*, const char*> optionalColumns[] = {
-        {"date_read", ", "},
-        {"date_delivered", ", "},
-        {"service", ", "},
-        {"subject", ",\n       "},
-        {"associated_message_guid", ", "},
-        {"associated_message_type", ",\n       "},
-        {"associated_message_emoji", ", "},
-        {"item_type", ", "},
-        {"group_action_type", ",\n       "},
-        {"group_title", ", "},
-        {"other_handle", ", "},
-        {"balloon_bundle_id", ",\n       "},
-        {"expressive_send_style_id", ", "},
-        {"thread_originator_guid", ",\n       "},
-        {"date_edited", ", "},
-        {"date_retracted", ", "},
-        {"message_summary_info", ",\n       "},
-        {"is_audio_message", ""},
-    };
-    std::string sql = "SELECT m.ROWID, m.guid, m.text, " + C("attributedBody") +
-                      ", m.handle_id, m.is_from_me, m.date,\n       ";
-    for (const auto& [name, separator] : optionalColumns) sql += C(name) + separator;
-    return sql + ", j.chat_id\nFROM " + from + "\nWHERE " + filter;
+    std::string sql = "SELECT ";
+    for (const MessageColumns::Column& c : MessageColumns::all) {
+        if (&c != MessageColumns::all) sql += ", ";
+        sql += c.optional ? column(messageColumns_, c.table, c.name) : std::string(c.table) + "." + c.name;
+    }
+    return sql + "\nFROM " + from + "\nWHERE " + filter;
 }
 
 std::unordered_map<int64_t, std::vector<MessagesDatabase::AttachmentRow>> MessagesDatabase::attachments(

@@ -215,9 +215,12 @@ TEST(MessagesDatabaseQueries, RowsCarryEveryColumn) {
 
 TEST(MessagesDatabaseQueries, OptionalColumnsMissingReadAsEmpty) {
     std::string drop;
-    for (const char* column : {"attributedBody", "date_read", "service", "subject", "associated_message_type",
-                               "associated_message_guid", "item_type", "thread_originator_guid",
-                               "message_summary_info", "is_audio_message", "cache_has_attachments"})
+    // Every optional column a message row reads, so none is taken for required.
+    for (const char* column :
+         {"attributedBody", "date_read", "date_delivered", "service", "subject", "associated_message_guid",
+          "associated_message_type", "associated_message_emoji", "item_type", "group_action_type", "group_title",
+          "other_handle", "balloon_bundle_id", "expressive_send_style_id", "thread_originator_guid", "date_edited",
+          "date_retracted", "message_summary_info", "is_audio_message", "cache_has_attachments"})
         drop += std::string("ALTER TABLE message DROP COLUMN ") + column + ";";
     for (const char* column : {"chat_identifier", "display_name", "group_id", "style", "service_name"})
         drop += std::string("ALTER TABLE chat DROP COLUMN ") + column + ";";
