@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/library/ThreadBuilder.h"
-#include "core/platform/PropertyList.h"
+#include "core/store/PropertyList.h"
 
 namespace quirewell {
 namespace {

@@ -7,7 +7,7 @@
 #include "core/pdf/Paginator.h"
 #include "core/pdf/TextBlock.h"
 #include "core/pdf/TextMeasure.h"
-#include "core/platform/PdfSurface.h"
+#include "core/render/PdfSurface.h"
 
 namespace quirewell {
 namespace {
@@ -38,7 +38,7 @@ BENCHMARK(BM_MeasureOneLineMessage);
 void BM_PageOf25OneLineBlocks(benchmark::State& state) {
     const Size page{612, 792};
     const Paginator paginator{page, Rect{54, 54, 504, 684}};
-    platform::PdfDocument document(page);
+    PdfDocument document(page);
     int round = 0;
     for (auto _ : state) {
         // Fresh blocks every time, so that nothing is measured from an earlier round.

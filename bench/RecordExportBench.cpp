@@ -20,7 +20,7 @@
 #include "core/pdf/Paginator.h"
 #include "core/pdf/RecordLayout.h"
 #include "core/pdf/TextMeasure.h"
-#include "core/platform/PdfSurface.h"
+#include "core/render/PdfSurface.h"
 #include "core/store/ContactsBook.h"
 #include "core/store/MessagesDatabase.h"
 
@@ -150,7 +150,7 @@ void BM_RecordDrawOnly(benchmark::State& state) {
         }
         const auto pages = paginator.paginate(blocks);
         state.ResumeTiming();
-        platform::PdfDocument document(frame.page);
+        PdfDocument document(frame.page);
         for (const auto& page : pages) {
             document.beginPage(frame.page);
             Canvas canvas(document, frame.page);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/base/Utf8.h"
-#include "core/platform/Unicode.h"
+#include "core/intl/Unicode.h"
 #include "crash-reports/TextPattern.h"
 
 namespace quirewell::Clean {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/platform/PropertyList.h"
+#include "core/store/PropertyList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     quirewell::PropertyList::parseBinary(std::string_view(reinterpret_cast<const char*>(data), size));

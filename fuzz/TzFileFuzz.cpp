@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/platform/RuleBasedZone.h"
-#include "core/platform/TzFile.h"
+#include "core/tz/RuleBasedZone.h"
+#include "core/tz/TzFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {

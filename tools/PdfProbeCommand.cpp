@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "core/media/Pictures.h"
 #include "core/pdf/Canvas.h"
 #include "core/pdf/Gap.h"
 #include "core/pdf/PageBreak.h"
@@ -15,8 +16,7 @@
 #include "core/pdf/TextBlock.h"
 #include "core/pdf/TextMeasure.h"
 #include "core/pdf/VerificationRecord.h"
-#include "core/platform/PdfSurface.h"
-#include "core/platform/Pictures.h"
+#include "core/render/PdfSurface.h"
 #include "tools/DevCommand.h"
 
 namespace quirewell::dev {
@@ -165,7 +165,7 @@ int pdfProbeCommand(const std::vector<std::string>& raw) {
     const Paginator paginator{page, Rect{54, 54, 504, 684}};
     const auto pages = paginator.paginate(probeBlocks());
 
-    platform::PdfDocument document(page);
+    PdfDocument document(page);
     if (!document.isValid()) {
         std::cerr << "quirewell-dev: could not create the PDF surface\n";
         return 1;

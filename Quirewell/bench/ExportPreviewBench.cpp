@@ -22,9 +22,9 @@
 #include "Quirewell/model/AppModel.h"
 #include "Quirewell/model/ExportMeasure.h"
 #include "Quirewell/sheets/ExportPreview.h"
+#include "core/intl/Locale.h"
 #include "core/pdf/ExportJob.h"
-#include "core/platform/Locale.h"
-#include "core/platform/TimeZone.h"
+#include "core/tz/TimeZone.h"
 
 using namespace quirewell;
 

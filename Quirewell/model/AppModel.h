@@ -43,8 +43,8 @@
 #include "core/export/ExportOptions.h"
 #include "core/library/MessageThread.h"
 #include "core/store/ContactsBook.h"
-#include "core/platform/Locale.h"
-#include "core/platform/TimeZone.h"
+#include "core/intl/Locale.h"
+#include "core/tz/TimeZone.h"
 #include "core/text/ExportText.h"
 
 namespace quirewell {

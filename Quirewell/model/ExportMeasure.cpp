@@ -4,7 +4,7 @@
 #include "core/export/CSVExporter.h"
 #include "core/export/ExportFiles.h"
 #include "core/pdf/ExportJob.h"
-#include "core/platform/PdfPages.h"
+#include "core/pdffile/PdfPages.h"
 
 namespace quirewell::ExportMeasure {
 

@@ -8,8 +8,8 @@
 
 #include "core/base/Control.h"
 #include "core/export/ExportOptions.h"
+#include "core/graphics/Bitmap.h"
 #include "core/library/MessageThread.h"
-#include "core/platform/Bitmap.h"
 
 namespace quirewell::ExportMeasure {
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "core/platform/Locale.h"
-#include "core/platform/Unicode.h"
+#include "core/intl/Locale.h"
+#include "core/intl/Unicode.h"
 
 namespace quirewell::Prefs {
 

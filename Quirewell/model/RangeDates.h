@@ -6,8 +6,8 @@
 
 #include "Quirewell/model/RangeChoice.h"
 #include "core/base/Date.h"
-#include "core/platform/TimeZone.h"
 #include "core/store/Conversation.h"
+#include "core/tz/TimeZone.h"
 
 namespace quirewell::RangeDates {
 

@@ -12,8 +12,8 @@
 
 #include "Quirewell/model/BuildEnvironment.h"
 #include "Quirewell/model/SettingsStore.h"
-#include "core/platform/Locale.h"
-#include "core/platform/TimeZone.h"
+#include "core/intl/Locale.h"
+#include "core/tz/TimeZone.h"
 
 namespace quirewell::SettingsReaders {
 

@@ -15,8 +15,8 @@
 #include "core/base/Control.h"
 #include "core/library/Library.h"
 #include "core/library/LibrarySearch.h"
-#include "core/platform/SystemContacts.h"
 #include "core/store/MessagesDatabase.h"
+#include "core/store/SystemContacts.h"
 
 namespace quirewell {
 

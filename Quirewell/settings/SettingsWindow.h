@@ -14,7 +14,7 @@ class QFormLayout;
 class QLabel;
 class QLineEdit;
 
-#include "core/platform/Locale.h"
+#include "core/intl/Locale.h"
 
 namespace quirewell {
 

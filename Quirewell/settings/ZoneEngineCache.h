@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "core/platform/Locale.h"
+#include "core/intl/Locale.h"
 
 namespace quirewell {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "Quirewell/settings/ZoneRows.h"
-#include "core/platform/Locale.h"
+#include "core/intl/Locale.h"
 
 class QLabel;
 class QListView;

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "core/platform/Locale.h"
-#include "core/platform/TimeZone.h"
+#include "core/intl/Locale.h"
+#include "core/tz/TimeZone.h"
 
 class QFrame;
 class QPushButton;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/platform/Locale.h"
-#include "core/platform/Unicode.h"
+#include "core/intl/Locale.h"
+#include "core/intl/Unicode.h"
 #include "core/zones/ZoneSearch.h"
 
 namespace quirewell::ZoneRows {

@@ -9,7 +9,7 @@
 
 #include "Quirewell/app/Translations.h"
 #include "Quirewell/shared/PlainText.h"
-#include "core/platform/TimeZone.h"
+#include "core/tz/TimeZone.h"
 
 namespace quirewell {
 

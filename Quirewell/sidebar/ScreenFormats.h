@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "core/base/Date.h"
-#include "core/platform/DateFormatter.h"
-#include "core/platform/Locale.h"
+#include "core/intl/Locale.h"
+#include "core/tz/DateFormatter.h"
 
 namespace quirewell {
 

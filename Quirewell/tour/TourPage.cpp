@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/platform/PdfPages.h"
+#include "core/pdffile/PdfPages.h"
 
 namespace quirewell {
 

@@ -9,9 +9,9 @@
 #include <cmath>
 
 #include "core/base/Ascii.h"
-#include "core/platform/Media.h"
-#include "core/platform/PdfPages.h"
-#include "core/platform/Pictures.h"
+#include "core/media/Media.h"
+#include "core/pdffile/PdfPages.h"
+#include "core/media/Pictures.h"
 #include "core/base/Sha256.h"
 
 namespace quirewell {

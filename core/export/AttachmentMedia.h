@@ -12,7 +12,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "core/platform/Bitmap.h"
+#include "core/graphics/Bitmap.h"
 #include "core/store/Message.h"
 
 namespace quirewell {

@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "core/base/Date.h"
-#include "core/platform/DateFormatter.h"
-#include "core/platform/Locale.h"
-#include "core/platform/TimeZone.h"
+#include "core/intl/Locale.h"
+#include "core/tz/DateFormatter.h"
+#include "core/tz/TimeZone.h"
 
 namespace quirewell {
 

@@ -6,8 +6,8 @@
 
 #include "core/base/CivilDate.h"
 #include "core/base/Utf8.h"
-#include "core/platform/Locale.h"
-#include "core/platform/Unicode.h"
+#include "core/intl/Locale.h"
+#include "core/intl/Unicode.h"
 #include "core/text/ExportText.h"
 #include "core/text/InterfaceStrings.h"
 

@@ -11,7 +11,7 @@
 #include "core/base/Date.h"
 #include "core/export/ExportOptions.h"
 #include "core/library/MessageThread.h"
-#include "core/platform/TimeZone.h"
+#include "core/tz/TimeZone.h"
 
 namespace quirewell {
 

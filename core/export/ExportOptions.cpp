@@ -8,7 +8,7 @@
 #include "core/base/Numeric.h"
 #include "core/text/ExportText.h"
 #include "core/store/Conversation.h"
-#include "core/platform/Unicode.h"
+#include "core/intl/Unicode.h"
 
 namespace quirewell {
 

@@ -14,10 +14,10 @@
 
 #include "core/base/Date.h"
 #include "core/export/Paper.h"
-#include "core/platform/Locale.h"
-#include "core/platform/TimeZone.h"
+#include "core/intl/Locale.h"
 #include "core/text/ExportLanguage.h"
 #include "core/text/ExportText.h"
+#include "core/tz/TimeZone.h"
 
 namespace quirewell {
 

@@ -4,9 +4,9 @@
 
 #include "core/export/AttachmentMedia.h"
 #include "core/export/ExportFiles.h"
-#include "core/platform/Pictures.h"
-#include "core/platform/Unicode.h"
-#include "core/platform/WebAudio.h"
+#include "core/intl/Unicode.h"
+#include "core/media/Pictures.h"
+#include "core/media/WebAudio.h"
 
 namespace quirewell {
 namespace {

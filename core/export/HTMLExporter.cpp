@@ -9,7 +9,7 @@
 #include "core/export/Fingerprint.h"
 #include "core/export/HTMLAttachments.h"
 #include "core/base/Utf8.h"
-#include "core/platform/Unicode.h"
+#include "core/intl/Unicode.h"
 
 namespace quirewell::HTMLExporter {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/base/Date.h"
-#include "core/platform/TimeZone.h"
+#include "core/tz/TimeZone.h"
 
 namespace quirewell::InternetDate {
 

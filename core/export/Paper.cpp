@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/text/InterfaceStrings.h"
-#include "core/platform/Locale.h"
+#include "core/intl/Locale.h"
 
 namespace quirewell {
 

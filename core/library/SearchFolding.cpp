@@ -5,8 +5,8 @@
 #include <mutex>
 
 #include "core/base/Utf8.h"
+#include "core/intl/Unicode.h"
 #include "core/library/SearchQuery.h"
-#include "core/platform/Unicode.h"
 
 namespace quirewell::SearchFolding {
 namespace {

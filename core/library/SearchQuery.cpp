@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "core/base/Utf8.h"
+#include "core/intl/Unicode.h"
 #include "core/library/ByteSearch.h"
 #include "core/library/SearchFolding.h"
-#include "core/platform/Unicode.h"
 
 namespace quirewell {
 namespace {

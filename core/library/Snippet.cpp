@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "core/base/Utf8.h"
-#include "core/platform/Unicode.h"
+#include "core/intl/Unicode.h"
 
 namespace quirewell {
 namespace {

@@ -14,7 +14,7 @@
 #include "core/pdf/PictureBlock.h"
 #include "core/pdf/RecordLayout.h"
 #include "core/text/ExportText.h"
-#include "core/platform/Unicode.h"
+#include "core/intl/Unicode.h"
 
 namespace quirewell::BookLayout {
 namespace {

@@ -1,8 +1,8 @@
 #include "core/pdf/Canvas.h"
 
 #include "core/pdf/LinkAddress.h"
-#include "core/platform/PdfSurface.h"
-#include "core/platform/TextLayout.h"
+#include "core/render/PdfSurface.h"
+#include "core/render/TextLayout.h"
 
 namespace quirewell {
 
@@ -13,10 +13,10 @@ void Canvas::fill(const Rect& rect, const Color& color, double radius) { documen
 
 void Canvas::text(const AttributedText& text, const Rect& rect) {
     if (text.empty()) return;
-    this->text(text, platform::TextLayout(text, rect.width), rect);
+    this->text(text, TextLayout(text, rect.width), rect);
 }
 
-void Canvas::text(const AttributedText& text, const platform::TextLayout& layout, const Rect& rect) {
+void Canvas::text(const AttributedText& text, const TextLayout& layout, const Rect& rect) {
     if (text.empty()) return;
     const Rect box{rect.x, rect.y, rect.width, rect.height + 2};
     document_.text(layout, Point{box.x, box.y}, box.height);

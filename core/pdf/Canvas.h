@@ -11,18 +11,16 @@
 
 namespace quirewell {
 
-namespace platform {
 class PdfDocument;
 class TextLayout;
-}
 
 class Canvas {
 public:
-    Canvas(platform::PdfDocument& document, Size size) : document_(document), size_(size) {}
+    Canvas(PdfDocument& document, Size size) : document_(document), size_(size) {}
 
     Size size() const { return size_; }
     // The underlying document, for strokes and clips the operations below do not cover.
-    platform::PdfDocument& cg() { return document_; }
+    PdfDocument& cg() { return document_; }
 
     // Fills the rectangle; a radius above 0 rounds its corners.
     void fill(const Rect& rect, const Color& color, double radius = 0);
@@ -31,7 +29,7 @@ public:
     // for each link run whose value `LinkAddress` accepts.
     void text(const AttributedText& text, const Rect& rect);
     // The same with the text already laid out at the rectangle's width.
-    void text(const AttributedText& text, const platform::TextLayout& layout, const Rect& rect);
+    void text(const AttributedText& text, const TextLayout& layout, const Rect& rect);
     // Draws the picture scaled to fill the rectangle, clipped to rounded corners
     // when the radius is above 0.
     void image(const Picture& picture, const Rect& rect, double radius = 0);
@@ -42,7 +40,7 @@ public:
     void line(Point from, Point to, const Color& color, double lineWidth);
 
 private:
-    platform::PdfDocument& document_;
+    PdfDocument& document_;
     Size size_;
 };
 

@@ -7,7 +7,7 @@
 #include "core/pdf/Gap.h"
 #include "core/pdf/TextBlock.h"
 #include "core/pdf/TextMeasure.h"
-#include "core/platform/TextLayout.h"
+#include "core/render/TextLayout.h"
 
 namespace quirewell {
 namespace {
@@ -18,9 +18,9 @@ bool isText(const BlockRef& block) { return dynamic_cast<const TextBlock*>(block
 // Draws the column's lines one by one, every line after the first moved down
 // onto the baseline beside it; false, drawing nothing, when a line would have
 // to move up or the last would end below `room`.
-bool drawOnBaselines(Canvas& canvas, const ColumnRow::Column& column, const platform::TextLayout& layout, Point at,
+bool drawOnBaselines(Canvas& canvas, const ColumnRow::Column& column, const TextLayout& layout, Point at,
                      const std::vector<double>& baselines, double room) {
-    const std::vector<platform::TextLayout::Line>& lines = layout.lines();
+    const std::vector<TextLayout::Line>& lines = layout.lines();
     if (lines.size() < 2 || lines.size() > baselines.size()) return false;
     std::vector<double> shifts(lines.size(), 0);
     for (size_t i = 1; i < lines.size(); ++i) {
@@ -110,9 +110,9 @@ std::optional<BlockSplit> ColumnRow::split(double width, double available) const
 std::vector<double> ColumnRow::firstPartBaselines(double partWidth) const {
     const auto* text = parts_.empty() ? nullptr : dynamic_cast<const TextBlock*>(parts_.front().get());
     if (!text || text->text().empty()) return {};
-    const platform::TextLayout layout(text->text(), partWidth - text->inset(), platform::TextLayout::Use::measuring);
+    const TextLayout layout(text->text(), partWidth - text->inset(), TextLayout::Use::measuring);
     std::vector<double> baselines;
-    for (const platform::TextLayout::Line& line : layout.lines()) baselines.push_back(line.top + line.baseline);
+    for (const TextLayout::Line& line : layout.lines()) baselines.push_back(line.top + line.baseline);
     return baselines;
 }
 

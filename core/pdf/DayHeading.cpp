@@ -2,7 +2,7 @@
 
 #include "core/pdf/Canvas.h"
 #include "core/pdf/TextMeasure.h"
-#include "core/platform/TextLayout.h"
+#include "core/render/TextLayout.h"
 
 namespace quirewell {
 namespace {

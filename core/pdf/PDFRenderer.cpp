@@ -20,8 +20,8 @@
 #include "core/pdf/RecordLayout.h"
 #include "core/pdf/RenderInput.h"
 #include "core/pdf/TextMeasure.h"
-#include "core/platform/PdfSurface.h"
-#include "core/platform/RendererIdentity.h"
+#include "core/render/PdfSurface.h"
+#include "core/render/RendererIdentity.h"
 #include "core/text/ExportText.h"
 
 namespace quirewell::PDFRenderer {
@@ -119,7 +119,7 @@ size_t workersFor(int requested, size_t pieces) {
 class Bytes {
 public:
     explicit Bytes(ExportFiles::Sink& destination) : destination_(destination) {}
-    platform::PdfDocument::Write writer() {
+    PdfDocument::Write writer() {
         return [this](std::string_view bytes) {
             try {
                 destination_.text().append(bytes);
@@ -152,7 +152,7 @@ struct Drawing {
 };
 
 // The outline names a book's chapters and the months of a record where their headings are placed.
-void addOutlineEntries(platform::PdfDocument& document, const Paginator::Page& page) {
+void addOutlineEntries(PdfDocument& document, const Paginator::Page& page) {
     for (const Paginator::Placed& placed : page) {
         if (const auto* chapter = dynamic_cast<const ChapterHeading*>(placed.block.get()))
             document.outlineEntry(chapter->month(), placed.y);
@@ -161,7 +161,7 @@ void addOutlineEntries(platform::PdfDocument& document, const Paginator::Page& p
     }
 }
 
-void drawPage(platform::PdfDocument& document, const Drawing& d, const Paginator& paginator,
+void drawPage(PdfDocument& document, const Drawing& d, const Paginator& paginator,
               const Paginator::Page& page, size_t index, size_t count, RunningTitle& runningTitle) {
     const Geometry& frame = d.frame;
     document.beginPage(frame.page);
@@ -179,16 +179,16 @@ void drawPage(platform::PdfDocument& document, const Drawing& d, const Paginator
 
 // The first page as a PDF of its own; empty when it cannot be drawn.
 std::string pageApart(const Drawing& d, const Paginator& paginator, const Paginator::Page& page, size_t count) {
-    platform::PdfDocument document(d.frame.page);
+    PdfDocument document(d.frame.page);
     if (!document.isValid()) return {};
     RunningTitle none;
     drawPage(document, d, paginator, page, 0, count, none);
     return document.finish();
 }
 
-platform::PdfDocument::Info documentInfo(const ExportOptions& options, const Drawing& d,
+PdfDocument::Info documentInfo(const ExportOptions& options, const Drawing& d,
                                          const std::string& keywords) {
-    platform::PdfDocument::Info info;
+    PdfDocument::Info info;
     info.title = d.title;
     info.creator = creator(options);
     info.author = options.meName.empty() ? "Quirewell" : options.meName;
@@ -218,7 +218,7 @@ Output renderPages(const MessageThread& thread, const ExportOptions& options, st
     out.fingerprint = hex;
     out.record = baseRecord(thread, options, hex);
     out.record.names = names(thread);
-    out.record.renderer = platform::RendererIdentity::current();
+    out.record.renderer = RendererIdentity::current();
     out.record.facts = PrintedFacts::of(thread);
 
     // A record's pages say how many there are: they are placed once to be
@@ -242,7 +242,7 @@ Output renderPages(const MessageThread& thread, const ExportOptions& options, st
     const Drawing drawing{options, frame, words, title, range, hex, options.edition.value_or(1)};
 
     Bytes bytes(destination);
-    platform::PdfDocument document(frame.page, bytes.writer());
+    PdfDocument document(frame.page, bytes.writer());
     if (!document.isValid()) return failedOutput(std::move(out), "no PDF context: " + document.problem());
 
     RunningTitle runningTitle;

@@ -7,7 +7,7 @@
 #include "core/base/Numeric.h"
 #include "core/base/Utf8.h"
 #include "core/base/Whitespace.h"
-#include "core/platform/Unicode.h"
+#include "core/intl/Unicode.h"
 
 namespace quirewell::PageComparison {
 namespace {

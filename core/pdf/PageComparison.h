@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/base/Control.h"
-#include "core/platform/PdfPages.h"
-#include "core/platform/PdfStructure.h"
+#include "core/pdffile/PdfPages.h"
+#include "core/pdffile/PdfStructure.h"
 
 namespace quirewell::PageComparison {
 

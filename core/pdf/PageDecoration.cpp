@@ -8,7 +8,7 @@
 #include "core/pdf/Canvas.h"
 #include "core/pdf/PDFRenderer.h"
 #include "core/pdf/PageText.h"
-#include "core/platform/TextLayout.h"
+#include "core/render/TextLayout.h"
 #include "core/text/ExportText.h"
 
 namespace quirewell::PDFRenderer {
@@ -18,18 +18,18 @@ constexpr double boxHeight = 12;
 
 // Most running texts are the same on every page: their layouts are kept for
 // the next pages drawn on this thread, with this thread's fonts.
-std::shared_ptr<const platform::TextLayout> repeatedLayout(const AttributedText& text, double width) {
+std::shared_ptr<const TextLayout> repeatedLayout(const AttributedText& text, double width) {
     struct Kept {
         AttributedText text;
         double width;
-        std::shared_ptr<const platform::TextLayout> layout;
+        std::shared_ptr<const TextLayout> layout;
     };
     constexpr size_t kept = 8;
     thread_local std::deque<Kept> recent;
     for (const Kept& entry : recent)
         if (entry.width == width && entry.text == text) return entry.layout;
     if (recent.size() == kept) recent.pop_front();
-    recent.push_back({text, width, std::make_shared<const platform::TextLayout>(text, width)});
+    recent.push_back({text, width, std::make_shared<const TextLayout>(text, width)});
     return recent.back().layout;
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/platform/Unicode.h"
+#include "core/intl/Unicode.h"
 
 namespace quirewell::PageText {
 

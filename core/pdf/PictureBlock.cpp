@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/graphics/Bitmap.h"
 #include "core/pdf/Canvas.h"
 #include "core/pdf/TextMeasure.h"
-#include "core/platform/Bitmap.h"
 
 namespace quirewell {
 

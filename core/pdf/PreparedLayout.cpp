@@ -1,7 +1,7 @@
 #include "core/pdf/PreparedLayout.h"
 
 #include "core/pdf/TextMeasure.h"
-#include "core/platform/TextLayout.h"
+#include "core/render/TextLayout.h"
 
 namespace quirewell {
 
@@ -9,11 +9,11 @@ void PreparedLayout::prepare(const AttributedText& text, double width) const {
     if (!TextMeasure::drawingAhead() || !TextMeasure::preparable(text)) return;
     std::lock_guard lock(lock_);
     if (layout_ && width_ == width) return;
-    layout_ = std::make_shared<const platform::TextLayout>(text, width);
+    layout_ = std::make_shared<const TextLayout>(text, width);
     width_ = width;
 }
 
-std::shared_ptr<const platform::TextLayout> PreparedLayout::take(const AttributedText& text, double width) const {
+std::shared_ptr<const TextLayout> PreparedLayout::take(const AttributedText& text, double width) const {
     {
         std::lock_guard lock(lock_);
         if (layout_ && width_ == width) {
@@ -21,7 +21,7 @@ std::shared_ptr<const platform::TextLayout> PreparedLayout::take(const Attribute
             return std::move(layout_);
         }
     }
-    return std::make_shared<const platform::TextLayout>(text, width);
+    return std::make_shared<const TextLayout>(text, width);
 }
 
 }  // namespace quirewell

@@ -12,9 +12,7 @@
 
 namespace quirewell {
 
-namespace platform {
 class TextLayout;
-}
 
 class PreparedLayout {
 public:
@@ -25,11 +23,11 @@ public:
     // On a helper drawing ahead, makes the layout of the text at the width and keeps it.
     void prepare(const AttributedText& text, double width) const;
     // The layout kept for this width, handed over, else a new one.
-    std::shared_ptr<const platform::TextLayout> take(const AttributedText& text, double width) const;
+    std::shared_ptr<const TextLayout> take(const AttributedText& text, double width) const;
 
 private:
     mutable std::mutex lock_;
-    mutable std::shared_ptr<const platform::TextLayout> layout_;
+    mutable std::shared_ptr<const TextLayout> layout_;
     mutable double width_ = -1;
 };
 

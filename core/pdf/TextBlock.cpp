@@ -5,14 +5,14 @@
 #include "core/pdf/Canvas.h"
 #include "core/pdf/TextBox.h"
 #include "core/pdf/TextMeasure.h"
-#include "core/platform/TextLayout.h"
+#include "core/render/TextLayout.h"
 
 namespace quirewell {
 
-std::shared_ptr<const platform::TextLayout> TextBlock::layout(double width) const {
+std::shared_ptr<const TextLayout> TextBlock::layout(double width) const {
     std::lock_guard lock(memoLock_);
     if (!memoLayout_ || memoWidth_ != width) {
-        memoLayout_ = std::make_shared<const platform::TextLayout>(text_, width);
+        memoLayout_ = std::make_shared<const TextLayout>(text_, width);
         memoWidth_ = width;
     }
     return memoLayout_;

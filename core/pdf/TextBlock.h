@@ -9,9 +9,7 @@
 
 namespace quirewell {
 
-namespace platform {
 class TextLayout;
-}
 
 class TextBlock final : public Block {
 public:
@@ -34,10 +32,10 @@ public:
 private:
     // The paginator asks for the height, maybe a split, and then the drawing,
     // all at one width: the layout of the last width serves them all.
-    std::shared_ptr<const platform::TextLayout> layout(double width) const;
+    std::shared_ptr<const TextLayout> layout(double width) const;
 
     mutable std::mutex memoLock_;
-    mutable std::shared_ptr<const platform::TextLayout> memoLayout_;
+    mutable std::shared_ptr<const TextLayout> memoLayout_;
     mutable double memoWidth_ = -1;
     WidthMemo measured_;  // heights measured ahead on another thread, or kept once drawn
 

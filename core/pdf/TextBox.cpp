@@ -2,7 +2,7 @@
 
 #include "core/base/Utf8.h"
 #include "core/base/Whitespace.h"
-#include "core/platform/TextLayout.h"
+#include "core/render/TextLayout.h"
 
 namespace quirewell::TextBox {
 namespace {
@@ -28,11 +28,11 @@ size_t endOfContent(std::string_view s) {
 std::optional<std::pair<AttributedText, AttributedText>> split(const AttributedText& text, double width,
                                                                 double height) {
     if (text.empty() || height <= 0) return std::nullopt;
-    return split(text, platform::TextLayout(text, width, platform::TextLayout::Use::measuring), height);
+    return split(text, TextLayout(text, width, TextLayout::Use::measuring), height);
 }
 
 std::optional<std::pair<AttributedText, AttributedText>> split(const AttributedText& text,
-                                                                const platform::TextLayout& layout, double height) {
+                                                                const TextLayout& layout, double height) {
     if (text.empty() || height <= 0) return std::nullopt;
     const size_t visible = layout.visibleLength(height);
     if (visible == 0 || visible >= text.size()) return std::nullopt;

@@ -7,9 +7,7 @@
 #include "core/graphics/AttributedText.h"
 
 namespace quirewell {
-namespace platform {
 class TextLayout;
-}
 
 namespace TextBox {
 
@@ -21,7 +19,7 @@ std::optional<std::pair<AttributedText, AttributedText>> split(const AttributedT
                                                                 double height);
 // The same with the text already laid out at the width.
 std::optional<std::pair<AttributedText, AttributedText>> split(const AttributedText& text,
-                                                                const platform::TextLayout& layout, double height);
+                                                                const TextLayout& layout, double height);
 
 }  // namespace TextBox
 }  // namespace quirewell

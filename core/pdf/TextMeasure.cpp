@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "core/platform/TextLayout.h"
+#include "core/render/TextLayout.h"
 
 namespace quirewell::TextMeasure {
 
 Size suggestedSize(const AttributedText& text, double width) {
     if (text.empty()) return {};
-    const platform::TextLayout layout(text, width, platform::TextLayout::Use::measuring);
+    const TextLayout layout(text, width, TextLayout::Use::measuring);
     return Size{std::ceil(layout.width()), std::ceil(layout.height())};
 }
 

@@ -31,7 +31,7 @@ struct VerificationRecord {
     std::string fingerprint;
     int64_t messages = 0;
     int64_t pages = 0;
-    // What drew the pages (platform::RendererIdentity); absent in records
+    // What drew the pages (RendererIdentity); absent in records
     // made before it was kept.
     std::optional<std::string> renderer;
     // Digests of what the pages print beside the fingerprinted facts

@@ -11,14 +11,14 @@
 #include "core/base/FileBytes.h"
 #include "core/base/Sha256.h"
 #include "core/export/ExportOptions.h"
+#include "core/intl/Locale.h"
+#include "core/intl/Unicode.h"
 #include "core/library/Library.h"
 #include "core/pdf/PDFRenderer.h"
 #include "core/pdf/PageComparison.h"
-#include "core/platform/Locale.h"
-#include "core/platform/RendererIdentity.h"
-#include "core/platform/TimeZone.h"
+#include "core/render/RendererIdentity.h"
 #include "core/text/ExportText.h"
-#include "core/platform/Unicode.h"
+#include "core/tz/TimeZone.h"
 
 namespace quirewell::Verifier {
 
@@ -288,7 +288,7 @@ Check check(std::shared_ptr<const std::string> bytes, Library& library, Attachme
     const auto render = PdfPages::Document::fromBytes(renderBytes);
     const auto renderStructure = PdfStructure::File::fromBytes(renderBytes);
     if (!render || !renderStructure) return {MessagesUnreadable{}};
-    const bool sameRenderer = found->renderer == platform::RendererIdentity::current();
+    const bool sameRenderer = found->renderer == RendererIdentity::current();
     const Drawings renderDrawings = sameRenderer ? Drawings{} : drawings(*renderStructure);
     const Render against{Side{*render, *renderStructure, renderDrawings, *renderBytes}, output.fingerprint, now,
                          sameRenderer, PDFRenderer::geometry(options->paper, options->layout).content,

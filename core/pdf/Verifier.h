@@ -27,8 +27,8 @@
 #include "core/base/Control.h"
 #include "core/pdf/PrintedFacts.h"
 #include "core/pdf/VerificationRecord.h"
-#include "core/platform/PdfPages.h"
-#include "core/platform/PdfStructure.h"
+#include "core/pdffile/PdfPages.h"
+#include "core/pdffile/PdfStructure.h"
 
 namespace quirewell {
 

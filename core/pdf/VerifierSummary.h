@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/intl/Locale.h"
 #include "core/pdf/Verifier.h"
-#include "core/platform/Locale.h"
 
 namespace quirewell::Verifier {
 

@@ -2,7 +2,7 @@
 
 #include "core/base/Utf8.h"
 #include "core/base/Whitespace.h"
-#include "core/platform/Unicode.h"
+#include "core/intl/Unicode.h"
 #include "core/store/ArchivedValues.h"
 
 namespace quirewell {

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "core/base/Utf8.h"
-#include "core/platform/Unicode.h"
+#include "core/intl/Unicode.h"
 #include "core/store/StoreFile.h"
 
 namespace quirewell {

@@ -14,8 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/platform/SystemContacts.h"
 #include "core/store/SQLiteDatabase.h"
+#include "core/store/SystemContacts.h"
 
 namespace quirewell {
 

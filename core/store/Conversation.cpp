@@ -1,7 +1,7 @@
 #include "core/store/Conversation.h"
 
 #include "core/text/ExportText.h"
-#include "core/platform/Unicode.h"
+#include "core/intl/Unicode.h"
 
 namespace quirewell {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "core/text/ExportText.h"
-#include "core/platform/Unicode.h"
+#include "core/intl/Unicode.h"
 
 namespace quirewell {
 namespace {

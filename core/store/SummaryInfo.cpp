@@ -4,9 +4,9 @@
 #include <charconv>
 
 #include "core/base/Numeric.h"
-#include "core/platform/PropertyList.h"
 #include "core/store/AppleTime.h"
 #include "core/store/AttributedBody.h"
+#include "core/store/PropertyList.h"
 
 namespace quirewell {
 namespace {

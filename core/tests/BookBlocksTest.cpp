@@ -12,7 +12,7 @@
 #include "core/pdf/PageText.h"
 #include "core/pdf/PhotoBubble.h"
 #include "core/pdf/TextMeasure.h"
-#include "core/platform/PdfSurface.h"
+#include "core/render/PdfSurface.h"
 #include "core/tests/support/TestSupport.h"
 
 namespace quirewell {
@@ -89,7 +89,7 @@ namespace {
 // Colour emoji are drawn as pictures, so the PDF's pictures count the glyphs drawn.
 size_t emojiPictures(const std::vector<std::string>& reactions) {
     const Size page{200, 100};
-    platform::PdfDocument document(page);
+    PdfDocument document(page);
     document.beginPage(page);
     Canvas canvas(document, page);
     Badge::draw(canvas, reactions, Rect{20, 40, 100, 30}, false);

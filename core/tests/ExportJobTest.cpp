@@ -15,7 +15,7 @@
 #include "core/export/Fingerprint.h"
 #include "core/library/Library.h"
 #include "core/pdf/ExportJob.h"
-#include "core/platform/PdfPages.h"
+#include "core/pdffile/PdfPages.h"
 #include "core/tests/support/TestSupport.h"
 #include "fixtures/Fixture.h"
 

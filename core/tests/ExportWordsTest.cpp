@@ -15,7 +15,7 @@
 #include "core/export/ExportOptions.h"
 #include "core/library/Library.h"
 #include "core/pdf/ExportJob.h"
-#include "core/platform/PdfPages.h"
+#include "core/pdffile/PdfPages.h"
 #include "core/store/ContactsBook.h"
 #include "core/store/MessagesDatabase.h"
 #include "core/tests/support/TestSupport.h"

@@ -9,7 +9,7 @@
 
 #include "core/export/AttachmentMedia.h"
 #include "core/export/HTMLExporter.h"
-#include "core/platform/Media.h"
+#include "core/media/Media.h"
 #include "core/tests/support/TestSupport.h"
 #include "fixtures/SampleMedia.h"
 

@@ -1,7 +1,7 @@
-#include "core/platform/DateFormatter.h"
-#include "core/platform/Locale.h"
-#include "core/platform/TimeZone.h"
-#include "core/platform/Unicode.h"
+#include "core/tz/DateFormatter.h"
+#include "core/intl/Locale.h"
+#include "core/tz/TimeZone.h"
+#include "core/intl/Unicode.h"
 
 #include <gtest/gtest.h>
 #include <unicode/locid.h>

@@ -1,4 +1,4 @@
-#include "core/platform/Media.h"
+#include "core/media/Media.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "core/export/AttachmentMedia.h"
 #include "core/export/Fingerprint.h"
 #include "core/graphics/Picture.h"
-#include "core/platform/PdfSurface.h"
+#include "core/render/PdfSurface.h"
 #include "core/tests/support/TestSupport.h"
 
 namespace quirewell {
@@ -219,7 +219,7 @@ TEST(PDFRenderer, ControlCharactersAndTinyPicturesStillMakeAPdf) {
 }
 
 TEST(PdfDocument, AnErrorOnTheContextMeansNoPdf) {
-    platform::PdfDocument document(Size{100, 100});
+    PdfDocument document(Size{100, 100});
     document.beginPage(Size{100, 100});
     EXPECT_EQ(document.problem(), "");
     // A zero-sized picture is not drawn, so it cannot break the context.

@@ -2,12 +2,12 @@
 
 #include <regex>
 
+#include "core/media/Pictures.h"
 #include "core/pdf/Canvas.h"
 #include "core/pdf/LinkAddress.h"
 #include "core/pdf/TextMeasure.h"
 #include "core/pdf/VerificationRecord.h"
-#include "core/platform/PdfSurface.h"
-#include "core/platform/Pictures.h"
+#include "core/render/PdfSurface.h"
 #include "core/tests/support/TestSupport.h"
 
 namespace quirewell {
@@ -51,7 +51,7 @@ TextAttributes body() {
 // one line high holding two lines, and a picture drawn twice.
 std::string renderSample() {
     const Size page{300, 400};
-    platform::PdfDocument document(page);
+    PdfDocument document(page);
     document.setInfo({"Title", "Author", "Subject", "quirewell-verify:abc", "Creator", Date::fromUnixSeconds(1.7e9)});
     document.beginPage(page);
     Canvas canvas(document, page);

@@ -1,17 +1,15 @@
-#include "core/platform/PdfFinishing.h"
+#include "core/pdffile/PdfFinishing.h"
 
 #include <gtest/gtest.h>
 
 #include "core/graphics/Ink.h"
 #include "core/graphics/Picture.h"
-#include "core/platform/PdfSurface.h"
+#include "core/render/PdfSurface.h"
 #include "core/tests/support/StrictReaders.h"
 #include "core/tests/support/TestSupport.h"
 
 namespace quirewell {
 namespace {
-
-using platform::PdfDocument;
 
 // Two pages, each with a link, one picture drawn twice on the first, and an
 // outline entry on each: what cairo alone writes damaged.
@@ -74,8 +72,8 @@ TEST(PdfFinishing, WhatIsNoPdfFailsAndWritesNothing) {
     ASSERT_NE(raw, nullptr);
     std::fputs("not a PDF at all", raw);
     size_t written = 0;
-    EXPECT_THROW(platform::PdfFinishing::finish(raw, "junk", {}, [&](const char*, size_t size) { written += size; }),
-                 platform::PdfFinishing::Failure);
+    EXPECT_THROW(PdfFinishing::finish(raw, "junk", {}, [&](const char*, size_t size) { written += size; }),
+                 PdfFinishing::Failure);
     EXPECT_EQ(written, 0u);
     std::fclose(raw);
 

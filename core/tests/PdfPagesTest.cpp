@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/platform/PdfPages.h"
+#include "core/pdffile/PdfPages.h"
 #include "core/tests/support/SmallPdf.h"
 #include "core/tests/support/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "core/platform/PdfStructure.h"
+#include "core/pdffile/PdfStructure.h"
 
 #include <gtest/gtest.h>
 

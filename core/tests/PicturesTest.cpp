@@ -1,4 +1,4 @@
-#include "core/platform/Pictures.h"
+#include "core/media/Pictures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/platform/PropertyList.h"
+#include "core/store/PropertyList.h"
 #include "fixtures/PropertyListWriter.h"
 
 #include <gtest/gtest.h>

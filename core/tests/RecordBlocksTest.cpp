@@ -11,7 +11,7 @@
 #include "core/pdf/PictureBlock.h"
 #include "core/pdf/TextBlock.h"
 #include "core/pdf/TextMeasure.h"
-#include "core/platform/PdfSurface.h"
+#include "core/render/PdfSurface.h"
 #include "core/tests/support/StrictReaders.h"
 #include "core/tests/support/TestSupport.h"
 
@@ -79,7 +79,7 @@ TEST(ColumnRow, ALeftLabelSitsOnTheLineOfTheTextBesideIt) {
         const ColumnRow row({{time, 62}, {words("Ana"), 100}}, {message}, 10, 7, false, true, align);
         const double height = row.height(504);
         const Size page{612, 300};
-        platform::PdfDocument document(page);
+        PdfDocument document(page);
         document.beginPage(page);
         Canvas canvas(document, page);
         row.draw(canvas, Point{54, 40}, 504);

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/platform/PropertyList.h"
+#include "core/store/PropertyList.h"
 #include "fixtures/PropertyListWriter.h"
 #include "fixtures/AttributedBodyWriter.h"
 #include "core/tests/support/TestSupport.h"

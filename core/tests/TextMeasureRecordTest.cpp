@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "core/pdf/TextMeasure.h"
-#include "core/platform/Fonts.h"
-#include "core/platform/TextLayout.h"
+#include "core/render/Fonts.h"
+#include "core/render/TextLayout.h"
 
 namespace quirewell {
 namespace {
@@ -95,7 +95,7 @@ struct Measured {
 
 Measured measure(const std::vector<std::string>& texts, size_t text, size_t style, int width) {
     const AttributedText attributed = styledText(texts[text], style);
-    const platform::TextLayout layout(attributed, width);
+    const TextLayout layout(attributed, width);
     std::string starts;
     for (const auto& line : layout.lines()) starts += std::to_string(line.begin) + " ";
     const Size suggested = TextMeasure::suggestedSize(attributed, width);
@@ -117,7 +117,7 @@ Measured measure(const std::vector<std::string>& texts, size_t text, size_t styl
 // most often an upgraded font or shaper, which this names.
 std::string installedVersions() {
     std::map<std::string, std::string> families;
-    for (const std::string& file : platform::Fonts::pinnedFiles()) {
+    for (const std::string& file : Fonts::pinnedFiles()) {
         int count = 0;
         FcPattern* face =
             FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.c_str()), 0, nullptr, &count);

@@ -1,7 +1,7 @@
-#include "core/platform/Locale.h"
-#include "core/platform/TimeZone.h"
-#include "core/platform/TzDatabase.h"
-#include "core/platform/TzFile.h"
+#include "core/intl/Locale.h"
+#include "core/tz/TimeZone.h"
+#include "core/tz/TzDatabase.h"
+#include "core/tz/TzFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "core/platform/RuleBasedZone.h"
-#include "core/platform/TzDatabase.h"
-#include "core/platform/TzFile.h"
-#include "core/platform/TzRule.h"
+#include "core/tz/RuleBasedZone.h"
+#include "core/tz/TzDatabase.h"
+#include "core/tz/TzFile.h"
+#include "core/tz/TzRule.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include <set>
 #include <sstream>
 
+#include "core/media/Pictures.h"
 #include "core/pdf/VerificationRecord.h"
-#include "core/platform/Pictures.h"
 #include "core/tests/support/TestSupport.h"
 
 namespace quirewell {

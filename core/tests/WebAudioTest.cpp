@@ -1,8 +1,8 @@
-#include "core/platform/WebAudio.h"
+#include "core/media/WebAudio.h"
 
 #include <gtest/gtest.h>
 
-#include "core/platform/Media.h"
+#include "core/media/Media.h"
 #include "core/tests/support/MediaFiles.h"
 #include "core/tests/support/TestSupport.h"
 #include "fixtures/SampleMedia.h"

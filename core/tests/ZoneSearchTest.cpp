@@ -1,4 +1,4 @@
-#include "core/platform/TimeZone.h"
+#include "core/tz/TimeZone.h"
 #include "core/zones/ZoneAbbreviations.h"
 #include "core/zones/ZoneSearch.h"
 #include "core/zones/ZoneTab.h"

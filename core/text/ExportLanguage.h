@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/platform/Locale.h"
+#include "core/intl/Locale.h"
 
 namespace quirewell {
 

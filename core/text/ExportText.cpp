@@ -1,5 +1,5 @@
 #include "core/text/ExportText.h"
-#include "core/platform/Unicode.h"
+#include "core/intl/Unicode.h"
 
 #include <array>
 #include <map>

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/text/ExportLanguage.h"
-#include "core/platform/Locale.h"
+#include "core/intl/Locale.h"
 
 namespace quirewell {
 

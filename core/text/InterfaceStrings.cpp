@@ -1,7 +1,7 @@
 #include "core/text/InterfaceStrings.h"
 
 
-#include "core/platform/Locale.h"
+#include "core/intl/Locale.h"
 #include "core/text/ExportLanguage.h"
 #include "core/text/Plurals.h"
 

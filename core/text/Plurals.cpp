@@ -1,6 +1,6 @@
 #include "core/text/Plurals.h"
 
-#include "core/platform/Locale.h"
+#include "core/intl/Locale.h"
 
 namespace quirewell::Plurals {
 

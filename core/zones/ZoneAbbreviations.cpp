@@ -1,6 +1,6 @@
 #include "core/zones/ZoneAbbreviations.h"
 
-#include "core/platform/TimeZone.h"
+#include "core/tz/TimeZone.h"
 
 namespace quirewell {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/base/Date.h"
-#include "core/platform/Locale.h"
-#include "core/platform/TimeZone.h"
+#include "core/intl/Locale.h"
+#include "core/tz/TimeZone.h"
 
 namespace quirewell {
 

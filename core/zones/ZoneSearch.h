@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/base/Date.h"
-#include "core/platform/Locale.h"
+#include "core/intl/Locale.h"
 
 namespace quirewell {
 

@@ -2,12 +2,12 @@
 
 #include "core/pdf/Canvas.h"
 #include "core/pdf/TextMeasure.h"
-#include "core/platform/PdfSurface.h"
+#include "core/render/PdfSurface.h"
 
 namespace quirewell::test {
 
 std::string smallPdf(const std::vector<SmallPage>& pages, const std::string& keywords) {
-    platform::PdfDocument document(pages.empty() ? Size{300, 400} : pages.front().size);
+    PdfDocument document(pages.empty() ? Size{300, 400} : pages.front().size);
     document.setInfo({"Title", "Author", "Subject", keywords, "Creator", Date::fromUnixSeconds(1.7e9)});
     const TextAttributes body{Font::system(10), Ink::text, Styled::paragraph(TextAlignment::left, 1.2, 0),
                               std::nullopt};

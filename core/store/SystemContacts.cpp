@@ -1,0 +1,9 @@
+#include "core/store/SystemContacts.h"
+
+namespace quirewell::SystemContacts {
+
+bool isAvailable() { return false; }
+
+std::optional<std::vector<Contact>> fetchAll() { return std::nullopt; }
+
+}  // namespace quirewell::SystemContacts
