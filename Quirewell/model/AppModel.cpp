@@ -5,7 +5,9 @@
 
 #include <QDateTime>
 
+#include "Quirewell/model/AppDefaults.h"
 #include "Quirewell/model/Prefs.h"
+#include "Quirewell/model/SettingsReaders.h"
 #include "Quirewell/model/RangeDates.h"
 #include "core/store/StoreFolder.h"
 #include "core/store/ContactsBook.h"
@@ -37,6 +39,7 @@ struct AppModel::Loaded {
     std::optional<State> failure;
     bool probeFailed = false;  // an access-watch probe that found nothing to load
     std::optional<SystemDefaults> defaults;
+    std::optional<ReadZone> zone;  // read with the defaults
 };
 
 // The jobs' own library, used on the jobs queue only; opened again once the
@@ -84,6 +87,9 @@ AppModel::AppModel(std::optional<std::filesystem::path> folder, bool isSample, Q
     if (!services_.store) services_.store = StoreAccess::standard();
     accessTimer_.setInterval(1000);
     connect(&accessTimer_, &QTimer::timeout, this, &AppModel::accessTick);
+    connect(&AppDefaults::store(), &SettingsStore::changed, this, [this](const QString& key) {
+        if (key == SettingsReaders::Keys::timeZone) readTimeZone();
+    });
 }
 
 AppModel::~AppModel() {
@@ -137,10 +143,16 @@ AppModel::Loaded AppModel::openLibrary(StoreAccess& access, const Stores& stores
 
 void AppModel::load() {
     ++pendingLoads_;
-    queue_->send([access = services_.store, folder = folder_, language = words_.language, link = link_,
-                  read = !systemDefaults_] {
+    const bool read = !systemDefaults_;
+    std::string zoneSetting = read ? AppDefaults::store().string(SettingsReaders::Keys::timeZone) : std::string();
+    queue_->send([access = services_.store, folder = folder_, language = words_.language, link = link_, read,
+                  zoneSetting = std::move(zoneSetting)] {
         Loaded outcome = openLibrary(*access, stores(folder), language);
-        if (read) outcome.defaults = SystemDefaults::read();
+        if (read) {
+            outcome.defaults = SystemDefaults::read();
+            outcome.zone = ReadZone{zoneSetting,
+                                    SettingsReaders::timeZone(zoneSetting, BuildEnvironment::current(), outcome.defaults->zone)};
+        }
         link->post([outcome = std::move(outcome)](AppModel& model) mutable { model.loaded(std::move(outcome)); });
     });
 }
@@ -152,6 +164,8 @@ void AppModel::loaded(Loaded outcome) {
         if (!customStartChosen_) setCustomStart(RangeDates::addingMonths(customEnd_, -1, systemDefaults_->zone));
         customStartChosen_ = false;
     }
+    if (outcome.zone && !readZone_ && outcome.zone->setting == AppDefaults::store().string(SettingsReaders::Keys::timeZone))
+        readZone_ = std::move(outcome.zone);
     if (outcome.probeFailed) return;
     if (outcome.failure) {
         const bool refused = outcome.failure->kind == State::Kind::noAccess;

@@ -247,7 +247,10 @@ public:
 
     // The settings readers, read afresh at each call (SettingsReaders.h); the
     // system's zone and the account's name behind them are read once, off the
-    // main thread, when the library loads.
+    // main thread, when the library loads. The zone is read off the main
+    // thread too, after the load and after each change of its setting; until a
+    // changed setting's zone arrives, timeZone() is the zone read before, and
+    // its arrival reloads the open thread.
     static std::optional<std::filesystem::path> dataFolder();
     TimeZone timeZone() const;
     std::string meName() const;
@@ -297,6 +300,10 @@ private:
         std::shared_ptr<const MessageThread> thread;
         std::vector<ThreadItem> items;
     };
+    struct ReadZone {
+        std::string setting;
+        TimeZone zone;
+    };
 
     AppModel(std::optional<std::filesystem::path> folder, bool isSample, QObject* tour, Services services);
 
@@ -315,6 +322,9 @@ private:
     void selectionDidChange();
     void aimFind(const LibrarySearch::Hit& hit);
     void threadLoaded(std::shared_ptr<ThreadRows> rows, uint64_t token);
+
+    void readTimeZone();
+    void timeZoneRead(ReadZone read);
 
     void setState(State state);
     void setConversations(std::shared_ptr<const std::vector<Conversation>> conversations);
@@ -384,6 +394,7 @@ private:
     uint64_t libraryGeneration_ = 0;
     bool systemContacts_ = false;
     std::optional<SystemDefaults> systemDefaults_;
+    std::optional<ReadZone> readZone_;
     bool customStartChosen_ = false;
     QTimer accessTimer_;
     int pendingLoads_ = 0;

@@ -16,8 +16,7 @@ std::optional<std::filesystem::path> dataFolder(const BuildEnvironment& environm
 namespace {
 
 // The zone the setting or, without one, QUIREWELL_TIME_ZONE names.
-std::optional<TimeZone> chosenZone(const SettingsStore& store, const BuildEnvironment& environment) {
-    const std::string setting = store.string(Keys::timeZone);
+std::optional<TimeZone> chosenZone(const std::string& setting, const BuildEnvironment& environment) {
     if (setting.empty())
         if (auto variable = environment.variable("QUIREWELL_TIME_ZONE"))
             if (auto zone = TimeZone::named(*variable)) return zone;
@@ -27,12 +26,16 @@ std::optional<TimeZone> chosenZone(const SettingsStore& store, const BuildEnviro
 }  // namespace
 
 TimeZone timeZone(const SettingsStore& store, const BuildEnvironment& environment) {
-    if (auto zone = chosenZone(store, environment)) return *zone;
+    if (auto zone = chosenZone(store.string(Keys::timeZone), environment)) return *zone;
     return TimeZone::current();
 }
 
 TimeZone timeZone(const SettingsStore& store, const BuildEnvironment& environment, const TimeZone& system) {
-    return chosenZone(store, environment).value_or(system);
+    return timeZone(store.string(Keys::timeZone), environment, system);
+}
+
+TimeZone timeZone(const std::string& setting, const BuildEnvironment& environment, const TimeZone& system) {
+    return chosenZone(setting, environment).value_or(system);
 }
 
 std::string meName(const SettingsStore& store, const std::string& defaultName) {

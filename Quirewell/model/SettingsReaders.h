@@ -34,6 +34,8 @@ std::optional<std::filesystem::path> dataFolder(const BuildEnvironment& environm
 TimeZone timeZone(const SettingsStore& store, const BuildEnvironment& environment);
 // The same with the system's zone already read.
 TimeZone timeZone(const SettingsStore& store, const BuildEnvironment& environment, const TimeZone& system);
+// The same for the setting's text already read.
+TimeZone timeZone(const std::string& setting, const BuildEnvironment& environment, const TimeZone& system);
 // The setting when not empty, else the default own name.
 std::string meName(const SettingsStore& store, const BuildEnvironment& environment);
 std::string meName(const SettingsStore& store, const std::string& defaultName);

@@ -101,7 +101,7 @@ SettingsWindow::SettingsWindow(SettingsStore& store, const Locale& interfaceLoca
 SettingsWindow& SettingsWindow::present(AppModel& model) {
     static QPointer<SettingsWindow> window;
     if (!window) {
-        window = new SettingsWindow(AppDefaults::store(), model.words().locale, [&model] { model.loadThread(); });
+        window = new SettingsWindow(AppDefaults::store(), model.words().locale, {});
         window->addPrivacyRow(new CrashReportSwitch);
         window->setAttribute(Qt::WA_DeleteOnClose);
     }

@@ -28,8 +28,9 @@ public:
     static constexpr int fixedWidth = 520;
 
     // `zoneChanged` runs once for every change of the stored time zone while the
-    // window exists (the app rebuilds the open thread in the new zone). Zone
-    // and language names are in the interface's locale.
+    // window exists (the app passes none: its model reads the new zone off the
+    // main thread and rebuilds the open thread itself). Zone and language names
+    // are in the interface's locale.
     SettingsWindow(SettingsStore& store, const Locale& interfaceLocale, std::function<void()> zoneChanged,
                    QWidget* parent = nullptr);
 

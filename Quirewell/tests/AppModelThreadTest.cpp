@@ -10,7 +10,9 @@
 #include <chrono>
 #include <thread>
 
+#include "Quirewell/model/AppDefaults.h"
 #include "Quirewell/model/AppModel.h"
+#include "Quirewell/model/SettingsReaders.h"
 #include "Quirewell/tests/support/QtTestSupport.h"
 #include "Quirewell/tests/support/ReadyModel.h"
 
@@ -152,6 +154,20 @@ TEST(AppModelOvertaken, AnOvertakenThreadLoadAndIndexBuildAreStopped) {
     model->reload();
     EXPECT_TRUE(waitUntil([&] { return access->indexStops == 1; }));
     EXPECT_TRUE(waitUntil([&] { return !model->indexingMessages(); }));
+}
+
+TEST_F(AppModelThread, AChosenZoneIsReadOffTheMainThreadAndThenReloadsTheThread) {
+    ASSERT_TRUE(waitUntil([&] { return threadShown(*model); }));
+    const std::string before = model->timeZone().identifier();
+    const uint64_t token = model->threadToken();
+    const char* chosen = before == "Pacific/Chatham" ? "Asia/Kathmandu" : "Pacific/Chatham";
+    AppDefaults::store().setValue(SettingsReaders::Keys::timeZone, chosen);
+    EXPECT_EQ(model->timeZone().identifier(), before) << "the new zone is not read on the main thread";
+    EXPECT_EQ(model->threadToken(), token);
+    EXPECT_TRUE(waitUntil([&] { return model->timeZone().identifier() == chosen; }));
+    EXPECT_GT(model->threadToken(), token) << "the open thread is rebuilt in the new zone";
+    AppDefaults::store().remove(SettingsReaders::Keys::timeZone);
+    EXPECT_TRUE(waitUntil([&] { return model->timeZone().identifier() == before; }));
 }
 
 TEST_F(AppModelThread, OldestMessageAndCustomStartDefaults) {
