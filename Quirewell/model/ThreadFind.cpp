@@ -31,12 +31,11 @@ void ThreadFind::setText(const std::string& text) {
     refresh();
 }
 
-std::optional<QString> ThreadFind::status() const {
+std::optional<QString> ThreadFind::status(const std::function<QString(int64_t)>& number) const {
     if (!isShown_ || query_.isEmpty() || !finder_) return std::nullopt;
     if (!current_) return QCoreApplication::translate("ThreadFind", "Not found");
-    return QCoreApplication::translate("ThreadFind", "%1 of %2")
-        .arg(static_cast<qlonglong>(*current_ + 1))
-        .arg(static_cast<qlonglong>(matches_.size()));
+    const auto text = [&](size_t n) { return number ? number(int64_t(n)) : QString::number(n); };
+    return QCoreApplication::translate("ThreadFind", "%1 of %2").arg(text(*current_ + 1), text(matches_.size()));
 }
 
 void ThreadFind::show() {

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,8 +58,9 @@ public:
     void setText(const std::string& text);
     void setTarget(std::optional<int64_t> messageID) { target_ = messageID; }
 
-    // "Not found" or "%1 of %2" while the bar searches an indexed thread.
-    std::optional<QString> status() const;
+    // "Not found" or "%1 of %2" while the bar searches an indexed thread; the
+    // counts are written by `number` (the screen's grouping), plain without it.
+    std::optional<QString> status(const std::function<QString(int64_t)>& number = {}) const;
 
     void show();
     // Escape or "Done": hidden, no target, refreshed.

@@ -336,7 +336,7 @@ TEST(ThreadView, ContextMenuOffersCopyCopyTimeAndFilesOnThisComputer) {
 }
 
 struct FindRig {
-    FindRig() : shown(300) {
+    explicit FindRig(int messages = 300) : shown(messages) {
         find.attach(shown.thread);
         bar = new FindBar(shown.find);
         bar->show();
@@ -390,6 +390,16 @@ TEST(FindBar, StatusStepsWrapsAndClosesWithEscape) {
     EXPECT_FALSE(rig.find.isShown());
     EXPECT_FALSE(rig.bar->isVisible());
     WindowServices::install(nullptr);
+}
+
+TEST(FindBar, CountsAreGroupedAsTheScreenWritesNumbers) {
+    FindRig rig(1'200);
+    rig.find.show();
+    QTest::keyClicks(rig.bar->field(), "Message");
+    ASSERT_TRUE(test::waitUntil([&] { return !rig.find.matches().empty(); }));
+    EXPECT_EQ(rig.bar->statusText(), "1,200 of 1,200");
+    QTest::keyClick(rig.bar->field(), Qt::Key_Return);
+    EXPECT_EQ(rig.bar->statusText(), "1 of 1,200");
 }
 
 // Pictures of a one-to-one and a group thread, light and dark.

@@ -13,6 +13,7 @@
 #include "Quirewell/shared/Icons.h"
 #include "Quirewell/shared/Label.h"
 #include "Quirewell/shared/PlainText.h"
+#include "Quirewell/sidebar/ScreenFormats.h"
 
 namespace quirewell {
 
@@ -83,7 +84,7 @@ void FindBar::refresh() {
     setVisible(find_.isShown());
     const QString text = PlainText::fromUtf8(find_.text());
     if (field_->text() != text) field_->setText(text);
-    status_->setText(find_.status().value_or(QString()));
+    status_->setText(find_.status([](int64_t n) { return ScreenFormats::current().integer(n); }).value_or(QString()));
     QPalette tone = status_->palette();
     tone.setColor(QPalette::WindowText, Appearance::color(Appearance::Token::secondaryText));
     status_->setPalette(tone);
