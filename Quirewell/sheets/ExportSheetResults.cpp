@@ -1,8 +1,6 @@
 // The export sheet's pages of a run: working, done and failed; and the
 // failure of a run whose sheet had closed, told over the window.
 
-#include <QFileIconProvider>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QPainter>
 #include <QUrl>
@@ -38,11 +36,23 @@ QPixmap tinted(const QIcon& icon, int size, const QColor& color) {
     return pixmap;
 }
 
-// The result's own symbol, for a file the file manager has no icon for.
+// The result's kind by its symbol, from the icon theme, so the page never
+// asks the file itself.
 QString formatSymbol(const ExportJob::Exported& result) {
     if (ExportTexts::isBatch(result)) return "folder";
     const QString kind = ExportTexts::kindWord(result);
     return kind == "HTML" ? "globe" : kind == "CSV" ? "tablecells" : "doc.richtext";
+}
+
+// The symbol and the headline beside it that open the done and failed pages.
+QHBoxLayout* headRow(const QPixmap& symbol, QWidget* headline) {
+    auto* layout = row();
+    layout->setSpacing(8);
+    auto* mark = new QLabel;
+    mark->setPixmap(symbol);
+    layout->addWidget(mark, 0, Qt::AlignTop);
+    layout->addWidget(headline, 1);
+    return layout;
 }
 
 }  // namespace
@@ -75,15 +85,9 @@ QWidget* ExportSheet::donePage(const Exported& result) {
     QWidget* page = nullptr;
     auto* column = SheetPages::column(page, "donePage");
     const std::string lastLayout = AppDefaults::store().string(Keys::lastLayout);
-    auto* headRow = row();
-    headRow->setSpacing(8);
-    auto* mark = new QLabel;
-    mark->setPixmap(tinted(Icons::symbol("checkmark.circle.fill"), 22, QColor(52, 168, 83)));
-    headRow->addWidget(mark, 0, Qt::AlignTop);
     auto* headline = (new Label(ExportTexts::headline(result), Label::Style::title2))->wrapping(520);
     headline->setObjectName("headline");
-    headRow->addWidget(headline, 1);
-    column->addLayout(headRow);
+    column->addLayout(headRow(tinted(Icons::symbol("checkmark.circle.fill"), 22, QColor(52, 168, 83)), headline));
     if (const auto next = ExportTexts::nextStep(result, lastLayout)) {
         auto* label = (new Label(*next, Label::Style::title3, Label::Tone::secondary))->wrapping(552);
         label->setObjectName("nextStep");
@@ -95,13 +99,10 @@ QWidget* ExportSheet::donePage(const Exported& result) {
         column->addWidget(label);
     }
     const std::filesystem::path item = ExportTexts::item(result);
-    const QString itemPath = QString::fromStdString(item.string());
     auto* itemRow = row();
     itemRow->setSpacing(10);
     auto* icon = new QLabel;
-    QIcon itemIcon = QFileIconProvider().icon(QFileInfo(itemPath));
-    if (itemIcon.isNull() || itemIcon.availableSizes().isEmpty()) itemIcon = Icons::symbol(formatSymbol(result));
-    icon->setPixmap(itemIcon.pixmap(40, 40));
+    icon->setPixmap(Icons::symbol(formatSymbol(result)).pixmap(40, 40));
     itemRow->addWidget(icon, 0, Qt::AlignTop);
     auto* names = new QVBoxLayout;
     names->setSpacing(3);
@@ -165,13 +166,8 @@ QWidget* ExportSheet::donePage(const Exported& result) {
 QWidget* ExportSheet::failedPage(const QString& message) {
     QWidget* page = nullptr;
     auto* column = SheetPages::column(page, "failedPage");
-    auto* headRow = row();
-    headRow->setSpacing(8);
-    auto* mark = new QLabel;
-    mark->setPixmap(Icons::symbol("exclamationmark.triangle.fill").pixmap(22, 22));
-    headRow->addWidget(mark);
-    headRow->addWidget(new Label(tr("The export didn't finish"), Label::Style::title2), 1);
-    column->addLayout(headRow);
+    column->addLayout(headRow(Icons::symbol("exclamationmark.triangle.fill").pixmap(22, 22),
+                              new Label(tr("The export didn't finish"), Label::Style::title2)));
     auto* text = (new Label({}, Label::Style::body, Label::Tone::secondary))->wrapping(552);
     text->setTextFormat(Qt::PlainText);
     text->setText(message);
