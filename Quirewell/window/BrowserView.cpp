@@ -1,9 +1,12 @@
 #include "Quirewell/window/BrowserView.h"
 
+#include <QPainter>
 #include <QSplitter>
+#include <QSplitterHandle>
 #include <QVBoxLayout>
 
 #include "Quirewell/detail/DetailPane.h"
+#include "Quirewell/shared/Appearance.h"
 #include "Quirewell/sidebar/SidebarView.h"
 #include "Quirewell/tour/TourCards.h"
 #include "Quirewell/window/ContactsBanner.h"
@@ -11,13 +14,37 @@
 
 namespace quirewell {
 
+namespace {
+
+// The columns meet at a hairline in the separator colour; Qt widens the
+// handle's grab area to a few pixels around it.
+class HairlineHandle : public QSplitterHandle {
+public:
+    using QSplitterHandle::QSplitterHandle;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(contentsRect(), Appearance::color(Appearance::Token::separator));
+    }
+};
+
+class ColumnSplitter : public QSplitter {
+public:
+    ColumnSplitter() : QSplitter(Qt::Horizontal) { setHandleWidth(1); }
+
+protected:
+    QSplitterHandle* createHandle() override { return new HairlineHandle(orientation(), this); }
+};
+
+}  // namespace
+
 BrowserView::BrowserView(AppModel& model, Tour& tour, QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(new ReloadBanner(model));
     layout->addWidget(new ContactsBanner(model));
-    splitter_ = new QSplitter(Qt::Horizontal);
+    splitter_ = new ColumnSplitter;
     splitter_->setChildrenCollapsible(false);
     auto* sidebar = new SidebarView(model);
     sidebar->setMinimumWidth(240);
