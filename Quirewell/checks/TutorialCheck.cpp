@@ -3,9 +3,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QKeyEvent>
 #include <QPointer>
-#include <QTest>
 #include <QTimer>
+#include <QWidget>
 
 #include "Quirewell/checks/CheckReport.h"
 #include "Quirewell/checks/MenuTree.h"
@@ -180,6 +181,19 @@ bool wait(double seconds, const std::function<bool()>& condition) {
     return condition();
 }
 
+namespace {
+
+// A press and a release sent to the window; a press sent this way is offered
+// to the window's shortcuts first, as a typed one is.
+void type(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(window, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(window, &release);
+}
+
+}  // namespace
+
 bool key(Key key, QWidget* window) {
     if (!window) window = Snapshots::mainWindow();
     if (!window) return false;
@@ -187,9 +201,9 @@ bool key(Key key, QWidget* window) {
     window->raise();
     Snapshots::wait(200);
     switch (key) {
-    case Key::escape: QTest::keyClick(window, Qt::Key_Escape); break;
-    case Key::returnKey: QTest::keyClick(window, Qt::Key_Return); break;
-    case Key::commandE: QTest::keyClick(window, Qt::Key_E, Qt::ControlModifier); break;
+    case Key::escape: type(window, Qt::Key_Escape, {}, "\x1b"); break;
+    case Key::returnKey: type(window, Qt::Key_Return, {}, "\r"); break;
+    case Key::commandE: type(window, Qt::Key_E, Qt::ControlModifier, {}); break;
     }
     Snapshots::wait(300);
     return true;
