@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "crash-reports/Clean.h"
-#include "crash-reports/SystemCrashLog.h"
+#include "Quirewell/crash-reports/Clean.h"
+#include "Quirewell/crash-reports/SystemCrashLog.h"
 
 namespace quirewell {
 namespace {

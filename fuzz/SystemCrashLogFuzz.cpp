@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/base/Utf8.h"
-#include "crash-reports/SystemCrashLog.h"
+#include "Quirewell/crash-reports/SystemCrashLog.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QStringList>
 
-#include "Quirewell/app/Switches.h"
+#include "Quirewell/checks/Switches.h"
 
 namespace quirewell {
 

@@ -10,7 +10,7 @@
 #include "Quirewell/model/RangeChoice.h"
 #include "Quirewell/shared/Site.h"
 #include "Quirewell/shared/Workspace.h"
-#include "Quirewell/sidebar/ScreenFormats.h"
+#include "Quirewell/shared/ScreenFormats.h"
 #include "Quirewell/tour/Tour.h"
 #include "Quirewell/window/Verification.h"
 

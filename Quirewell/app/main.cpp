@@ -6,7 +6,7 @@
 #include "Quirewell/app/AppDelegate.h"
 #include "Quirewell/app/LaunchLog.h"
 #include "Quirewell/app/QuirewellApp.h"
-#include "Quirewell/app/Translations.h"
+#include "Quirewell/shared/Translations.h"
 #include "Quirewell/checks/SelfChecks.h"
 #include "Quirewell/crash/CrashReporting.h"
 #include "Quirewell/model/Jobs.h"

@@ -1,6 +1,6 @@
 #include "Quirewell/checks/SelfChecks.h"
 
-#include "Quirewell/app/Switches.h"
+#include "Quirewell/checks/Switches.h"
 #include "Quirewell/checks/CheckReport.h"
 #include "Quirewell/checks/MenuCheck.h"
 #include "Quirewell/checks/Snapshots.h"

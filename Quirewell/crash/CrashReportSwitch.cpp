@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "Quirewell/crash/CrashReporting.h"
-#include "crash-reports/CrashReportWorker.h"
-#include "crash-reports/HelpImprove.h"
+#include "Quirewell/crash-reports/CrashReportWorker.h"
+#include "Quirewell/crash-reports/HelpImprove.h"
 #include "core/text/ExportText.h"
 
 namespace quirewell {

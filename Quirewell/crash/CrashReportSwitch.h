@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "crash-reports/CrashSettings.h"
+#include "Quirewell/crash-reports/CrashSettings.h"
 
 class QCheckBox;
 class QLabel;

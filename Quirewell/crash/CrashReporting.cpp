@@ -7,10 +7,10 @@
 #include "Quirewell/crash/StoreCrashSettings.h"
 #include "Quirewell/model/AppDefaults.h"
 #include "Quirewell/model/AppModel.h"
-#include "crash-reports/CrashCapture.h"
-#include "crash-reports/CrashReportWorker.h"
-#include "crash-reports/CurlTransport.h"
-#include "crash-reports/QuirewellCrashReports.h"
+#include "Quirewell/crash-reports/CrashCapture.h"
+#include "Quirewell/crash-reports/CrashReportWorker.h"
+#include "Quirewell/crash-reports/CurlTransport.h"
+#include "Quirewell/crash-reports/QuirewellCrashReports.h"
 
 namespace quirewell::CrashReporting {
 namespace {

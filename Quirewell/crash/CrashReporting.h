@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "crash-reports/CrashSettings.h"
+#include "Quirewell/crash-reports/CrashSettings.h"
 
 namespace quirewell::CrashReporting {
 

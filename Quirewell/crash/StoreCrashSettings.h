@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "Quirewell/model/SettingsStore.h"
-#include "crash-reports/CrashSettings.h"
+#include "Quirewell/crash-reports/CrashSettings.h"
 
 namespace quirewell {
 

@@ -20,7 +20,7 @@
 #include "Quirewell/shared/PlainText.h"
 #include "Quirewell/shared/Spinner.h"
 #include "Quirewell/shared/UnavailableView.h"
-#include "Quirewell/sidebar/ScreenFormats.h"
+#include "Quirewell/shared/ScreenFormats.h"
 #include "Quirewell/thread/FindBar.h"
 
 namespace quirewell {

@@ -20,7 +20,7 @@
 #include "Quirewell/shared/Icons.h"
 #include "Quirewell/shared/Label.h"
 #include "Quirewell/shared/Popover.h"
-#include "Quirewell/sidebar/ScreenFormats.h"
+#include "Quirewell/shared/ScreenFormats.h"
 
 namespace quirewell {
 

@@ -11,8 +11,8 @@
 #include "Quirewell/shared/Icons.h"
 #include "Quirewell/shared/Label.h"
 #include "Quirewell/sidebar/HistoryFooter.h"
-#include "Quirewell/sidebar/ScreenFormats.h"
-#include "Quirewell/window/MissingMessagesHelp.h"
+#include "Quirewell/shared/ScreenFormats.h"
+#include "Quirewell/shared/MissingMessagesHelp.h"
 
 namespace quirewell {
 

@@ -4,7 +4,7 @@
 
 #include "Quirewell/shared/Counted.h"
 #include "Quirewell/shared/PlainText.h"
-#include "Quirewell/sidebar/ScreenFormats.h"
+#include "Quirewell/shared/ScreenFormats.h"
 #include "core/library/MessageThread.h"
 #include "core/text/ExportText.h"
 

@@ -1,7 +1,7 @@
 #include "Quirewell/shared/Counted.h"
 
-#include "Quirewell/app/Translations.h"
-#include "Quirewell/sidebar/ScreenFormats.h"
+#include "Quirewell/shared/Translations.h"
+#include "Quirewell/shared/ScreenFormats.h"
 #include "core/text/Plurals.h"
 
 namespace quirewell::Counted {

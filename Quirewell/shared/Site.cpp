@@ -1,6 +1,6 @@
 #include "Quirewell/shared/Site.h"
 
-#include "Quirewell/app/Translations.h"
+#include "Quirewell/shared/Translations.h"
 #include "core/text/ExportText.h"
 
 namespace quirewell::Site {

@@ -4,7 +4,7 @@
 #include <charconv>
 
 #include "Quirewell/shared/PlainText.h"
-#include "Quirewell/sidebar/ScreenFormats.h"
+#include "Quirewell/shared/ScreenFormats.h"
 #include "core/export/ExportOptions.h"
 
 namespace quirewell {

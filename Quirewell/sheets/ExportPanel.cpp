@@ -8,7 +8,7 @@
 #include <QGridLayout>
 
 #include "Quirewell/shared/Label.h"
-#include "Quirewell/sidebar/ScreenFormats.h"
+#include "Quirewell/shared/ScreenFormats.h"
 
 namespace quirewell {
 

@@ -18,7 +18,7 @@
 #include "Quirewell/sheets/ExportTexts.h"
 #include "Quirewell/sheets/PageThumb.h"
 #include "Quirewell/sheets/SheetPages.h"
-#include "Quirewell/sidebar/ScreenFormats.h"
+#include "Quirewell/shared/ScreenFormats.h"
 #include "core/export/Formats.h"
 
 namespace quirewell {

@@ -11,7 +11,7 @@
 
 #include "Quirewell/shared/Counted.h"
 #include "Quirewell/shared/PlainText.h"
-#include "Quirewell/sidebar/ScreenFormats.h"
+#include "Quirewell/shared/ScreenFormats.h"
 #include "core/export/ExportFiles.h"
 #include "core/export/Formats.h"
 #include "core/text/ExportText.h"

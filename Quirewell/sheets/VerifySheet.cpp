@@ -10,7 +10,7 @@
 #include "Quirewell/shared/Icons.h"
 #include "Quirewell/shared/Label.h"
 #include "Quirewell/shared/PlainText.h"
-#include "Quirewell/sidebar/ScreenFormats.h"
+#include "Quirewell/shared/ScreenFormats.h"
 #include "core/pdf/VerifierSummary.h"
 #include "core/text/ExportText.h"
 

@@ -13,7 +13,7 @@
 #include "Quirewell/shared/PlainText.h"
 #include "Quirewell/sidebar/Avatar.h"
 #include "Quirewell/sidebar/ConversationList.h"
-#include "Quirewell/sidebar/ScreenFormats.h"
+#include "Quirewell/shared/ScreenFormats.h"
 
 namespace quirewell {
 

@@ -6,8 +6,8 @@
 
 #include "Quirewell/model/AppModel.h"
 #include "Quirewell/shared/Label.h"
-#include "Quirewell/sidebar/ScreenFormats.h"
-#include "Quirewell/window/MissingMessagesHelp.h"
+#include "Quirewell/shared/ScreenFormats.h"
+#include "Quirewell/shared/MissingMessagesHelp.h"
 
 namespace quirewell {
 

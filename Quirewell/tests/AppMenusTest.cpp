@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Quirewell/app/AppMenus.h"
-#include "Quirewell/app/Translations.h"
+#include "Quirewell/shared/Translations.h"
 #include "Quirewell/shared/Site.h"
 #include "Quirewell/app/WindowServicesForApp.h"
 #include "Quirewell/tests/support/QtTestSupport.h"

@@ -10,11 +10,11 @@
 
 #include "Quirewell/app/AppDelegate.h"
 #include "Quirewell/app/OpenedPdf.h"
-#include "Quirewell/app/Relaunch.h"
+#include "Quirewell/shared/Relaunch.h"
 #include "Quirewell/model/AppDefaults.h"
 #include "Quirewell/model/SettingsStore.h"
 #include "core/settings/FirstCheck.h"
-#include "Quirewell/app/Switches.h"
+#include "Quirewell/checks/Switches.h"
 #include "Quirewell/shared/Appearance.h"
 #include "Quirewell/shared/Icons.h"
 #include "Quirewell/shared/Site.h"

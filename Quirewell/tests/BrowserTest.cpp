@@ -24,7 +24,7 @@
 #include "Quirewell/sidebar/Avatar.h"
 #include "Quirewell/sidebar/ConversationDelegate.h"
 #include "Quirewell/sidebar/ConversationList.h"
-#include "Quirewell/sidebar/ScreenFormats.h"
+#include "Quirewell/shared/ScreenFormats.h"
 #include "Quirewell/sidebar/SidebarView.h"
 #include "Quirewell/tests/support/QtTestSupport.h"
 #include "Quirewell/tests/support/WindowTestSupport.h"

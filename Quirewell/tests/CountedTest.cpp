@@ -7,9 +7,9 @@
 
 #include <array>
 
-#include "Quirewell/app/Translations.h"
+#include "Quirewell/shared/Translations.h"
 #include "Quirewell/shared/Counted.h"
-#include "Quirewell/sidebar/ScreenFormats.h"
+#include "Quirewell/shared/ScreenFormats.h"
 
 namespace quirewell {
 namespace {

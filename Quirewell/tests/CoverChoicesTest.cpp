@@ -11,7 +11,7 @@
 #include "Quirewell/sheets/CoverChoices.h"
 #include "Quirewell/sheets/CoverRow.h"
 #include "Quirewell/sheets/CoverTile.h"
-#include "Quirewell/sidebar/ScreenFormats.h"
+#include "Quirewell/shared/ScreenFormats.h"
 #include "Quirewell/tests/support/ThreadMaker.h"
 
 namespace quirewell {

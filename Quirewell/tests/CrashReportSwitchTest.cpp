@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Quirewell/app/Translations.h"
+#include "Quirewell/shared/Translations.h"
 #include "Quirewell/crash/CrashReportSwitch.h"
 #include "Quirewell/model/SettingsStore.h"
 #include "Quirewell/settings/SettingsWindow.h"
@@ -16,7 +16,7 @@
 #include "Quirewell/tests/support/WindowTestSupport.h"
 #include "core/tests/support/TestSupport.h"
 #include "core/text/ExportText.h"
-#include "crash-reports/HelpImprove.h"
+#include "Quirewell/crash-reports/HelpImprove.h"
 
 namespace quirewell {
 namespace {

@@ -10,8 +10,8 @@
 #include "Quirewell/crash/StoreCrashSettings.h"
 #include "Quirewell/model/BuildEnvironment.h"
 #include "core/tests/support/TestSupport.h"
-#include "crash-reports/HelpImprove.h"
-#include "crash-reports/QuirewellCrashReports.h"
+#include "Quirewell/crash-reports/HelpImprove.h"
+#include "Quirewell/crash-reports/QuirewellCrashReports.h"
 
 namespace quirewell {
 namespace {

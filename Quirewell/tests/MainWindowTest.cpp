@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Quirewell/app/Relaunch.h"
-#include "Quirewell/app/Translations.h"
+#include "Quirewell/shared/Relaunch.h"
+#include "Quirewell/shared/Translations.h"
 #include "Quirewell/tests/support/QtTestSupport.h"
 #include "Quirewell/tests/support/WindowTestSupport.h"
 #include "Quirewell/tour/Tour.h"

@@ -13,11 +13,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Quirewell/app/Translations.h"
+#include "Quirewell/shared/Translations.h"
 #include "Quirewell/detail/RangeMenu.h"
 #include "Quirewell/model/AppModel.h"
 #include "Quirewell/shared/Popover.h"
-#include "Quirewell/sidebar/ScreenFormats.h"
+#include "Quirewell/shared/ScreenFormats.h"
 #include "Quirewell/shared/Appearance.h"
 #include "Quirewell/tests/support/QtTestSupport.h"
 #include "Quirewell/tests/support/WindowTestSupport.h"

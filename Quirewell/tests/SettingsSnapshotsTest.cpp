@@ -12,7 +12,7 @@
 
 #include <cstdlib>
 
-#include "Quirewell/app/Translations.h"
+#include "Quirewell/shared/Translations.h"
 #include "Quirewell/crash/CrashReportSwitch.h"
 #include "Quirewell/model/SettingsStore.h"
 #include "Quirewell/settings/SettingsWindow.h"

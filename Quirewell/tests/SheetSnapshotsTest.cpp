@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-#include "Quirewell/app/Translations.h"
+#include "Quirewell/shared/Translations.h"
 #include "Quirewell/model/AppDefaults.h"
 #include "Quirewell/sheets/CoverRow.h"
 #include "Quirewell/sheets/ExportPreview.h"

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "Quirewell/app/QuirewellApp.h"
-#include "Quirewell/app/Translations.h"
+#include "Quirewell/shared/Translations.h"
 #include "Quirewell/tests/support/QtTestSupport.h"
 #include "Quirewell/tests/support/TourTestSupport.h"
 #include "Quirewell/tests/support/WindowTestSupport.h"

@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-#include "Quirewell/app/Translations.h"
+#include "Quirewell/shared/Translations.h"
 #include "Quirewell/sheets/ExportSheet.h"
 #include "Quirewell/shared/Appearance.h"
 #include "Quirewell/tests/support/QtTestSupport.h"

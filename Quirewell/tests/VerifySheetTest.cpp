@@ -12,7 +12,7 @@
 
 #include <cstdlib>
 
-#include "Quirewell/app/Translations.h"
+#include "Quirewell/shared/Translations.h"
 #include "Quirewell/sheets/Fact.h"
 #include "Quirewell/sheets/VerifySheet.h"
 #include "Quirewell/shared/Label.h"

@@ -8,7 +8,7 @@
 
 #include "core/text/ExportText.h"
 #include "Quirewell/app/AppMenus.h"
-#include "Quirewell/app/Translations.h"
+#include "Quirewell/shared/Translations.h"
 #include "Quirewell/shared/Appearance.h"
 #include "Quirewell/tests/support/QtTestSupport.h"
 #include "Quirewell/tests/support/WindowTestSupport.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "Quirewell/shared/PlainText.h"
-#include "Quirewell/sidebar/ScreenFormats.h"
+#include "Quirewell/shared/ScreenFormats.h"
 #include "core/export/Formats.h"
 #include "core/text/ExportText.h"
 

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "Quirewell/app/Translations.h"
+#include "Quirewell/shared/Translations.h"
 #include "Quirewell/model/AppDefaults.h"
 #include "Quirewell/model/AppModel.h"
 #include "Quirewell/model/Jobs.h"

@@ -18,7 +18,7 @@
 #include "Quirewell/shared/Appearance.h"
 #include "Quirewell/shared/Label.h"
 #include "Quirewell/shared/Spinner.h"
-#include "Quirewell/sidebar/ScreenFormats.h"
+#include "Quirewell/shared/ScreenFormats.h"
 #include "Quirewell/tour/CoachButtonLabel.h"
 #include "Quirewell/tour/CoachCard.h"
 #include "Quirewell/tour/Tour.h"

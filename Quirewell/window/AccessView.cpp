@@ -6,7 +6,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "Quirewell/app/Relaunch.h"
+#include "Quirewell/shared/Relaunch.h"
 #include "Quirewell/model/AppModel.h"
 #include "Quirewell/shared/AppIcon.h"
 #include "Quirewell/shared/Centred.h"

@@ -4,7 +4,7 @@
 #include <QClipboard>
 #include <QVBoxLayout>
 
-#include "Quirewell/app/Relaunch.h"
+#include "Quirewell/shared/Relaunch.h"
 #include "Quirewell/model/AppModel.h"
 #include "Quirewell/shared/PlainText.h"
 #include "Quirewell/shared/Site.h"
