@@ -5,6 +5,7 @@
 
 #include "Quirewell/model/AppDefaults.h"
 #include "Quirewell/model/AppModel.h"
+#include "Quirewell/model/SampleTour.h"
 #include "Quirewell/model/SettingsReaders.h"
 #include "Quirewell/shared/Appearance.h"
 #include "Quirewell/shared/Label.h"
@@ -14,7 +15,6 @@
 #include "Quirewell/sheets/ExportPreview.h"
 #include "Quirewell/sheets/ExportTexts.h"
 #include "Quirewell/sheets/SheetPages.h"
-#include "Quirewell/tour/Tour.h"
 #include "core/export/ExportNames.h"
 #include "core/export/Paper.h"
 #include "core/pdf/PDFRenderer.h"
@@ -223,7 +223,7 @@ void ExportSheet::rebuild() {
 void ExportSheet::start() {
     if (phase_.kind != Phase::Kind::choose) return;
     if (model_.isSample()) {  // the tour shows its own pages; nothing is saved
-        if (auto* tour = qobject_cast<Tour*>(model_.tour())) tour->export_(layout_, typedTitle(), chosenCover());
+        if (auto* tour = dynamic_cast<SampleTour*>(model_.tour())) tour->export_(layout_, typedTitle(), chosenCover());
         return;
     }
     const auto conversations = batch();

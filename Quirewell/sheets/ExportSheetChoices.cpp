@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "Quirewell/model/AppModel.h"
+#include "Quirewell/model/SampleTour.h"
 #include "Quirewell/shared/Counted.h"
 #include "Quirewell/shared/Label.h"
 #include "Quirewell/shared/PlainText.h"
@@ -15,7 +16,6 @@
 #include "Quirewell/sheets/ExportTexts.h"
 #include "Quirewell/sheets/LayoutCard.h"
 #include "Quirewell/sheets/SheetPages.h"
-#include "Quirewell/tour/TourCards.h"
 
 namespace quirewell {
 
@@ -123,7 +123,8 @@ QWidget* ExportSheet::choosePage() {
     // The tour's card sits right on the buttons, its pointer on Export.
     auto* foot = new QVBoxLayout;
     foot->setSpacing(0);
-    if (QWidget* tourCard = TourCards::exportSheetRow(model_, layout_)) foot->addWidget(tourCard);
+    if (auto* tour = dynamic_cast<SampleTour*>(model_.tour()))
+        if (QWidget* tourCard = tour->exportSheetCard(model_, layout_)) foot->addWidget(tourCard);
     foot->addLayout(buttons);
     column->addLayout(foot);
     return page;

@@ -11,6 +11,7 @@
 #include "Quirewell/model/Jobs.h"
 #include "Quirewell/model/SettingsReaders.h"
 #include "Quirewell/model/StoreSettingsAccess.h"
+#include "Quirewell/tour/TourCards.h"
 #include "Quirewell/tour/TourFolder.h"
 #include "core/pdf/ExportJob.h"
 #include "core/settings/FirstRun.h"
@@ -163,6 +164,10 @@ void Tour::next() {
     case Step::pages: return finale();
     case Step::yours: return end();
     }
+}
+
+QWidget* Tour::exportSheetCard(AppModel& model, ExportLayout layout) {
+    return TourCards::exportSheetRow(model, layout);
 }
 
 void Tour::export_(ExportLayout layout, std::optional<std::string> title, std::optional<std::string> cover) {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "Quirewell/model/ResultLink.h"
+#include "Quirewell/model/SampleTour.h"
 #include "Quirewell/tour/TourPage.h"
 #include "Quirewell/tour/TourProbe.h"
 #include "core/base/Date.h"
@@ -43,7 +44,7 @@ struct TourServices {
     std::optional<std::filesystem::path> temporaryLocation;
 };
 
-class Tour : public QObject {
+class Tour : public QObject, public SampleTour {
     Q_OBJECT
 public:
     // The raw value is the number on the step's card.
@@ -101,7 +102,8 @@ public:
     // The Next action of the current step.
     void next();
     // The sample's export sheet hands over its choice instead of exporting.
-    void export_(ExportLayout layout, std::optional<std::string> title, std::optional<std::string> cover);
+    void export_(ExportLayout layout, std::optional<std::string> title, std::optional<std::string> cover) override;
+    QWidget* exportSheetCard(AppModel& model, ExportLayout layout) override;
     // Shows the pages of one layout, from the cache or a new render.
     void show(ExportLayout layout);
     // Ends the pages step: step 4 over the person's own screen, or the end.
