@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include "core/base/Utf8.h"
-#include "core/text/ExportText.h"
 #include "Quirewell/crash-reports/DiagnosticReports.h"
 #include "Quirewell/crash-reports/HelpImprove.h"
 #include "Quirewell/crash-reports/SystemCrashLog.h"
@@ -70,11 +69,9 @@ std::vector<std::string> sortedNames(const std::filesystem::path& folder) {
 
 }  // namespace
 
-CrashReporter::CrashReporter(Config c, std::shared_ptr<CrashTransport> t, std::shared_ptr<CrashSettings> s,
+CrashReporter::CrashReporter(Config c, std::shared_ptr<CrashTransport> t, std::shared_ptr<SettingsAccess> s,
                              std::function<bool()> storeBuild)
     : config(std::move(c)), transport(std::move(t)), settings(std::move(s)), isStoreBuild(std::move(storeBuild)) {}
-
-std::string CrashReporter::defaultEndpoint() { return "https://" + std::string(ExportText::site) + "/api/crash"; }
 
 std::vector<std::filesystem::path> CrashReporter::systemFolders() {
     return {DiagnosticReports::folder(), DiagnosticReports::retiredFolder()};
@@ -83,7 +80,7 @@ std::vector<std::filesystem::path> CrashReporter::systemFolders() {
 bool CrashReporter::isOn() const { return HelpImprove::isOn(*settings); }
 
 std::vector<CrashReporter::Pending> CrashReporter::pending(Date now) const {
-    const double since = settings->number(HelpImprove::sinceKey);
+    const double since = settings->number(HelpImprove::sinceKey).value_or(0);
     if (!(since > 0)) return {};
     const Date optedIn = Date::fromUnixSeconds(since);
     const std::vector<std::string> sentList = settings->texts(HelpImprove::sentKey).value_or(std::vector<std::string>{});

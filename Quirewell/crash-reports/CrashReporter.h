@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/base/Date.h"
-#include "Quirewell/crash-reports/CrashSettings.h"
+#include "core/settings/SettingsAccess.h"
 #include "Quirewell/crash-reports/CrashTransport.h"
 
 namespace quirewell {
@@ -27,7 +27,7 @@ public:
         std::string app;
         std::vector<std::string> processNames;
         std::string bundleID;
-        std::string endpoint = defaultEndpoint();
+        std::string endpoint;  // where reports are posted, given by the app
         std::vector<std::filesystem::path> folders = systemFolders();
         size_t perLaunch = 3;
         double maxAge = 2'592'000;  // seconds
@@ -35,8 +35,11 @@ public:
         // later run. Room for more than `perLaunch` logs of the largest size.
         size_t maxPendingBytes = 4 * maxLogBytes;
 
-        Config(std::string appName, std::vector<std::string> names, std::string bundle)
-            : app(std::move(appName)), processNames(std::move(names)), bundleID(std::move(bundle)) {}
+        Config(std::string appName, std::vector<std::string> names, std::string bundle, std::string endpointURL)
+            : app(std::move(appName)),
+              processNames(std::move(names)),
+              bundleID(std::move(bundle)),
+              endpoint(std::move(endpointURL)) {}
     };
 
     struct Outcome {
@@ -57,21 +60,20 @@ public:
     static constexpr size_t maxCandidates = 200;
     static constexpr size_t sentListLimit = 200;
 
-    CrashReporter(Config config, std::shared_ptr<CrashTransport> transport, std::shared_ptr<CrashSettings> settings,
+    CrashReporter(Config config, std::shared_ptr<CrashTransport> transport, std::shared_ptr<SettingsAccess> settings,
                   std::function<bool()> isStoreBuild = hasStoreReceipt);
 
     std::vector<Outcome> run(Date now, const CrashTransport::StopCheck& shouldStop = {});
     std::vector<Pending> pending(Date now) const;
     void markSent(const std::string& name);
 
-    static std::string defaultEndpoint();
     static std::vector<std::filesystem::path> systemFolders();
     // There is no app store on this platform; kept as the seam it is elsewhere.
     static bool hasStoreReceipt() { return false; }
 
     Config config;
     std::shared_ptr<CrashTransport> transport;
-    std::shared_ptr<CrashSettings> settings;
+    std::shared_ptr<SettingsAccess> settings;
     std::function<bool()> isStoreBuild;
 
 private:

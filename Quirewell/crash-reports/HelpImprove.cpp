@@ -2,16 +2,16 @@
 
 namespace quirewell::HelpImprove {
 
-bool isOn(const CrashSettings& settings) { return settings.flag(enabledKey); }
+bool isOn(const SettingsAccess& settings) { return settings.boolean(enabledKey).value_or(false); }
 
-void set(bool on, CrashSettings& settings, Date now) {
+void set(bool on, SettingsAccess& settings, Date now) {
     if (on) {
         if (!isOn(settings)) settings.setNumber(sinceKey, now.unixSeconds());
     } else {
         settings.remove(sinceKey);
         settings.remove(sentKey);
     }
-    settings.setFlag(enabledKey, on);
+    settings.setBoolean(enabledKey, on);
 }
 
 }  // namespace quirewell::HelpImprove

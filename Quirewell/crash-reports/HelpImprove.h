@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/base/Date.h"
-#include "Quirewell/crash-reports/CrashSettings.h"
+#include "core/settings/SettingsAccess.h"
 
 namespace quirewell::HelpImprove {
 
@@ -14,7 +14,7 @@ inline const std::string enabledKey = "HelpImprove.crashReports";
 inline const std::string sinceKey = "HelpImprove.crashReports.since";  // seconds since 1970
 inline const std::string sentKey = "HelpImprove.crashReports.sent";
 
-bool isOn(const CrashSettings& settings);
-void set(bool on, CrashSettings& settings, Date now);
+bool isOn(const SettingsAccess& settings);
+void set(bool on, SettingsAccess& settings, Date now);
 
 }  // namespace quirewell::HelpImprove

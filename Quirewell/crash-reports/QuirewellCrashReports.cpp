@@ -8,17 +8,20 @@ const std::string syntheticSuite = releaseBundleID + ".dev.synthetic-run";
 std::string version() { return QUIREWELL_VERSION; }
 std::string buildNumber() { return QUIREWELL_BUILD_NUMBER; }
 
-CrashReporter::Config config(const std::string& bundle) { return CrashReporter::Config(app, {processName}, bundle); }
+CrashReporter::Config config(const std::string& bundle, const std::string& endpoint) {
+    return CrashReporter::Config(app, {processName}, bundle, endpoint);
+}
 
 bool mayReport(const std::optional<std::string>& bundle, bool syntheticData) {
     return bundle && *bundle == releaseBundleID && !syntheticData;
 }
 
 std::optional<CrashReporter> reporter(const std::optional<std::string>& bundle, bool syntheticData,
-                                      std::shared_ptr<CrashSettings> settings,
+                                      const std::string& endpoint,
+                                      std::shared_ptr<SettingsAccess> settings,
                                       std::shared_ptr<CrashTransport> transport) {
     if (!mayReport(bundle, syntheticData)) return std::nullopt;
-    return CrashReporter(config(*bundle), std::move(transport), std::move(settings));
+    return CrashReporter(config(*bundle, endpoint), std::move(transport), std::move(settings));
 }
 
 }  // namespace quirewell::QuirewellCrashReports

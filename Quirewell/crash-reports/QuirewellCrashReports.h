@@ -21,10 +21,11 @@ extern const std::string syntheticSuite;
 std::string version();
 std::string buildNumber();
 
-CrashReporter::Config config(const std::string& bundleID);
+CrashReporter::Config config(const std::string& bundleID, const std::string& endpoint);
 bool mayReport(const std::optional<std::string>& bundleID, bool syntheticData);
 std::optional<CrashReporter> reporter(const std::optional<std::string>& bundleID, bool syntheticData,
-                                      std::shared_ptr<CrashSettings> settings,
+                                      const std::string& endpoint,
+                                      std::shared_ptr<SettingsAccess> settings,
                                       std::shared_ptr<CrashTransport> transport);
 
 }  // namespace quirewell::QuirewellCrashReports

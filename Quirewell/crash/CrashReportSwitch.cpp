@@ -13,7 +13,7 @@
 
 namespace quirewell {
 
-CrashReportSwitch::CrashReportSwitch(std::shared_ptr<CrashSettings> settings, QWidget* parent)
+CrashReportSwitch::CrashReportSwitch(std::shared_ptr<SettingsAccess> settings, QWidget* parent)
     : QWidget(parent), settings_(settings ? std::move(settings) : CrashReporting::defaults()),
       toggle_(new QCheckBox), detail_(new QLabel) {
     setObjectName("crashReportSwitch");

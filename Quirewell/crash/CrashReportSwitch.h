@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "Quirewell/crash-reports/CrashSettings.h"
+#include "core/settings/SettingsAccess.h"
 
 class QCheckBox;
 class QLabel;
@@ -19,7 +19,7 @@ class CrashReportSwitch : public QWidget {
     Q_OBJECT
 public:
     // Over the crash-report settings of this process unless others are given.
-    explicit CrashReportSwitch(std::shared_ptr<CrashSettings> settings = nullptr, QWidget* parent = nullptr);
+    explicit CrashReportSwitch(std::shared_ptr<SettingsAccess> settings = nullptr, QWidget* parent = nullptr);
 
     QCheckBox* toggle() const { return toggle_; }
     QLabel* detail() const { return detail_; }
@@ -34,7 +34,7 @@ protected:
 private:
     void retranslate();
 
-    std::shared_ptr<CrashSettings> settings_;
+    std::shared_ptr<SettingsAccess> settings_;
     QCheckBox* toggle_;
     QLabel* detail_;
 };

@@ -4,13 +4,14 @@
 
 #include <mutex>
 
-#include "Quirewell/crash/StoreCrashSettings.h"
+#include "Quirewell/model/StoreSettingsAccess.h"
 #include "Quirewell/model/AppDefaults.h"
 #include "Quirewell/model/AppModel.h"
 #include "Quirewell/crash-reports/CrashCapture.h"
 #include "Quirewell/crash-reports/CrashReportWorker.h"
 #include "Quirewell/crash-reports/CurlTransport.h"
 #include "Quirewell/crash-reports/QuirewellCrashReports.h"
+#include "core/text/ExportText.h"
 
 namespace quirewell::CrashReporting {
 namespace {
@@ -23,21 +24,23 @@ std::unique_ptr<CrashReportWorker>& worker() {
 
 }  // namespace
 
-std::shared_ptr<CrashSettings> openDefaults(bool syntheticData, const QString& folder) {
-    if (!syntheticData) return std::make_shared<StoreCrashSettings>(AppDefaults::store());
+std::shared_ptr<SettingsAccess> openDefaults(bool syntheticData, const QString& folder) {
+    if (!syntheticData) return std::make_shared<StoreSettingsAccess>(AppDefaults::store());
     const QString file = QDir(folder).filePath(QString::fromStdString(QuirewellCrashReports::syntheticSuite) + ".ini");
     auto suite = std::make_unique<SettingsStore>(file);
     suite->wipe();
-    return std::make_shared<StoreCrashSettings>(std::move(suite));
+    return std::make_shared<StoreSettingsAccess>(std::move(suite));
 }
+
+std::string endpoint() { return "https://" + std::string(ExportText::site) + "/api/crash"; }
 
 void installCapture() {
     CrashCapture::install({BuildEnvironment::builtIdentifier(), QuirewellCrashReports::processName,
                            QuirewellCrashReports::version(), QuirewellCrashReports::buildNumber()});
 }
 
-std::shared_ptr<CrashSettings> defaults() {
-    static const std::shared_ptr<CrashSettings> settings =
+std::shared_ptr<SettingsAccess> defaults() {
+    static const std::shared_ptr<SettingsAccess> settings =
         openDefaults(AppModel::dataFolder().has_value(), AppDefaults::folder());
     return settings;
 }
@@ -48,7 +51,7 @@ void startSoon() {
     const std::string bundle = BuildEnvironment::current().bundleIdentifier();
     const bool syntheticData = AppModel::dataFolder().has_value();
     std::optional<CrashReporter> reporter =
-        QuirewellCrashReports::reporter(bundle, syntheticData, defaults(), std::make_shared<CurlTransport>());
+        QuirewellCrashReports::reporter(bundle, syntheticData, endpoint(), defaults(), std::make_shared<CurlTransport>());
     if (!reporter) return;
     std::lock_guard lock(workerMutex);
     if (worker()) return;

@@ -8,8 +8,9 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 
-#include "Quirewell/crash-reports/CrashSettings.h"
+#include "core/settings/SettingsAccess.h"
 
 namespace quirewell::CrashReporting {
 
@@ -18,9 +19,12 @@ void installCapture();
 
 // The standard settings store, or with a data folder in use a throw-away
 // suite wiped when first opened; made once per process.
-std::shared_ptr<CrashSettings> defaults();
+std::shared_ptr<SettingsAccess> defaults();
 // What `defaults` opens, in the given settings folder; a new object each call.
-std::shared_ptr<CrashSettings> openDefaults(bool syntheticData, const QString& folder);
+std::shared_ptr<SettingsAccess> openDefaults(bool syntheticData, const QString& folder);
+
+// Where this app's reports are posted.
+std::string endpoint();
 
 // Takes the capture's image table again, then starts the reporter's delayed
 // run when this build may report; returns at once.

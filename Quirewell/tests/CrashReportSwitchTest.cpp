@@ -22,13 +22,13 @@ namespace quirewell {
 namespace {
 
 TEST(CrashReportSwitch, TurnsTheOptInOnAndOff) {
-    auto settings = std::make_shared<MemoryCrashSettings>();
+    auto settings = std::make_shared<MemorySettings>();
     CrashReportSwitch off(settings);
     EXPECT_FALSE(off.toggle()->isChecked());
 
     off.toggle()->click();
     EXPECT_TRUE(HelpImprove::isOn(*settings));
-    const double since = settings->number(HelpImprove::sinceKey);
+    const double since = settings->number(HelpImprove::sinceKey).value_or(0);
     EXPECT_GT(since, 1'700'000'000);
     settings->setTexts(HelpImprove::sentKey, {"Quirewell-1.ips"});
 
@@ -49,7 +49,7 @@ TEST(CrashReportSwitch, TextsInEachLanguageAndPictures) {
                  {"pt", "Ajude a melhorar o Quirewell", "Se o Quirewell fechar"}};
     for (const auto& c : cases) {
         Translations::use(c.language);
-        CrashReportSwitch view(std::make_shared<MemoryCrashSettings>());
+        CrashReportSwitch view(std::make_shared<MemorySettings>());
         EXPECT_EQ(view.toggle()->text(), c.title);
         EXPECT_TRUE(view.toggle()->toolTip().contains("quirewell.app")) << c.language;
         EXPECT_TRUE(view.detail()->text().startsWith(c.detailStart)) << c.language;
@@ -58,7 +58,7 @@ TEST(CrashReportSwitch, TextsInEachLanguageAndPictures) {
             Appearance::shared().apply(scheme);
             QWidget frame;
             auto* layout = new QVBoxLayout(&frame);
-            layout->addWidget(new CrashReportSwitch(std::make_shared<MemoryCrashSettings>()));
+            layout->addWidget(new CrashReportSwitch(std::make_shared<MemorySettings>()));
             frame.setFixedWidth(480);
             frame.show();
             const char* schemeName = scheme == Appearance::Scheme::dark ? "dark" : "light";
@@ -77,7 +77,7 @@ TEST(CrashReportSwitch, SitsInTheSettingsWindowsPrivacySection) {
         for (Appearance::Scheme scheme : {Appearance::Scheme::light, Appearance::Scheme::dark}) {
             Appearance::shared().apply(scheme);
             SettingsWindow window(store, ExportText::interfaceLocale(language, Locale::current()), {});
-            auto* row = new CrashReportSwitch(std::make_shared<MemoryCrashSettings>());
+            auto* row = new CrashReportSwitch(std::make_shared<MemorySettings>());
             window.addPrivacyRow(row);
             window.show();
             EXPECT_TRUE(window.privacySection()->parentWidget()->isAncestorOf(row));

@@ -7,7 +7,7 @@
 #include <QFile>
 
 #include "Quirewell/crash/CrashReporting.h"
-#include "Quirewell/crash/StoreCrashSettings.h"
+#include "Quirewell/model/StoreSettingsAccess.h"
 #include "Quirewell/model/BuildEnvironment.h"
 #include "core/tests/support/TestSupport.h"
 #include "Quirewell/crash-reports/HelpImprove.h"
@@ -25,21 +25,21 @@ TEST(CrashReporting, TheOptInAndTheSentListSurviveTheSettingsFile) {
     const QString file = pathOf(folder, "settings.ini");
     {
         SettingsStore store(file);
-        StoreCrashSettings settings(store);
+        StoreSettingsAccess settings(store);
         HelpImprove::set(true, settings, Date::fromUnixSeconds(1'700'000'000.25));
         settings.setTexts(HelpImprove::sentKey, {"Quirewell-1.ips"});
         settings.setTexts("two", {"a, b", "c"});
         store.sync();
     }
     SettingsStore reopened(file);
-    const StoreCrashSettings settings(reopened);
+    const StoreSettingsAccess settings(reopened);
     EXPECT_TRUE(HelpImprove::isOn(settings));
     EXPECT_EQ(settings.number(HelpImprove::sinceKey), 1'700'000'000.25);
     EXPECT_EQ(settings.texts(HelpImprove::sentKey), std::vector<std::string>{"Quirewell-1.ips"});
     EXPECT_EQ(settings.texts("two"), (std::vector<std::string>{"a, b", "c"}));
     EXPECT_EQ(settings.texts("absent"), std::nullopt);
-    EXPECT_EQ(settings.number("absent"), 0);
-    EXPECT_FALSE(settings.flag("absent"));
+    EXPECT_EQ(settings.number("absent"), std::nullopt);
+    EXPECT_EQ(settings.boolean("absent"), std::nullopt);
 }
 
 TEST(CrashReporting, ADataFolderRunStartsFromAnEmptyThrowAwaySuite) {
@@ -48,7 +48,7 @@ TEST(CrashReporting, ADataFolderRunStartsFromAnEmptyThrowAwaySuite) {
     HelpImprove::set(true, *CrashReporting::openDefaults(true, settingsFolder), Date::fromUnixSeconds(5));
     const auto again = CrashReporting::openDefaults(true, settingsFolder);
     EXPECT_FALSE(HelpImprove::isOn(*again));
-    EXPECT_EQ(again->number(HelpImprove::sinceKey), 0);
+    EXPECT_EQ(again->number(HelpImprove::sinceKey), std::nullopt);
     EXPECT_TRUE(QFile::exists(QDir(settingsFolder).filePath(
         QString::fromStdString(QuirewellCrashReports::releaseBundleID) + ".dev.synthetic-run.ini")));
 }
@@ -67,6 +67,10 @@ TEST(CrashReporting, OnlyTheReleaseBuildSchedulesARunAndStopEndsIt) {
     CrashReporting::stop();
     EXPECT_FALSE(CrashReporting::isScheduled());
     BuildEnvironment::replaceForTesting(std::nullopt);
+}
+
+TEST(CrashReporting, ReportsArePostedToTheSite) {
+    EXPECT_EQ(CrashReporting::endpoint(), "https://quirewell.app/api/crash");
 }
 
 TEST(CrashReporting, TheReleaseIdentifierIsTheOneTheAppIsBuiltWith) {

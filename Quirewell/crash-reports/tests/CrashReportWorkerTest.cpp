@@ -36,14 +36,14 @@ protected:
     void TearDown() override { fs::remove_all(folder); }
 
     CrashReporter reporter() {
-        CrashReporter::Config config("quirewell", {"Quirewell"}, "app.q");
+        CrashReporter::Config config("quirewell", {"Quirewell"}, "app.q", "https://reports.test/api/crash");
         config.folders = {folder};
         return CrashReporter(config, transport, settings, [] { return false; });
     }
 
     fs::path folder;
     std::shared_ptr<HangingTransport> transport = std::make_shared<HangingTransport>();
-    std::shared_ptr<MemoryCrashSettings> settings = std::make_shared<MemoryCrashSettings>();
+    std::shared_ptr<MemorySettings> settings = std::make_shared<MemorySettings>();
 };
 
 TEST_F(CrashReportWorkerTest, StoppingDuringTheDelayRunsNothing) {

@@ -40,13 +40,13 @@ protected:
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         fs::create_directories(root / "Retired");
-        settings->setFlag(HelpImprove::enabledKey, true);
+        settings->setBoolean(HelpImprove::enabledKey, true);
         settings->setNumber(HelpImprove::sinceKey, sinceUnix);
     }
     void TearDown() override { fs::remove_all(root); }
 
     CrashReporter reporter(std::function<bool()> storeBuild = [] { return false; }) {
-        CrashReporter::Config config("quirewell", {"Quirewell"}, "app.q");
+        CrashReporter::Config config("quirewell", {"Quirewell"}, "app.q", "https://reports.test/api/crash");
         config.folders = {root, root / "Retired"};
         if (maxPendingBytes) config.maxPendingBytes = *maxPendingBytes;
         return CrashReporter(config, transport, settings, storeBuild);
@@ -87,14 +87,14 @@ protected:
     fs::path root;
     std::optional<size_t> maxPendingBytes;
     std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>();
-    std::shared_ptr<MemoryCrashSettings> settings = std::make_shared<MemoryCrashSettings>();
+    std::shared_ptr<MemorySettings> settings = std::make_shared<MemorySettings>();
 };
 
 TEST_F(CrashReporterTest, OffAndStoreBuildsSendNothing) {
     writeAt("Quirewell-1.ips", 1);
-    settings->setFlag(HelpImprove::enabledKey, false);
+    settings->setBoolean(HelpImprove::enabledKey, false);
     EXPECT_EQ(reporter([] { return true; }).run(now), (std::vector<CrashReporter::Outcome>{{Kind::off, ""}}));
-    settings->setFlag(HelpImprove::enabledKey, true);
+    settings->setBoolean(HelpImprove::enabledKey, true);
     EXPECT_EQ(reporter([] { return true; }).run(now), (std::vector<CrashReporter::Outcome>{{Kind::storeBuild, ""}}));
     settings->setNumber(HelpImprove::sinceKey, 0);
     EXPECT_TRUE(reporter().run(now).empty());

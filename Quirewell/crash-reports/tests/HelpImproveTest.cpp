@@ -8,7 +8,7 @@ namespace quirewell {
 namespace {
 
 TEST(HelpImproveTest, TheOptInRemembersItsFirstMomentAndForgetsOnOff) {
-    MemoryCrashSettings settings;
+    MemorySettings settings;
     EXPECT_FALSE(HelpImprove::isOn(settings));
     HelpImprove::set(true, settings, Date::fromUnixSeconds(100));
     HelpImprove::set(true, settings, Date::fromUnixSeconds(200));
@@ -35,14 +35,15 @@ TEST(HelpImproveTest, OnlyTheReleaseBuildWithoutADataFolderMayReport) {
     EXPECT_FALSE(mayReport(std::nullopt, false));
     EXPECT_EQ(syntheticSuite, releaseBundleID + ".dev.synthetic-run");
 
-    auto settings = std::make_shared<MemoryCrashSettings>();
-    EXPECT_FALSE(reporter(releaseBundleID + ".dev", false, settings, nullptr));
-    const std::optional<CrashReporter> release = reporter(releaseBundleID, false, settings, nullptr);
+    auto settings = std::make_shared<MemorySettings>();
+    const std::string endpoint = "https://reports.test/api/crash";
+    EXPECT_FALSE(reporter(releaseBundleID + ".dev", false, endpoint, settings, nullptr));
+    const std::optional<CrashReporter> release = reporter(releaseBundleID, false, endpoint, settings, nullptr);
     ASSERT_TRUE(release);
     EXPECT_EQ(release->config.app, "quirewell");
     EXPECT_EQ(release->config.processNames, std::vector<std::string>{"Quirewell"});
     EXPECT_EQ(release->config.bundleID, releaseBundleID);
-    EXPECT_EQ(release->config.endpoint, "https://quirewell.app/api/crash");
+    EXPECT_EQ(release->config.endpoint, endpoint);
     EXPECT_EQ(release->config.perLaunch, 3u);
     EXPECT_EQ(release->config.maxAge, 2'592'000);
     EXPECT_EQ(release->config.folders, CrashReporter::systemFolders());
