@@ -201,10 +201,12 @@ public:
     static std::string safeName(std::string_view text);
     // The file name in the export zone, with ".pdf" or ".csv" (HTML has none).
     std::string suggestedName(const MessageThread& thread, ExportFormat format) const;
-    // The options of an export started now, from the settings; a record
-    // export takes no title and no cover.
+    // The options of an export started at `startedAt`, or now, from the
+    // settings; a record export takes no title and no cover. The one place
+    // the app makes export options.
     ExportOptions options(ExportLayout layout, std::optional<std::string> title = std::nullopt,
-                          std::optional<std::string> cover = std::nullopt) const;
+                          std::optional<std::string> cover = std::nullopt,
+                          std::optional<Date> startedAt = std::nullopt) const;
     static int64_t folderSize(const std::filesystem::path& folder);
     // One export on the caller's thread. An HTML destination that is not an
     // earlier export goes to the trash first, and the export is refused when

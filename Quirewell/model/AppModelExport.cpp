@@ -107,10 +107,10 @@ std::string AppModel::suggestedName(const MessageThread& thread, ExportFormat fo
 }
 
 ExportOptions AppModel::options(ExportLayout layout, std::optional<std::string> title,
-                                std::optional<std::string> cover) const {
+                                std::optional<std::string> cover, std::optional<Date> startedAt) const {
     const std::string paper = AppDefaults::store().string(SettingsReaders::Keys::paper);
     return ExportJob::options(layout, std::move(title), std::move(cover), meName(), paper, timeZone(), exportLocale(),
-                              Date::fromUnixMilliseconds(QDateTime::currentMSecsSinceEpoch()));
+                              startedAt.value_or(Date::fromUnixMilliseconds(QDateTime::currentMSecsSinceEpoch())));
 }
 
 int64_t AppModel::folderSize(const std::filesystem::path& folder) { return ExportJob::folderSize(folder); }

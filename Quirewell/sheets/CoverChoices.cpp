@@ -25,9 +25,9 @@ std::string boundText(const std::optional<Date>& bound) {
 
 std::vector<CoverChoice> CoverState::offered(const MessageThread& thread) {
     std::vector<CoverChoice> choices;
-    for (auto message = thread.messages.rbegin(); message != thread.messages.rend(); ++message)
-        for (const Attachment& file : message->attachments)
-            if (file.kind == AttachmentKind::image && file.isAvailable) choices.push_back({file, message->date});
+    thread.forEachAvailable(AttachmentKind::image,
+                            [&](const Message& message, const Attachment& file) { choices.push_back({file, message.date}); });
+    std::reverse(choices.begin(), choices.end());
     return choices;
 }
 

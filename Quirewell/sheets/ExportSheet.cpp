@@ -120,9 +120,7 @@ std::vector<Conversation> ExportSheet::batch() const {
 
 ExportOptions ExportSheet::options(ExportLayout layout, std::optional<std::string> title,
                                    std::optional<std::string> cover) const {
-    return ExportJob::options(layout, std::move(title), std::move(cover), model_.meName(),
-                              AppDefaults::store().string(Keys::paper), model_.timeZone(), model_.exportLocale(),
-                              services_.now());
+    return model_.options(layout, std::move(title), std::move(cover), services_.now());
 }
 
 void ExportSheet::pick(ExportLayout layout) {

@@ -123,15 +123,8 @@ void ExportSheet::refreshPreview() {
 }
 
 QString ExportSheet::picturesLine(const MessageThread& thread, ExportFormat format) {
-    int64_t all = 0;
-    int64_t pictures = 0;
-    for (const auto& message : thread.messages)
-        for (const auto& attachment : message.attachments) {
-            ++all;
-            if (attachment.isAvailable &&
-                (attachment.kind == AttachmentKind::image || attachment.kind == AttachmentKind::video))
-                ++pictures;
-        }
+    const int64_t all = thread.attachmentCount();
+    const int64_t pictures = thread.pictureCount();
     if (all == 0) return {};
     switch (format) {
     case ExportFormat::pdf:

@@ -45,9 +45,9 @@ std::vector<std::string> guids(const std::vector<CoverChoice>& choices) {
     return result;
 }
 
-TEST(CoverChoices, NewestMessageFirstInTheirOrderOnlyAvailableImagesStickersIncluded) {
+TEST(CoverChoices, TheThreadsImagesNewestFirstOnlyAvailableOnesStickersIncluded) {
     const auto choices = CoverState::offered(threeMessages());
-    EXPECT_EQ(guids(choices), (std::vector<std::string>{"new-1", "new-2", "sticker", "old"}));
+    EXPECT_EQ(guids(choices), (std::vector<std::string>{"sticker", "new-2", "new-1", "old"}));
     EXPECT_EQ(choices[0].date.unixSeconds(), Date{3000}.unixSeconds()) << "the date of the message";
     EXPECT_EQ(choices[3].date.unixSeconds(), Date{1000}.unixSeconds());
 }
@@ -74,7 +74,7 @@ TEST(CoverChoices, PicksTheSearchAndReloadsMoveBetweenTheThreeStates) {
     for (const Pick& pick : std::vector<Pick>{{&choices[3], "old", "old"},
                                               {&choices[1], std::nullopt, "new-2"},  // the automatic photo
                                               {nullptr, "none", "none"},
-                                              {&choices[0], "new-1", "new-1"}}) {
+                                              {&choices[2], "new-1", "new-1"}}) {
         state.pick(pick.choice);
         EXPECT_EQ(state.cover(), pick.cover);
         EXPECT_EQ(state.chosen(), pick.cover);

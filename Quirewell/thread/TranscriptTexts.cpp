@@ -123,7 +123,7 @@ QString videoBadge(std::optional<double> seconds) {
 }
 
 bool showsAsTile(const Attachment& attachment) {
-    return attachment.isAvailable && (attachment.kind == AttachmentKind::image || attachment.kind == AttachmentKind::video);
+    return attachment.isPictureOnDisk();
 }
 
 QString fileRowTitle(const Attachment& attachment) {

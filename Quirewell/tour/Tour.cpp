@@ -188,9 +188,7 @@ void Tour::show(ExportLayout layout) {
     }
     pages_.clear();
     pageCount_ = 0;
-    const ExportOptions options = ExportJob::options(
-        layout, bookTitle_, coverPhoto_, sample_->meName(),
-        AppDefaults::store().string(SettingsReaders::Keys::paper), sample_->timeZone(), sample_->exportLocale(), now());
+    const ExportOptions options = sample_->options(layout, bookTitle_, coverPhoto_, now());
     const fs::path file = folder_->path() / ("Tour-" + std::string(layout.raw()) + ".pdf");
     ++rendersStarted_;
     Jobs::start(

@@ -42,6 +42,27 @@ int64_t MessageThread::attachmentCount() const {
     return count;
 }
 
+int64_t MessageThread::pictureCount() const {
+    int64_t count = 0;
+    for (const Message& message : messages)
+        for (const Attachment& file : message.attachments)
+            if (file.isPictureOnDisk()) ++count;
+    return count;
+}
+
+void MessageThread::forEachAvailable(AttachmentKind kind,
+                                     const std::function<void(const Message&, const Attachment&)>& visit) const {
+    for (const Message& message : messages)
+        for (const Attachment& file : message.attachments)
+            if (file.kind == kind && file.isAvailable) visit(message, file);
+}
+
+std::vector<Attachment> MessageThread::available(AttachmentKind kind) const {
+    std::vector<Attachment> found;
+    forEachAvailable(kind, [&](const Message&, const Attachment& file) { found.push_back(file); });
+    return found;
+}
+
 MessageThread MessageThread::suffix(int64_t count) const {
     MessageThread copy{conversation, range, {}, replies};
     const auto total = static_cast<int64_t>(messages.size());

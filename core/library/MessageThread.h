@@ -3,6 +3,7 @@
 // oldest first, and the reply contexts keyed by the replied-to message's GUID.
 // The unit every view and exporter reads.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -42,6 +43,16 @@ struct MessageThread {
     std::optional<Date> firstDate() const;
     std::optional<Date> lastDate() const;
     int64_t attachmentCount() const;
+    // The attachments that are pictures on disk.
+    int64_t pictureCount() const;
+
+    // The available attachments of one kind with their messages, oldest
+    // message first and in each message in its order: the one order of the
+    // thread's pictures, which the book and its cover read and the cover
+    // choice shows newest first.
+    void forEachAvailable(AttachmentKind kind,
+                          const std::function<void(const Message&, const Attachment&)>& visit) const;
+    std::vector<Attachment> available(AttachmentKind kind) const;
 
     // A copy holding only the last `count` messages (negative counts as 0).
     MessageThread suffix(int64_t count) const;

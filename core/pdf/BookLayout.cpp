@@ -29,14 +29,6 @@ const Font smallSemibold = Font::system(8, FontWeight::semibold);
 
 Color bubbleInk(bool fromMe) { return fromMe ? Ink::white : Ink::text; }
 
-std::vector<Attachment> availableOfKind(const MessageThread& thread, AttachmentKind kind) {
-    std::vector<Attachment> found;
-    for (const Message& message : thread.messages)
-        for (const Attachment& file : message.attachments)
-            if (file.kind == kind && file.isAvailable) found.push_back(file);
-    return found;
-}
-
 std::string firstWord(const std::string& text) {
     const size_t start = text.find_first_not_of(' ');
     if (start == std::string::npos) return text;
@@ -86,8 +78,8 @@ std::string description(const Attachment& file, const RenderInput& input, const 
 
 std::string countLine(const MessageThread& thread, const ExportOptions& options, const ExportText& words) {
     const auto messages = static_cast<int64_t>(thread.messages.size());
-    const auto photos = static_cast<int64_t>(availableOfKind(thread, AttachmentKind::image).size());
-    const auto videos = static_cast<int64_t>(availableOfKind(thread, AttachmentKind::video).size());
+    const auto photos = static_cast<int64_t>(thread.available(AttachmentKind::image).size());
+    const auto videos = static_cast<int64_t>(thread.available(AttachmentKind::video).size());
     if (options.edition.value_or(1) < 2) {
         std::string line = words.count(messages, Key::bookMessagesOne, Key::bookMessagesOther);
         if (photos > 0) line += " · " + words.count(photos, Key::bookPhotosOne, Key::bookPhotosOther);
@@ -129,7 +121,7 @@ std::optional<Attachment> coverPhoto(const std::vector<Attachment>& candidates, 
 BlockRef attachment(const Attachment& file, bool fromMe, const std::vector<std::string>& reactions,
                     const RenderInput& input, double width) {
     const ExportText words = input.options.words();
-    if (file.isAvailable && (file.kind == AttachmentKind::image || file.kind == AttachmentKind::video)) {
+    if (file.isPictureOnDisk()) {
         std::optional<Picture> picture = input.picture(file, pictureMaxPixels, pictureQuality);
         if (picture) {
             const Size size = PictureBlock::fit(picture, 0.62 * width, 300);
@@ -265,7 +257,7 @@ std::vector<BlockRef> coverBlocks(const RenderInput& input, const Dates& dates, 
     const MessageThread& thread = input.thread;
     const std::string title = input.options.title ? *input.options.title : defaultTitle(thread, input.options, words);
     std::optional<Picture> photo;
-    if (const auto chosen = coverPhoto(availableOfKind(thread, AttachmentKind::image), input.options, input.media))
+    if (const auto chosen = coverPhoto(thread.available(AttachmentKind::image), input.options, input.media))
         photo = input.picture(*chosen, pictureMaxPixels, pictureQuality);
     return {BookCover::make(title, dates.range(thread.firstDate(), thread.lastDate()),
                             countLine(thread, input.options, words), std::move(photo), contentHeight),

@@ -27,16 +27,6 @@ ExportOptions options(ExportLayout layout, std::optional<std::string> title, std
                          book ? std::move(title) : std::nullopt, book ? std::move(coverPhoto) : std::nullopt);
 }
 
-int64_t pictures(const MessageThread& thread) {
-    int64_t count = 0;
-    for (const Message& message : thread.messages)
-        for (const Attachment& attachment : message.attachments)
-            if (attachment.isAvailable &&
-                (attachment.kind == AttachmentKind::image || attachment.kind == AttachmentKind::video))
-                ++count;
-    return count;
-}
-
 int64_t folderSize(const fs::path& folder) {
     std::error_code error;
     fs::recursive_directory_iterator walk(folder, error);
@@ -154,7 +144,7 @@ Exported write(const MessageThread& thread, ExportFormat format, const ExportOpt
     }
     exported.messages = static_cast<int64_t>(thread.messages.size());
     exported.count = 1;
-    exported.pictures = format == ExportFormat::csv ? 0 : pictures(thread);
+    exported.pictures = format == ExportFormat::csv ? 0 : thread.pictureCount();
     return exported;
 }
 

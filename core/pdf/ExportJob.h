@@ -57,10 +57,6 @@ ExportOptions options(ExportLayout layout, std::optional<std::string> title, std
                       std::string meName, std::string_view paper, const TimeZone& zone, const Locale& locale,
                       Date now);
 
-// Attachments of the thread that are on this machine and are images or
-// videos, stickers included.
-int64_t pictures(const MessageThread& thread);
-
 // The bytes of every regular file under the folder, hidden ones included;
 // links are not followed; 0 when the folder cannot be read.
 int64_t folderSize(const std::filesystem::path& folder);

@@ -315,20 +315,9 @@ std::string bookTitle(const MessageThread& thread, const ExportOptions& options)
     return BookLayout::defaultTitle(thread, options, options.words());
 }
 
-std::vector<Attachment> coverChoices(const MessageThread& thread) {
-    std::vector<Attachment> choices;
-    for (const Message& message : thread.messages)
-        for (const Attachment& file : message.attachments)
-            if (file.kind == AttachmentKind::image && file.isAvailable) choices.push_back(file);
-    std::reverse(choices.begin(), choices.end());
-    return choices;
-}
-
 std::optional<Attachment> coverPhoto(const MessageThread& thread, const ExportOptions& options,
                                      AttachmentMedia& media, const Control& control) {
-    std::vector<Attachment> oldestFirst = coverChoices(thread);
-    std::reverse(oldestFirst.begin(), oldestFirst.end());
-    return BookLayout::coverPhoto(oldestFirst, options, media, control);
+    return BookLayout::coverPhoto(thread.available(AttachmentKind::image), options, media, control);
 }
 
 Output render(const MessageThread& thread, const ExportOptions& options, std::optional<int64_t> totalInRange,

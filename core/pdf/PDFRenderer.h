@@ -71,8 +71,6 @@ Output render(const MessageThread& thread, const ExportOptions& options, std::op
 
 // The title a book prints when the options carry none.
 std::string bookTitle(const MessageThread& thread, const ExportOptions& options);
-// Every available image of the thread, stickers included, newest first.
-std::vector<Attachment> coverChoices(const MessageThread& thread);
 // The photo a book's cover gets with these options (reads picture files); a
 // stop ends it with Stopped.
 std::optional<Attachment> coverPhoto(const MessageThread& thread, const ExportOptions& options,

@@ -48,6 +48,10 @@ std::optional<AttachmentKind> attachmentKindFromRaw(std::string_view raw) {
 
 // MARK: Attachment
 
+bool Attachment::isPictureOnDisk() const {
+    return isAvailable && (kind == AttachmentKind::image || kind == AttachmentKind::video);
+}
+
 const std::optional<std::string>& Attachment::readablePath() const {
     static const std::optional<std::string> none;
     return isAvailable ? path : none;

@@ -43,6 +43,8 @@ struct Attachment {
     // The path to read the file at: only for an available attachment, one whose
     // real path lies inside the store's folder.
     const std::optional<std::string>& readablePath() const;
+    // An image or a video whose file is there: shown as a picture, not named.
+    bool isPictureOnDisk() const;
 
     bool operator==(const Attachment& other) const;
 };

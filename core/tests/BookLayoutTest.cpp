@@ -165,7 +165,7 @@ TEST(BookLayout, CoverPhotoPerEditionAndDefaultTitle) {
 
     Message a = message(1, 0, "");
     a.attachments = {older, newer};
-    EXPECT_EQ(PDFRenderer::coverChoices(thread({a})).front().guid, "g2");
+    EXPECT_EQ(thread({a}).available(AttachmentKind::image).front().guid, "g1") << "in the message's order";
 
     const ExportText words = options().words();
     ExportOptions named = options();

@@ -144,7 +144,7 @@ TEST_F(ExportJobs, EachFormatReportsItsFacts) {
     const MessageThread thread = library->thread(conversation(*library, "person:card:1"), DateRange::all());
     const fs::path folder = fresh("single");
     const auto messages = static_cast<int64_t>(thread.messages.size());
-    const int64_t pictures = ExportJob::pictures(thread);
+    const int64_t pictures = thread.pictureCount();
     EXPECT_GT(pictures, 0);
 
     const Exported pdf = ExportJob::write(thread, ExportFormat::pdf, options(), folder / "a.pdf", AttachmentMedia::shared());
