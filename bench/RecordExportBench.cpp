@@ -89,7 +89,7 @@ void endToEnd(benchmark::State& state, ExportLayout layout) {
     const ExportOptions options = benchOptions(layout);
     int64_t pages = 0, bytes = 0;
     for (auto _ : state) {
-        const auto out = PDFRenderer::render(thread, options, std::nullopt, AttachmentMedia::shared(), {}, {},
+        const auto out = PDFRenderer::render(thread, options, std::nullopt, AttachmentMedia::shared(), {},
                                              static_cast<int>(state.range(0)));
         pages += out.pages;
         bytes = static_cast<int64_t>(out.data.size());

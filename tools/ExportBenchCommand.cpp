@@ -97,7 +97,7 @@ double stopLatency(const MessageThread& thread, const ExportOptions& options, co
         stoppedAt = Clock::now();
         flag.set();
     });
-    ExportJob::Run run{flag.callback(), {}, ExportFiles::Durability::unsynced, {}};
+    ExportJob::Run run{flag.control(), ExportFiles::Durability::unsynced, {}};
     bool stopped = false;
     try {
         ExportJob::write(thread, ExportFormat::pdf, options, to, AttachmentMedia::shared(), run);
@@ -134,7 +134,7 @@ int benchExports(const std::vector<std::string>& raw) {
     fs::create_directories(*out);
     const fs::path folder(*out);
     AttachmentMedia& media = AttachmentMedia::shared();
-    ExportJob::Run run{{}, {}, ExportFiles::Durability::unsynced, library->storePlaces()};
+    ExportJob::Run run{{}, ExportFiles::Durability::unsynced, library->storePlaces()};
 
     std::vector<Step> steps;
     MessageThread thread;

@@ -52,7 +52,6 @@ namespace quirewell {
 namespace ExportJob {
 struct Exported;
 }
-struct ExportCallbacks;
 
 // What a model is given: how it reaches its stores and the writers of its
 // exports (tests replace them) and the interface language it speaks ("en",
@@ -212,18 +211,19 @@ public:
     // earlier export goes to the trash first, and the export is refused when
     // it cannot. Throws the writers' failures (a stop among them).
     static Exported write(const MessageThread& thread, ExportFormat format, const ExportOptions& options,
-                          const std::filesystem::path& to, const ExportCallbacks& callbacks);
+                          const std::filesystem::path& to, const ExportJob::Run& run);
     // A PDF into a folder of the app's own (the tour's), on the caller's
     // thread: not synced to the disk, stopped when the application ends.
     static Exported writeScratchPDF(const MessageThread& thread, const ExportOptions& options,
                                     const std::filesystem::path& to);
-    // The same on the jobs pool; `done` runs on the main thread while the model lives.
+    // The same on the jobs pool, into no place of the open stores, which the
+    // model adds to the run; `done` runs on the main thread while the model lives.
     void startWrite(std::shared_ptr<const MessageThread> thread, ExportFormat format, ExportOptions options,
-                    std::filesystem::path to, ExportCallbacks callbacks, ExportDone done);
+                    std::filesystem::path to, ExportJob::Run run, ExportDone done);
     // Each conversation into the folder, on the jobs queue, with the
     // options, range and zone of now; without a library `done` reports it at once.
     void exportBatch(std::vector<Conversation> conversations, ExportFormat format, ExportLayout layout,
-                     std::filesystem::path folder, ExportCallbacks callbacks, ExportDone done);
+                     std::filesystem::path folder, ExportJob::Run run, ExportDone done);
     // The runs the export sheet follows: one export on the jobs pool, or a
     // batch with the range and zone of now on the jobs queue. The model fills
     // the store places and owns the stop (ExportRun.h).

@@ -24,12 +24,6 @@ namespace quirewell {
 
 namespace {
 
-ExportJob::Run runOf(const ExportCallbacks& callbacks) {
-    ExportJob::Run run{callbacks.stop, callbacks.progress};
-    run.storePlaces = callbacks.storePlaces;
-    return run;
-}
-
 // Runs an export and says how it ended; nothing escapes.
 template <class Work>
 ExportResult outcomeOf(Work&& work) {
@@ -116,13 +110,13 @@ ExportOptions AppModel::options(ExportLayout layout, std::optional<std::string> 
 int64_t AppModel::folderSize(const std::filesystem::path& folder) { return ExportJob::folderSize(folder); }
 
 AppModel::Exported AppModel::write(const MessageThread& thread, ExportFormat format, const ExportOptions& options,
-                                   const std::filesystem::path& to, const ExportCallbacks& callbacks) {
-    return writeWithRun(thread, format, options, to, runOf(callbacks));
+                                   const std::filesystem::path& to, const ExportJob::Run& run) {
+    return writeWithRun(thread, format, options, to, run);
 }
 
 AppModel::Exported AppModel::writeScratchPDF(const MessageThread& thread, const ExportOptions& options,
                                              const std::filesystem::path& to) {
-    ExportJob::Run run{Jobs::stop(StopFlag()), {}};
+    ExportJob::Run run{Control{Jobs::stop(StopFlag()), {}}};
     run.durability = ExportFiles::Durability::unsynced;
     return ExportJob::write(thread, ExportFormat::pdf, options, to, AttachmentMedia::shared(), run);
 }
@@ -145,9 +139,9 @@ void AppModel::runExport(std::shared_ptr<const MessageThread> thread, ExportForm
 }
 
 void AppModel::startWrite(std::shared_ptr<const MessageThread> thread, ExportFormat format, ExportOptions options,
-                          std::filesystem::path to, ExportCallbacks callbacks, ExportDone done) {
-    callbacks.storePlaces = storePlaces();
-    runExport(std::move(thread), format, std::move(options), std::move(to), runOf(callbacks),
+                          std::filesystem::path to, ExportJob::Run run, ExportDone done) {
+    run.storePlaces = storePlaces();
+    runExport(std::move(thread), format, std::move(options), std::move(to), std::move(run),
               [done = std::move(done)](ExportResult result) { done(result); });
 }
 
@@ -196,10 +190,10 @@ void AppModel::runBatch(std::vector<Conversation> conversations, ExportJob::Batc
 }
 
 void AppModel::exportBatch(std::vector<Conversation> conversations, ExportFormat format, ExportLayout layout,
-                           std::filesystem::path folder, ExportCallbacks callbacks, ExportDone done) {
-    callbacks.storePlaces = storePlaces();
+                           std::filesystem::path folder, ExportJob::Run run, ExportDone done) {
+    run.storePlaces = storePlaces();
     ExportJob::Batch batch{format, options(layout), dateRange(), timeZone(), words_, std::move(folder)};
-    runBatch(std::move(conversations), std::move(batch), runOf(callbacks),
+    runBatch(std::move(conversations), std::move(batch), std::move(run),
              [done = std::move(done)](ExportResult result) { done(result); });
 }
 

@@ -22,7 +22,7 @@ std::optional<double> ExportRun::takeProgress() {
 }
 
 ExportJob::Run ExportRun::jobRun(std::vector<std::filesystem::path> storePlaces) const {
-    ExportJob::Run run{Jobs::stop(flag_), [latest = latest_](double fraction) { latest->store(fraction); }};
+    ExportJob::Run run{Control{Jobs::stop(flag_), [latest = latest_](double fraction) { latest->store(fraction); }}};
     run.storePlaces = std::move(storePlaces);
     return run;
 }

@@ -127,7 +127,7 @@ TEST_F(AppModelExport, SingleExportsRunOnThePoolAndAStopIsACancellation) {
     EXPECT_EQ(written.exported->fileSHA256, Sha256::fileHex(csv));
 
     const fs::path stopped = folder->path() / "stopped.pdf";
-    ExportCallbacks stop{[] { return true; }, nullptr};
+    ExportJob::Run stop{Control{[] { return true; }, {}}};
     const ExportResult cancelled = await([&](AppModel::ExportDone done) {
         model->startWrite(model->thread(), ExportFormat::pdf, model->options(ExportLayout::record), stopped, stop, done);
     });

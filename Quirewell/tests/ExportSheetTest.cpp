@@ -90,9 +90,9 @@ struct FakeJobs {
             auto waiting = release->get_future();
             {
                 std::lock_guard lock(mutex);
-                calls.push_back({format, to, options, release, run.stop});
+                calls.push_back({format, to, options, release, run.control.stop});
             }
-            if (run.progress) run.progress(0.5);
+            run.control.report(0.5);
             const int end = waiting.get();
             if (end == 1) throw ExportFiles::Failure(ExportFiles::Failure::Kind::noSpace, "raw system text");
             if (end == 2) throw ExportFiles::Failure(ExportFiles::Failure::Kind::stopped, "raw system text");
@@ -201,7 +201,7 @@ TEST_F(SheetFixture, ClosingTheSheetStopsTheRunAndLeavesNoFile) {
     std::atomic<bool> returned{false};
     writers.write = [&](const MessageThread& thread, ExportFormat format, const ExportOptions& options,
                         const std::filesystem::path& to, const ExportJob::Run& run) {
-        while (!run.stop()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        while (!run.control.stop()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         struct Returned {
             std::atomic<bool>& flag;
             ~Returned() { flag = true; }

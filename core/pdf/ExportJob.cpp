@@ -64,7 +64,7 @@ Exported writePDF(const MessageThread& thread, const ExportOptions& options, con
     ExportFiles::writeFile(
         to,
         [&](ExportFiles::Sink& sink) {
-            output = PDFRenderer::render(thread, options, total, media, Control{run.stop, run.progress}, sink);
+            output = PDFRenderer::render(thread, options, total, media, run.control, sink);
             if (output.stopped) throw stopped(to);
             if (output.failed || output.bytes == 0 || output.pages < 1) throw noPdf(to, output);
         },
@@ -131,7 +131,7 @@ fs::path claimName(const fs::path& folder, const std::string& name, ExportFormat
 Exported write(const MessageThread& thread, ExportFormat format, const ExportOptions& options, const fs::path& to,
                AttachmentMedia& media, const Run& run) {
     ExportFiles::refuseInside(to, run.storePlaces);
-    if (run.stop && run.stop()) throw stopped(to);
+    if (run.control.stopRequested()) throw stopped(to);
     Exported exported;
     try {
         switch (format) {
@@ -155,10 +155,10 @@ Exported exportBatch(Library& library, const std::vector<Conversation>& conversa
     result.url = batch.folder;
     const double n = static_cast<double>(conversations.size());
     for (size_t i = 0; i < conversations.size(); ++i) {
-        if (run.stop && run.stop()) throw stopped(batch.folder);
+        if (run.control.stopRequested()) throw stopped(batch.folder);
         MessageThread thread;
         try {
-            thread = library.thread(conversations[i], batch.range, std::nullopt, Control{run.stop, {}});
+            thread = library.thread(conversations[i], batch.range, std::nullopt, Control{run.control.stop, {}});
         } catch (const Stopped&) {
             throw stopped(batch.folder);
         }
@@ -168,9 +168,9 @@ Exported exportBatch(Library& library, const std::vector<Conversation>& conversa
         }
         const fs::path target =
             claimName(batch.folder, ExportNames::fileName(thread, batch.zone, batch.words), batch.format);
-        Run file{run.stop, nullptr, run.durability};
-        if (run.progress)
-            file.progress = [&, i](double p) { run.progress((static_cast<double>(i) + p) / n); };
+        Run file{Control{run.control.stop, {}}, run.durability};
+        if (run.control.progress)
+            file.control.progress = [&, i](double p) { run.control.progress((static_cast<double>(i) + p) / n); };
         try {
             result.messages += write(thread, batch.format, batch.options, target, media, file).messages;
         } catch (...) {

@@ -65,8 +65,7 @@ int64_t folderSize(const std::filesystem::path& folder);
 // thread that runs the export; only a PDF render reports progress and can be
 // stopped while it runs.
 struct Run {
-    std::function<bool()> stop;              // true: stop
-    std::function<void(double)> progress;    // 0 to 1
+    Control control;
     ExportFiles::Durability durability = ExportFiles::Durability::synced;
     // Places no export may be written to or into: the open stores' files and
     // folders (Library::storePlaces).

@@ -306,11 +306,6 @@ Output render(const MessageThread& thread, const ExportOptions& options, std::op
     return out;
 }
 
-Output render(const MessageThread& thread, const ExportOptions& options, std::optional<int64_t> totalInRange,
-              AttachmentMedia& media, const Progress& progress, const Stop& stop, int threads) {
-    return render(thread, options, totalInRange, media, Control{stop, progress}, threads);
-}
-
 std::string bookTitle(const MessageThread& thread, const ExportOptions& options) {
     return BookLayout::defaultTitle(thread, options, options.words());
 }

@@ -44,9 +44,6 @@ struct Output {
     std::string failure;
 };
 
-using Progress = std::function<void(double fraction)>;
-using Stop = std::function<bool()>;
-
 // `totalInRange`: the messages in the date range; absent means the thread's count.
 // `threads`: how many threads lay the pages out (the call's own included), on
 // a pool the render owns; 0 means as many as help. The PDF is the same byte
@@ -65,9 +62,7 @@ Output render(const MessageThread& thread, const ExportOptions& options, std::op
 
 // The same made in memory: the output's data holds the PDF.
 Output render(const MessageThread& thread, const ExportOptions& options, std::optional<int64_t> totalInRange,
-              AttachmentMedia& media, const Control& control, int threads = 0);
-Output render(const MessageThread& thread, const ExportOptions& options, std::optional<int64_t> totalInRange,
-              AttachmentMedia& media, const Progress& progress = {}, const Stop& stop = {}, int threads = 0);
+              AttachmentMedia& media, const Control& control = {}, int threads = 0);
 
 // The title a book prints when the options carry none.
 std::string bookTitle(const MessageThread& thread, const ExportOptions& options);

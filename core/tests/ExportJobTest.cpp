@@ -344,7 +344,7 @@ TEST_F(ExportJobs, AFullDiskOrAFailedWriteLeavesTheEarlierExport) {
             try {
                 const Injected injected(c.calls);
                 ExportJob::Run run;
-                if (c.stopped) run.stop = [] { return true; };
+                if (c.stopped) run.control.stop = [] { return true; };
                 ExportJob::write(thread, format, options(), to, AttachmentMedia::shared(), run);
             } catch (const ExportFiles::Failure& failure) {
                 failed = failure.kind;
@@ -450,8 +450,8 @@ TEST_F(ExportJobs, AStoppedBatchKeepsOnlyWholeFiles) {
     const fs::path folder = fresh("stopped");
     std::vector<double> seen;
     ExportJob::Run run;
-    run.progress = [&](double p) { seen.push_back(p); };
-    run.stop = [&] { return !seen.empty() && seen.back() > 0.5; };  // during the second file
+    run.control.progress = [&](double p) { seen.push_back(p); };
+    run.control.stop = [&] { return !seen.empty() && seen.back() > 0.5; };  // during the second file
     EXPECT_EQ(failureOf([&] {
                   ExportJob::exportBatch(*library, {orla, orla}, batch(ExportFormat::pdf, folder),
                                          AttachmentMedia::shared(), run);
@@ -465,7 +465,7 @@ TEST_F(ExportJobs, AStoppedBatchKeepsOnlyWholeFiles) {
     EXPECT_NE(std::find(seen.begin(), seen.end(), 0.5), seen.end());  // the first file's end: (0 + 1) / 2
     EXPECT_LE(seen.back(), 1.0);
 
-    run.stop = [] { return true; };
+    run.control.stop = [] { return true; };
     EXPECT_EQ(failureOf([&] {
                   ExportJob::exportBatch(*library, {orla}, batch(ExportFormat::csv, folder), AttachmentMedia::shared(), run);
               }),

@@ -54,13 +54,12 @@ struct Recorded {
 PDFRenderer::Output render(const MessageThread& t, const ExportOptions& o, Recorded* recorded = nullptr,
                            int stopAt = -1) {
     AttachmentMedia media;
-    PDFRenderer::Progress progress;
-    PDFRenderer::Stop stop;
+    Control control;
     if (recorded) {
-        progress = [recorded](double f) { recorded->progress.push_back(f); };
-        stop = [recorded, stopAt] { return recorded->stopAsked++ == stopAt; };
+        control.progress = [recorded](double f) { recorded->progress.push_back(f); };
+        control.stop = [recorded, stopAt] { return recorded->stopAsked++ == stopAt; };
     }
-    return PDFRenderer::render(t, o, std::nullopt, media, progress, stop);
+    return PDFRenderer::render(t, o, std::nullopt, media, control);
 }
 
 TEST(PDFRenderer, GeometryPerPaperAndLayout) {
@@ -177,11 +176,11 @@ TEST(PDFRenderer, ThePdfIsTheSameWhateverTheThreadsAndTheDestination) {
     for (const ExportLayout layout : {ExportLayout::record, ExportLayout::book}) {
         ExportOptions o = options();
         o.layout = layout;
-        const auto serial = PDFRenderer::render(t, o, std::nullopt, media, {}, {}, 1);
+        const auto serial = PDFRenderer::render(t, o, std::nullopt, media, {}, 1);
         ASSERT_FALSE(serial.failed) << serial.failure;
         EXPECT_GT(serial.pages, 40);
         for (const int threads : {2, 5, 0})
-            EXPECT_EQ(PDFRenderer::render(t, o, std::nullopt, media, {}, {}, threads).data, serial.data)
+            EXPECT_EQ(PDFRenderer::render(t, o, std::nullopt, media, {}, threads).data, serial.data)
                 << "threads " << threads;
 
         // Sent a chunk at a time, the same bytes.
