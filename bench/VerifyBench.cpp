@@ -87,7 +87,7 @@ void verifyFile(benchmark::State& state, const fs::path& pdf) {
     Verifier::Check check;
     for (auto _ : state) {
         const Verifier::FileRead read = Verifier::readFile(pdf);
-        check = Verifier::check(read.bytes, *s.library, AttachmentMedia::shared());
+        check = Verifier::check(*read.file, *read.sha256, *s.library, AttachmentMedia::shared());
     }
     if (!std::holds_alternative<Verifier::Matches>(check.outcome)) state.SkipWithError("the export did not match");
     state.counters["picturesDrawn"] = static_cast<double>(check.picturesDrawn);

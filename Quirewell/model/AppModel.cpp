@@ -101,6 +101,7 @@ AppModel::~AppModel() {
     releaseOn(*jobsQueue_, std::move(jobsLibrary_));
     if (threadStop_) threadStop_->set();
     if (indexStop_) indexStop_->set();
+    if (verifyStop_) verifyStop_->set();
 }
 
 std::shared_ptr<AppModel> AppModel::makeMain(Services services) {

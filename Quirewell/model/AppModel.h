@@ -240,11 +240,13 @@ public:
     std::shared_ptr<StopFlag> measureExport(std::shared_ptr<const MessageThread> thread, ExportOptions options,
                                             ExportFormat format,
                                             std::function<void(ExportMeasure::Measure)> measured);
-    // Verifies a PDF on the jobs queue, then publishes verifyResult.
+    // Verifies a PDF on the jobs queue, then publishes verifyResult; a
+    // verification still running is stopped.
     void verify(const std::filesystem::path& file);
     void chooseAndVerify();
     void exportSelection();
-    // The verify sheet clears the result when it closes.
+    // The verify sheet clears the result when it closes; a verification still
+    // running is stopped and publishes nothing.
     void clearVerifyResult();
 
     // The settings readers, read afresh at each call (SettingsReaders.h); the
@@ -406,6 +408,7 @@ private:
     Services services_;
     std::shared_ptr<ResultLink<AppModel>> link_;
     uint64_t verifyToken_ = 0;
+    std::shared_ptr<StopFlag> verifyStop_;
 };
 
 }  // namespace quirewell

@@ -265,10 +265,13 @@ std::shared_ptr<StopFlag> AppModel::measureExport(std::shared_ptr<const MessageT
 // one started clears `verifying` and shows its result.
 void AppModel::verify(const std::filesystem::path& file) {
     const uint64_t token = ++verifyToken_;
+    const std::shared_ptr<StopFlag> stop = overtake(verifyStop_);
     setVerifying(true);
     if (verifyResult_) setVerifyResult(nullptr);
-    onJobsLibrary([file, token, link = link_](Library* library) {
-        ExportJob::Verification verification = ExportJob::verify(file, library, AttachmentMedia::shared());
+    onJobsLibrary([file, token, stop, link = link_](Library* library) {
+        ExportJob::Verification verification =
+            ExportJob::verify(file, library, AttachmentMedia::shared(), Jobs::control(*stop));
+        if (verification.check.stopped) return;
         auto result = std::make_shared<const VerifyResult>(
             VerifyResult{file.filename().string(), verification.check.outcome, verification.sha256});
         link->post([result, token](AppModel& model) {
@@ -286,6 +289,11 @@ void AppModel::chooseAndVerify() {
 void AppModel::exportSelection() { setShowExport(true); }
 
 void AppModel::clearVerifyResult() {
+    if (verifying_) {
+        ++verifyToken_;  // what the stopped one might still publish is not shown
+        verifyStop_->set();
+        setVerifying(false);
+    }
     if (verifyResult_) setVerifyResult(nullptr);
 }
 

@@ -116,6 +116,23 @@ TEST_F(AppModelExport, OnlyTheLastVerificationStartedEndsVerifying) {
     EXPECT_EQ(model->verifyResult()->name, "export.pdf");
 }
 
+TEST_F(AppModelExport, ClosingTheSheetStopsARunningVerification) {
+    std::vector<std::string> shown;
+    const auto watch = QObject::connect(model.get(), &AppModel::verifyResultChanged, [&] {
+        if (model->verifyResult()) shown.push_back(model->verifyResult()->name);
+    });
+    {
+        test::Gate gate(model->jobsQueue());
+        model->verify(pdf);
+        model->clearVerifyResult();
+        EXPECT_FALSE(model->verifying()) << "at once, not when the check ends";
+    }
+    model->verify(other);
+    ASSERT_TRUE(waitUntil([&] { return verified(*model); }));
+    QObject::disconnect(watch);
+    EXPECT_EQ(shown, std::vector<std::string>{"notes.txt"}) << "the stopped one publishes nothing";
+}
+
 TEST_F(AppModelExport, SingleExportsRunOnThePoolAndAStopIsACancellation) {
     const fs::path csv = folder->path() / "one.csv";
     const ExportResult written = await([&](AppModel::ExportDone done) {

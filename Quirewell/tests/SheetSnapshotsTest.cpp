@@ -92,30 +92,58 @@ TEST(SheetSnapshots, EveryPageInBothSchemesAndThreeLanguages) {
             sheet.setPhase(ExportSheet::Phase::failed(
                 QCoreApplication::translate("quirewell::ExportSheet", "There is not enough free space on that disk.")));
             picture(sheet, "failed" + suffix);
-
-            VerifySheet verify(model->words(), nullptr);
-            picture(verify, "verify-running" + suffix);
-            const std::string hash = *pdf.fileSHA256;
-            verify.setResult(VerifySheet::Result{"Messages with Ana.pdf", Verifier::Matches{12, 1234, "ab12cd34ef56ab78"}, hash});
-            picture(verify, "verify-matches" + suffix);
-            verify.setResult(VerifySheet::Result{"Messages with Ana.pdf", Verifier::PdfChanged{{3, 4}, "ab12", false}, hash});
-            picture(verify, "verify-pdfChanged" + suffix);
-            verify.setResult(VerifySheet::Result{"holiday.pdf", Verifier::NotAnExport{}, hash});
-            picture(verify, "verify-notAnExport" + suffix);
-            Verifier::Matches elsewhere{12, 1234, "ab12cd34ef56ab78", false};
-            elsewhere.printed = {{{"+14155550147", "Bram Calloway", "Tobias Marlowe"}}, "Pacific/Kiritimati", ""};
-            verify.setResult(VerifySheet::Result{"Messages with Ana.pdf", elsewhere, hash});
-            picture(verify, "verify-matches-elsewhere" + suffix);
-            Verifier::PdfChanged added{{}, "ab12", false, {PdfStructure::Addition::actions}};
-            added.filePages = 20;
-            added.exportPages = 21;
-            verify.setResult(VerifySheet::Result{"Messages with Ana.pdf", added, hash});
-            picture(verify, "verify-pdfChanged-additions" + suffix);
         }
     }
     Translations::use("en");
     Appearance::shared().apply(Appearance::Scheme::light);
     AppDefaults::store().remove("lastLayout");
+}
+
+TEST(SheetSnapshots, VerifySheetInBothSchemesAndThreeLanguages) {
+    const struct {
+        const char* language;
+        const char* locale;
+        const char* formats;
+    } cases[] = {{"en", "en_US.UTF-8", "en_US"}, {"es", "es_ES.UTF-8", "es_ES"}, {"pt", "pt_BR.UTF-8", "pt_BR"}};
+    const std::string hash = "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
+    const std::string fingerprint = "ab12cd34ef56ab78";
+    Verifier::Matches elsewhere{12, 1234, fingerprint, false};
+    elsewhere.printed = {{{"+14155550147", "Bram Calloway", "Tobias Marlowe"}}, "Pacific/Kiritimati", ""};
+    Verifier::PdfChanged added{{}, fingerprint, false, {PdfStructure::Addition::actions}};
+    added.filePages = 20;
+    added.exportPages = 21;
+    Verifier::PdfChanged edited{{}, fingerprint, false};
+    edited.recordEdited = true;
+    edited.filePages = edited.exportPages = 12;
+    Verifier::MessagesDiffer moved{1234, 1234, {1, 7}, {PrintedFacts::Kind::readTimes}};
+    moved.printed = {{}, "Asia/Tokyo", "Orla Byrne"};
+    const std::pair<const char*, VerifySheet::Result> results[] = {
+        {"matches", {"Messages with Ana.pdf", Verifier::Matches{12, 1234, fingerprint}, hash}},
+        {"pdfChanged", {"Messages with Ana.pdf", Verifier::PdfChanged{{3, 4}, fingerprint, false}, hash}},
+        {"notAnExport", {"holiday.pdf", Verifier::NotAnExport{}, hash}},
+        {"matches-elsewhere", {"Messages with Ana.pdf", elsewhere, hash}},
+        {"pdfChanged-additions", {"Messages with Ana.pdf", added, hash}},
+        {"pdfChanged-record", {"Messages with Ana.pdf", edited, hash}},
+        {"messagesDiffer-printed", {"Messages with Ana.pdf", moved, hash}},
+    };
+    for (const auto& c : cases) {
+        ::setenv("LC_ALL", c.locale, 1);
+        Translations::use(c.language);
+        const ExportText words(*ExportLanguage::fromRaw(c.language), Locale(c.formats));
+        for (Appearance::Scheme scheme : {Appearance::Scheme::light, Appearance::Scheme::dark}) {
+            Appearance::shared().apply(scheme);
+            const QString suffix = QString("-%1-%2").arg(scheme == Appearance::Scheme::light ? "light" : "dark",
+                                                         c.language);
+            VerifySheet verify(words, nullptr);
+            picture(verify, "verify-running" + suffix);
+            for (const auto& [name, result] : results) {
+                verify.setResult(result);
+                picture(verify, QString("verify-%1").arg(name) + suffix);
+            }
+        }
+    }
+    Translations::use("en");
+    Appearance::shared().apply(Appearance::Scheme::light);
 }
 
 }  // namespace

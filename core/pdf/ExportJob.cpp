@@ -203,9 +203,9 @@ Verification verify(const fs::path& file, Library* library, AttachmentMedia& med
                         read.sha256};
     if (read.refusal) return result;
     if (library) {
-        result.check = Verifier::check(read.bytes, *library, media, control);
+        result.check = Verifier::check(*read.file, *read.sha256, *library, media, control);
     } else {
-        const auto document = PdfPages::Document::fromBytes(read.bytes);
+        const auto document = PdfPages::Document::open(read.file->path());
         if (document && Verifier::record(*document)) result.check.outcome = Verifier::MessagesUnreadable{};
         else result.check = {Verifier::NotAnExport{document ? Verifier::NotAnExport::Reason::noRecord
                                                             : Verifier::NotAnExport::Reason::notPdf}};

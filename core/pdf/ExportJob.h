@@ -118,7 +118,8 @@ struct Verification {
     Verifier::Check check;              // the outcome and what it took
     std::optional<std::string> sha256;  // of the bytes verified; none when unreadable
 };
-// Reads the file once, then verifies and hashes those bytes. Without a
+// Opens the file once and hashes its bytes, then verifies it through that
+// descriptor, never holding it whole in memory. Without a
 // library, a file with a verification record cannot be compared
 // (`messagesUnreadable`) and any other is `notAnExport`. Only a regular file
 // is read; a stop of the control ends the check with `check.stopped`.

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <set>
 
-#include "core/base/FileBytes.h"
 #include "core/base/Sha256.h"
 #include "core/export/ExportOptions.h"
 #include "core/intl/Locale.h"
@@ -68,8 +67,8 @@ std::optional<VerificationRecord> record(const PdfPages::Document& document) {
 
 std::optional<VerificationRecord> record(const std::filesystem::path& file) {
     const FileRead read = readFile(file);
-    if (!read.bytes) return std::nullopt;
-    const auto document = PdfPages::Document::fromBytes(read.bytes);
+    if (!read.file) return std::nullopt;
+    const auto document = PdfPages::Document::open(read.file->path());
     if (!document) return std::nullopt;
     return record(*document);
 }
@@ -149,9 +148,12 @@ PageVerdict pageVerdict(const Side& file, const Render& render, const Control& c
 
 }  // namespace
 
-Drawings drawings(const PdfStructure::File& structure) {
+Drawings drawings(const PdfStructure::File& structure, const Control& control) {
     Drawings all;
-    for (int i = 0; i < structure.pageCount(); ++i) all.push_back(structure.drawing(i));
+    for (int i = 0; i < structure.pageCount(); ++i) {
+        control.throwIfStopped();
+        all.push_back(structure.drawing(i));
+    }
     return all;
 }
 
@@ -184,7 +186,7 @@ Check compare(const VerificationRecord& record, const Side& file, const Render& 
             return check;
         }
         // The same bytes are the same pages: nothing to read or draw.
-        check.sameBytes = file.bytes == render.side.bytes;
+        check.sameBytes = file.sha256 == render.side.sha256;
         if (check.sameBytes) {
             check.outcome = Matches{filePages, record.messages, record.fingerprint, render.sameRenderer};
             return check;
@@ -237,12 +239,48 @@ void tell(Outcome& outcome, const Printed& printed) {
     if (auto* differ = std::get_if<MessagesDiffer>(&outcome)) differ->printed = printed;
 }
 
+Check stoppedCheck() {
+    Check stopped{MessagesUnreadable{}};
+    stopped.stopped = true;
+    return stopped;
+}
+
+// The fresh render of the record's messages, in a temporary file.
+struct Rendered {
+    std::unique_ptr<RenderFile> file;
+    PDFRenderer::Output output;
+    std::string sha256;
+    int64_t now = 0;
+    std::map<std::string, std::string> facts;
+};
+
+std::optional<Rendered> renderAgain(const VerificationRecord& record, const ExportOptions& options,
+                                    const Conversation& conversation, Library& library, AttachmentMedia& media,
+                                    const Control& control) {
+    // Chats that joined the conversation after the export are left out, and
+    // the names are the ones the export printed.
+    const MessageThread thread = library.thread(library.narrowed(conversation, record.chats),
+                                                DateRange{record.start, record.end}, record.names,
+                                                Control{control.stop, {}});
+    Rendered rendered{std::make_unique<RenderFile>()};
+    rendered.now = static_cast<int64_t>(thread.messages.size());
+    rendered.output = PDFRenderer::render(thread, options, rendered.now, media, Control{control.stop, {}},
+                                          rendered.file->sink());
+    if (rendered.output.stopped) throw Stopped();
+    // The file is an export: it is this machine that could not make the PDF again.
+    if (rendered.output.failed) return std::nullopt;
+    rendered.sha256 = rendered.file->finish();
+    rendered.facts = PrintedFacts::of(thread);
+    return rendered;
+}
+
 }  // namespace
 
-Check check(std::shared_ptr<const std::string> bytes, Library& library, AttachmentMedia& media,
+Check check(const OpenFile& opened, const std::string& sha256, Library& library, AttachmentMedia& media,
             const Control& control) {
+    const std::string path = opened.path();
     PdfPages::Refusal refusal = PdfPages::Refusal::notPdf;
-    const auto file = PdfPages::Document::fromBytes(bytes, &refusal);
+    const auto file = PdfPages::Document::open(path, &refusal);
     if (!file)
         return refused(refusal == PdfPages::Refusal::locked ? NotAnExport::Reason::encrypted
                                                             : NotAnExport::Reason::notPdf);
@@ -254,52 +292,58 @@ Check check(std::shared_ptr<const std::string> bytes, Library& library, Attachme
                            : NotAnExport::Reason::malformedRecord);
     const auto options = recordedOptions(*found);
     if (!options) return refused(NotAnExport::Reason::malformedRecord);
-    const auto structure = PdfStructure::File::fromBytes(bytes);
-    if (!structure) return refused(NotAnExport::Reason::notPdf);
-    const Drawings fileDrawings = drawings(*structure);
+    Drawings fileDrawings;
+    try {
+        // What qpdf holds of the file is let go while the render runs.
+        const auto structure = PdfStructure::File::open(path);
+        if (!structure) return refused(NotAnExport::Reason::notPdf);
+        fileDrawings = drawings(*structure, control);
+    } catch (const Stopped&) {
+        return stoppedCheck();
+    }
     if (!fileDrawings.empty() && overBudget(fileDrawings).size() == fileDrawings.size())
         return refused(NotAnExport::Reason::tooComplex);
     const auto conversation = library.conversation(found->chats);
     if (!conversation) return {ConversationMissing{}};
 
-    // Chats that joined the conversation after the export are left out, and
-    // the names are the ones the export printed.
-    MessageThread thread;
+    std::optional<Rendered> rendered;
     try {
-        thread = library.thread(library.narrowed(*conversation, found->chats), DateRange{found->start, found->end},
-                                found->names, Control{control.stop, {}});
+        rendered = renderAgain(*found, *options, *conversation, library, media, control);
     } catch (const Stopped&) {
-        Check stopped{MessagesUnreadable{}};
-        stopped.stopped = true;
-        return stopped;
+        return stoppedCheck();
     } catch (const std::exception&) {
         return {MessagesUnreadable{}};
     }
-    const auto now = static_cast<int64_t>(thread.messages.size());
-    PDFRenderer::Output output = PDFRenderer::render(thread, *options, now, media, Control{control.stop, {}});
-    if (output.stopped) {
-        Check stopped{MessagesUnreadable{}};
-        stopped.stopped = true;
-        return stopped;
-    }
-    // The file is an export: it is this machine that could not make the PDF again.
-    if (output.failed || output.data.empty()) return {MessagesUnreadable{}};
-    const auto renderBytes = std::make_shared<const std::string>(std::move(output.data));
-    const auto render = PdfPages::Document::fromBytes(renderBytes);
-    const auto renderStructure = PdfStructure::File::fromBytes(renderBytes);
-    if (!render || !renderStructure) return {MessagesUnreadable{}};
+    if (!rendered) return {MessagesUnreadable{}};
+    const Printed printed = printedOtherwise(*found, *options, *conversation);
     const bool sameRenderer = found->renderer == RendererIdentity::current();
-    const Drawings renderDrawings = sameRenderer ? Drawings{} : drawings(*renderStructure);
-    const Render against{Side{*render, *renderStructure, renderDrawings, *renderBytes}, output.fingerprint, now,
-                         sameRenderer, PDFRenderer::geometry(options->paper, options->layout).content,
-                         std::string(options->words().text(ExportText::Key::continuedNext)), PrintedFacts::of(thread)};
-    Check result = compare(*found, Side{*file, *structure, fileDrawings, *bytes}, against, control);
-    tell(result.outcome, printedOtherwise(*found, *options, *conversation));
+    // The same bytes are the same pages: nothing more to read or draw.
+    if (rendered->sha256 == sha256 && rendered->output.fingerprint == found->fingerprint) {
+        Check same{Matches{file->pageCount(), found->messages, found->fingerprint, sameRenderer, printed}};
+        same.sameBytes = true;
+        return same;
+    }
+    const std::string renderPath = rendered->file->file().path();
+    const auto render = PdfPages::Document::open(renderPath);
+    const auto renderStructure = PdfStructure::File::open(renderPath);
+    const auto structure = PdfStructure::File::open(path);
+    if (!render || !renderStructure || !structure) return {MessagesUnreadable{}};
+    Drawings renderDrawings;
+    try {
+        if (!sameRenderer) renderDrawings = drawings(*renderStructure, control);
+    } catch (const Stopped&) {
+        return stoppedCheck();
+    }
+    const Render against{Side{*render, *renderStructure, renderDrawings, rendered->sha256},
+                         rendered->output.fingerprint,
+                         rendered->now,
+                         sameRenderer,
+                         PDFRenderer::geometry(options->paper, options->layout).content,
+                         std::string(options->words().text(ExportText::Key::continuedNext)),
+                         std::move(rendered->facts)};
+    Check result = compare(*found, Side{*file, *structure, fileDrawings, sha256}, against, control);
+    tell(result.outcome, printed);
     return result;
-}
-
-Outcome verifyBytes(std::shared_ptr<const std::string> bytes, Library& library, AttachmentMedia& media) {
-    return check(std::move(bytes), library, media).outcome;
 }
 
 FileRead readFile(const std::filesystem::path& path) {
@@ -318,14 +362,16 @@ FileRead readFile(const std::filesystem::path& path) {
         read.refusal = NotAnExport::Reason::folder;
     } else if (!S_ISREG(info.st_mode)) {
         read.refusal = NotAnExport::Reason::notRegularFile;
-    } else if (info.st_size < 0 || static_cast<uintmax_t>(info.st_size) > maxFileBytes) {
-        read.refusal = NotAnExport::Reason::tooLarge;
-        read.sha256 = Sha256::streamHex(fd);
-    } else if (auto bytes = FileBytes::readOpen(fd, static_cast<size_t>(info.st_size), maxFileBytes)) {
-        read.sha256 = Sha256::hex(*bytes);
-        read.bytes = std::make_shared<const std::string>(std::move(*bytes));
     } else {
-        read.refusal = NotAnExport::Reason::tooLarge;  // grown past the limit while read, or unreadable
+        read.sha256 = Sha256::streamHex(fd);
+        if (info.st_size < 0 || static_cast<uintmax_t>(info.st_size) > maxFileBytes) {
+            read.refusal = NotAnExport::Reason::tooLarge;
+        } else if (!read.sha256) {
+            read.refusal = NotAnExport::Reason::tooLarge;  // unreadable to its end
+        } else {
+            read.file = std::make_shared<const OpenFile>(fd);
+            return read;
+        }
     }
     ::close(fd);
     return read;
@@ -334,7 +380,7 @@ FileRead readFile(const std::filesystem::path& path) {
 Outcome verify(const std::filesystem::path& file, Library& library, AttachmentMedia& media) {
     const FileRead read = readFile(file);
     if (read.refusal) return NotAnExport{*read.refusal};
-    return verifyBytes(read.bytes, library, media);
+    return check(*read.file, *read.sha256, library, media).outcome;
 }
 
 }  // namespace quirewell::Verifier

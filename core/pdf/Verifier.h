@@ -9,7 +9,8 @@
 //
 // Every step is bounded: only regular files are read, pages whose drawing is
 // far beyond an export's are never drawn, and a stop is answered between
-// pages.
+// pages. Neither the file nor the render is held whole in memory: the render
+// goes to a temporary file, and both are read a page at a time.
 //
 // No state: every operation runs on its caller's thread, which must be the one
 // that uses the library.
@@ -27,6 +28,7 @@
 #include "core/base/Control.h"
 #include "core/pdf/PrintedFacts.h"
 #include "core/pdf/VerificationRecord.h"
+#include "core/pdf/VerifierFiles.h"
 #include "core/pdffile/PdfPages.h"
 #include "core/pdffile/PdfStructure.h"
 
@@ -150,15 +152,17 @@ struct Check {
 };
 
 // One side of a comparison: a PDF as poppler and qpdf read it, what drawing
-// each page takes (none over the budget) and its bytes.
+// each page takes (none over the budget) and the SHA-256 of its bytes.
 struct Side {
     const PdfPages::Document& pages;
     const PdfStructure::File& structure;
     const std::vector<std::optional<PdfStructure::Drawing>>& drawings;
-    const std::string& bytes;
+    const std::string& sha256;
 };
 
-std::vector<std::optional<PdfStructure::Drawing>> drawings(const PdfStructure::File& structure);
+// Throws Stopped when the control stops it.
+std::vector<std::optional<PdfStructure::Drawing>> drawings(const PdfStructure::File& structure,
+                                                           const Control& control = {});
 
 // What the file is compared with: a fresh render of its record's messages,
 // which gave `fingerprint` from `now` messages; whether this computer draws
@@ -177,26 +181,24 @@ struct Render {
 // The last steps: the file against the render.
 Check compare(const VerificationRecord& record, const Side& file, const Render& render, const Control& control = {});
 
-// The whole check of a file's bytes; never throws.
-Check check(std::shared_ptr<const std::string> bytes, Library& library, AttachmentMedia& media,
+// The whole check of an open file whose bytes give `sha256`; never throws.
+Check check(const OpenFile& file, const std::string& sha256, Library& library, AttachmentMedia& media,
             const Control& control = {});
-Outcome verifyBytes(std::shared_ptr<const std::string> bytes, Library& library, AttachmentMedia& media);
 
-// The largest file read for a check: the file and its fresh render stay well
-// within a gigabyte together.
+// The largest file checked, far above any export's size.
 constexpr size_t maxFileBytes = size_t{384} << 20;
 
-// A file's bytes, or why they are not read. Only a regular file is read, also
-// through a link; a pipe, a device or a folder is refused at once, without
-// waiting on it.
+// A file opened for a check, or why it is not. Only a regular file is opened,
+// also through a link; a pipe, a device or a folder is refused at once,
+// without waiting on it.
 struct FileRead {
-    std::shared_ptr<const std::string> bytes;
+    std::shared_ptr<const OpenFile> file;  // with its sha256, when not refused
     std::optional<NotAnExport::Reason> refusal;
-    std::optional<std::string> sha256;  // of a regular file, also one too large to read
+    std::optional<std::string> sha256;  // of a regular file, also one too large to check
 };
 FileRead readFile(const std::filesystem::path& file);
 
-// The file read once, then verifyBytes.
+// The file opened once, then checked.
 Outcome verify(const std::filesystem::path& file, Library& library, AttachmentMedia& media);
 
 }  // namespace Verifier

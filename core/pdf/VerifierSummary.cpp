@@ -20,8 +20,11 @@ struct Sentences {
     std::string_view localization;
     std::string text;
 
+    bool paragraph = false;  // the next sentence begins a paragraph
+
     Sentences& add(std::string_view english, const std::vector<std::string>& values = {}) {
-        if (!text.empty()) text += ' ';
+        if (!text.empty()) text += paragraph ? "\n\n" : " ";
+        paragraph = false;
         text += InterfaceStrings::format(english, localization, values);
         return *this;
     }
@@ -38,8 +41,10 @@ struct Describe {
         return InterfaceStrings::singular(n, localization) ? one : other;
     }
 
-    // Beside the verdict: what was printed otherwise than this computer would.
+    // Beside the verdict, in a paragraph of its own: what was printed
+    // otherwise than this computer would.
     void tell(Sentences& detail, const Printed& printed) const {
+        detail.paragraph = !detail.text.empty();
         for (const Printed::Name& name : printed.names)
             detail.add("Printed names: %@ as %@; this computer's contacts say %@.",
                        {Participant::format(name.address), name.printed, name.now});
@@ -62,8 +67,8 @@ struct Describe {
         if (!m.lookCompared)
             detail.add("The words and pictures were compared, not the look of the pages: this computer draws them "
                        "with other fonts or libraries.");
-        tell(detail, m.printed);
         detail.add("Fingerprint %@ …", {shortFingerprint(m.fingerprint)});
+        tell(detail, m.printed);
         return {word("This export is unchanged"), detail.text, true};
     }
 
@@ -149,10 +154,10 @@ struct Describe {
         if (!d.pages.empty())
             detail.add(counted(static_cast<int64_t>(d.pages.size()), "Differences on page %@.", "Differences on pages %@."),
                        {pageList(d.pages, localization)});
-        tell(detail, d.printed);
         detail.add("Messages deleted or edited since the export, or a history copied from another Mac, cause this too.");
         detail.add("If you deleted or edited messages since, this is expected: keep the original file — its SHA-256 "
                    "still shows it is the file you exported.");
+        tell(detail, d.printed);
         return {word("Doesn't match the messages on this computer"), detail.text, false};
     }
 

@@ -80,23 +80,12 @@ Document::Document(Document&&) noexcept = default;
 Document& Document::operator=(Document&&) noexcept = default;
 Document::~Document() = default;
 
-std::optional<Document> Document::open(const std::string& path) {
-    auto impl = std::make_unique<Impl>();
-    auto turn = popplerTurn();
-    impl->document.reset(poppler::document::load_from_file(path));
-    if (!impl->document || impl->document->is_locked()) return std::nullopt;
-    turn.unlock();
-    return Document(std::move(impl));
-}
-
-std::optional<Document> Document::fromBytes(std::shared_ptr<const std::string> bytes, Refusal* refusal) {
+// The document made by `load` under the lock, unless it did not open or is locked.
+template <typename Load>
+std::optional<Document> Document::opened(std::unique_ptr<Impl> impl, Refusal* refusal, Load&& load) {
     if (refusal) *refusal = Refusal::notPdf;
-    if (!bytes || bytes->empty() || bytes->size() > static_cast<size_t>(INT_MAX)) return std::nullopt;
-    auto impl = std::make_unique<Impl>();
-    impl->bytes = std::move(bytes);
     auto turn = popplerTurn();
-    impl->document.reset(
-        poppler::document::load_from_raw_data(impl->bytes->data(), static_cast<int>(impl->bytes->size())));
+    impl->document.reset(load());
     if (!impl->document) return std::nullopt;
     if (impl->document->is_locked()) {
         if (refusal) *refusal = Refusal::locked;
@@ -104,6 +93,21 @@ std::optional<Document> Document::fromBytes(std::shared_ptr<const std::string> b
     }
     turn.unlock();
     return Document(std::move(impl));
+}
+
+std::optional<Document> Document::open(const std::string& path, Refusal* refusal) {
+    return opened(std::make_unique<Impl>(), refusal, [&] { return poppler::document::load_from_file(path); });
+}
+
+std::optional<Document> Document::fromBytes(std::shared_ptr<const std::string> bytes, Refusal* refusal) {
+    if (refusal) *refusal = Refusal::notPdf;
+    if (!bytes || bytes->empty() || bytes->size() > static_cast<size_t>(INT_MAX)) return std::nullopt;
+    auto impl = std::make_unique<Impl>();
+    impl->bytes = std::move(bytes);
+    const std::string& held = *impl->bytes;
+    return opened(std::move(impl), refusal, [&] {
+        return poppler::document::load_from_raw_data(held.data(), static_cast<int>(held.size()));
+    });
 }
 
 std::optional<Document> Document::fromBytes(std::string bytes) {

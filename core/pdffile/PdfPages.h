@@ -18,8 +18,10 @@ enum class Refusal { notPdf, locked };
 
 class Document {
 public:
-    // None when the file or the bytes are not a readable, unlocked PDF.
-    static std::optional<Document> open(const std::string& path);
+    // None when the file or the bytes are not a readable, unlocked PDF. A
+    // file is read as its pages are asked for, never whole; `refusal`, when
+    // given, says why none was made.
+    static std::optional<Document> open(const std::string& path, Refusal* refusal = nullptr);
     // The bytes are kept alive by the document; no copy is made. `refusal`,
     // when given, says why none was made.
     static std::optional<Document> fromBytes(std::shared_ptr<const std::string> bytes, Refusal* refusal = nullptr);
@@ -51,6 +53,8 @@ public:
 private:
     struct Impl;
     explicit Document(std::unique_ptr<Impl> impl);
+    template <typename Load>
+    static std::optional<Document> opened(std::unique_ptr<Impl> impl, Refusal* refusal, Load&& load);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -339,18 +339,28 @@ File::File(File&&) noexcept = default;
 File& File::operator=(File&&) noexcept = default;
 File::~File() = default;
 
-std::optional<File> File::fromBytes(std::shared_ptr<const std::string> bytes) {
-    if (!bytes || bytes->empty()) return std::nullopt;
-    auto impl = std::make_unique<Impl>();
-    impl->bytes = std::move(bytes);
+template <typename Process>
+std::optional<File> File::processed(std::unique_ptr<Impl> impl, Process&& process) {
     try {
         impl->pdf.setSuppressWarnings(true);
-        impl->pdf.processMemoryFile("file", impl->bytes->data(), impl->bytes->size());
+        process(impl->pdf);
         impl->pages = QPDFPageDocumentHelper(impl->pdf).getAllPages();
     } catch (...) {
         return std::nullopt;
     }
     return File(std::move(impl));
+}
+
+std::optional<File> File::fromBytes(std::shared_ptr<const std::string> bytes) {
+    if (!bytes || bytes->empty()) return std::nullopt;
+    auto impl = std::make_unique<Impl>();
+    impl->bytes = std::move(bytes);
+    const std::string& held = *impl->bytes;
+    return processed(std::move(impl), [&](QPDF& pdf) { pdf.processMemoryFile("file", held.data(), held.size()); });
+}
+
+std::optional<File> File::open(const std::string& path) {
+    return processed(std::make_unique<Impl>(), [&](QPDF& pdf) { pdf.processFile(path.c_str()); });
 }
 
 int File::pageCount() const { return static_cast<int>(impl_->pages.size()); }

@@ -35,6 +35,8 @@ public:
     // None when the bytes are not a PDF qpdf can read. The bytes are kept
     // alive by the file.
     static std::optional<File> fromBytes(std::shared_ptr<const std::string> bytes);
+    // The same for a file, read as its objects are asked for, never whole.
+    static std::optional<File> open(const std::string& path);
 
     File(File&&) noexcept;
     File& operator=(File&&) noexcept;
@@ -54,6 +56,8 @@ public:
 private:
     struct Impl;
     explicit File(std::unique_ptr<Impl> impl);
+    template <typename Process>
+    static std::optional<File> processed(std::unique_ptr<Impl> impl, Process&& process);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -484,9 +484,21 @@ TEST_F(ExportJobs, VerificationHashesTheBytesItChecked) {
     const auto checked = ExportJob::verify(folder / "a.pdf", library.get(), AttachmentMedia::shared());
     EXPECT_TRUE(std::holds_alternative<Verifier::Matches>(checked.check.outcome));
     EXPECT_EQ(checked.sha256, digest);
-    const auto stopped = ExportJob::verify(folder / "a.pdf", library.get(), AttachmentMedia::shared(),
-                                           Control{[] { return true; }, {}});
-    EXPECT_TRUE(stopped.check.stopped);
+    // A stop seen at any step ends the check as stopped, never with a verdict
+    // (how often the render asks varies a little with its threads' timing).
+    ASSERT_EQ(test::runCommand("qpdf " + test::shellQuote((folder / "a.pdf").string()) + " " +
+                               test::shellQuote((folder / "b.pdf").string())),
+              0);
+    int polls = 0;
+    const auto whole = ExportJob::verify(folder / "b.pdf", library.get(), AttachmentMedia::shared(),
+                                         Control{[&] { return ++polls < 0; }, {}});
+    EXPECT_TRUE(std::holds_alternative<Verifier::Matches>(whole.check.outcome));
+    for (const int at : {1, polls / 3, 2 * polls / 3}) {
+        int seen = 0;
+        const auto stopped = ExportJob::verify(folder / "b.pdf", library.get(), AttachmentMedia::shared(),
+                                               Control{[&] { return ++seen >= at; }, {}});
+        EXPECT_TRUE(stopped.check.stopped) << "stopped at poll " << at << " of " << polls;
+    }
 
     const struct {
         fs::path file;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/pdf/Verifier.h"
+
+#include "core/base/Sha256.h"
 #include "core/pdf/VerifierSummary.h"
 #include "core/tests/support/SmallPdf.h"
 #include "core/tests/support/TestSupport.h"
@@ -78,7 +80,7 @@ struct Pair {
     std::string renderBytes;
     bool sameRenderer = true;
 
-    Check compared(const std::string& fingerprint, int64_t now = 3) const {
+    Check compared(const std::string& fingerprint, int64_t now = 3, const Control& control = {}) const {
         const auto fileBytesShared = std::make_shared<const std::string>(fileBytes);
         const auto renderBytesShared = std::make_shared<const std::string>(renderBytes);
         const auto file = PdfPages::Document::fromBytes(fileBytesShared);
@@ -88,9 +90,10 @@ struct Pair {
         EXPECT_TRUE(file && render && fileStructure && renderStructure);
         const auto fileDrawings = drawings(*fileStructure);
         const auto renderDrawings = drawings(*renderStructure);
-        const Render against{Side{*render, *renderStructure, renderDrawings, renderBytes}, fingerprint, now,
+        const std::string fileSha = Sha256::hex(fileBytes), renderSha = Sha256::hex(renderBytes);
+        const Render against{Side{*render, *renderStructure, renderDrawings, renderSha}, fingerprint, now,
                              sameRenderer, Rect{0, 0, 300, 400}, "continued"};
-        return compare(sampleRecord(), Side{*file, *fileStructure, fileDrawings, fileBytes}, against);
+        return compare(sampleRecord(), Side{*file, *fileStructure, fileDrawings, fileSha}, against, control);
     }
 };
 
@@ -121,6 +124,9 @@ TEST(Verifier, ComparesPagesByTextThenByPicture) {
     EXPECT_EQ(rewritten.outcome, Outcome(Matches{3, 3, fingerprint}));
     EXPECT_FALSE(rewritten.sameBytes);
     EXPECT_EQ(rewritten.picturesDrawn, 0);
+    const Control stop{[] { return true; }, {}};
+    EXPECT_TRUE((Pair{with([](auto&) {}), render}.compared(fingerprint, 3, stop).stopped))
+        << "a stop is answered between pages";
     // Only the page whose objects differ is drawn, on both sides.
     EXPECT_EQ((Pair{with([](auto& p) { p[2].grey = 51; }), render}.compared(fingerprint).picturesDrawn), 2);
 
