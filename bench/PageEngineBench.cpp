@@ -5,6 +5,7 @@
 
 #include "core/pdf/Canvas.h"
 #include "core/pdf/Paginator.h"
+#include "core/pdf/PdfAssembly.h"
 #include "core/pdf/TextBlock.h"
 #include "core/pdf/TextMeasure.h"
 #include "core/render/PdfSurface.h"
@@ -55,7 +56,7 @@ void BM_PageOf25OneLineBlocks(benchmark::State& state) {
             document.endPage();
         }
     }
-    benchmark::DoNotOptimize(document.finish());
+    benchmark::DoNotOptimize(PdfAssembly::bytes(document));
     state.SetItemsProcessed(state.iterations());
     state.SetLabel("items = pages");
 }

@@ -18,6 +18,7 @@
 #include "core/pdf/Canvas.h"
 #include "core/pdf/PDFRenderer.h"
 #include "core/pdf/Paginator.h"
+#include "core/pdf/PdfAssembly.h"
 #include "core/pdf/RecordLayout.h"
 #include "core/pdf/TextMeasure.h"
 #include "core/render/PdfSurface.h"
@@ -157,7 +158,7 @@ void BM_RecordDrawOnly(benchmark::State& state) {
             paginator.draw(page, canvas);
             document.endPage();
         }
-        benchmark::DoNotOptimize(document.finish());
+        benchmark::DoNotOptimize(PdfAssembly::bytes(document));
         drawn += static_cast<int64_t>(pages.size());
     }
     state.counters["pages/s"] = benchmark::Counter(static_cast<double>(drawn), benchmark::Counter::kIsRate);

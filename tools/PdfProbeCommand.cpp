@@ -13,6 +13,7 @@
 #include "core/pdf/Gap.h"
 #include "core/pdf/PageBreak.h"
 #include "core/pdf/Paginator.h"
+#include "core/pdf/PdfAssembly.h"
 #include "core/pdf/TextBlock.h"
 #include "core/pdf/TextMeasure.h"
 #include "core/pdf/VerificationRecord.h"
@@ -179,7 +180,7 @@ int pdfProbeCommand(const std::vector<std::string>& raw) {
         paginator.draw(placedBlocks, canvas);
         document.endPage();
     }
-    const std::string bytes = document.finish();
+    const std::string bytes = PdfAssembly::bytes(document);
     if (bytes.empty()) {
         std::cerr << "quirewell-dev: the PDF could not be written\n";
         return 1;

@@ -1,7 +1,6 @@
 #include "core/pdf/PDFRenderer.h"
 
 #include <algorithm>
-#include <exception>
 #include <stdexcept>
 
 #include "core/base/WorkerPool.h"
@@ -14,6 +13,7 @@
 #include "core/pdf/DayHeading.h"
 #include "core/pdf/PageFlow.h"
 #include "core/pdf/PageText.h"
+#include "core/pdf/PdfAssembly.h"
 #include "core/pdf/Paginator.h"
 #include "core/pdf/PrintedFacts.h"
 #include "core/pdf/PrintedPictures.h"
@@ -113,33 +113,14 @@ size_t workersFor(int requested, size_t pieces) {
     return std::min(wanted, pieces > 1 ? pieces - 1 : 0);
 }
 
-// Where the PDF's bytes go: handed to the destination, or kept in memory.
-// A destination that throws (a full disk) fails the document; the exception
-// comes out of rethrow().
-class Bytes {
-public:
-    explicit Bytes(ExportFiles::Sink& destination) : destination_(destination) {}
-    PdfDocument::Write writer() {
-        return [this](std::string_view bytes) {
-            try {
-                destination_.text().append(bytes);
-                destination_.spill();
-                return true;
-            } catch (...) {
-                failure_ = std::current_exception();
-                return false;
-            }
-        };
-    }
-    void rethrow() const {
-        if (failure_) std::rethrow_exception(failure_);
-    }
-    uint64_t count() const { return destination_.bytes(); }
-
-private:
-    ExportFiles::Sink& destination_;
-    std::exception_ptr failure_;
-};
+// The PDF's bytes go to the destination as they are assembled; what it
+// throws (a full disk) fails the render.
+PdfAssembly::Sink bytesTo(ExportFiles::Sink& destination) {
+    return [&destination](const char* data, size_t size) {
+        destination.text().append(data, size);
+        destination.spill();
+    };
+}
 
 struct Drawing {
     const ExportOptions& options;
@@ -183,7 +164,7 @@ std::string pageApart(const Drawing& d, const Paginator& paginator, const Pagina
     if (!document.isValid()) return {};
     RunningTitle none;
     drawPage(document, d, paginator, page, 0, count, none);
-    return document.finish();
+    return PdfAssembly::bytes(document);
 }
 
 PdfDocument::Info documentInfo(const ExportOptions& options, const Drawing& d,
@@ -241,8 +222,7 @@ Output renderPages(const MessageThread& thread, const ExportOptions& options, st
     const std::string title = documentTitle(thread, options, words);
     const Drawing drawing{options, frame, words, title, range, hex, options.edition.value_or(1)};
 
-    Bytes bytes(destination);
-    PdfDocument document(frame.page, bytes.writer());
+    PdfDocument document(frame.page);
     if (!document.isValid()) return failedOutput(std::move(out), "no PDF context: " + document.problem());
 
     RunningTitle runningTitle;
@@ -252,7 +232,6 @@ Output renderPages(const MessageThread& thread, const ExportOptions& options, st
         control.throwIfStopped();
         if (firstPage && drawn == 0) *firstPage = pageApart(drawing, paginator, page, counted.value_or(0));
         drawPage(document, drawing, paginator, page, drawn, counted.value_or(0), runningTitle);
-        bytes.rethrow();
         if (const std::string problem = document.problem(); !problem.empty())
             throw std::runtime_error("page " + std::to_string(drawn + 1) + ": " + problem);
         ++drawn;
@@ -266,12 +245,15 @@ Output renderPages(const MessageThread& thread, const ExportOptions& options, st
     if (!out.record.json()) return failedOutput(std::move(out), "the verification record cannot be written");
     const auto keywords = out.record.encoded();
     if (!keywords) return failedOutput(std::move(out), "the verification record could not be written");
-    document.setInfo(documentInfo(options, drawing, *keywords));
-    document.finish();
-    bytes.rethrow();
-    if (const std::string problem = document.problem(); !problem.empty())
-        return failedOutput(std::move(out), "finishing the PDF: " + problem);
-    out.bytes = static_cast<int64_t>(bytes.count());
+    if (!document.close()) return failedOutput(std::move(out), "finishing the PDF: " + document.problem());
+    try {
+        PdfAssembly assembly(bytesTo(destination));
+        assembly.add(document);
+        assembly.finish(documentInfo(options, drawing, *keywords));
+    } catch (const PdfAssembly::Failure& failure) {
+        return failedOutput(std::move(out), std::string("finishing the PDF: ") + failure.what());
+    }
+    out.bytes = static_cast<int64_t>(destination.bytes());
     if (out.bytes == 0) return failedOutput(std::move(out), "the PDF came out empty");
     control.report(1.0);
     return out;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 
 #include "core/graphics/Picture.h"
 #include "core/render/TextLayout.h"
@@ -20,18 +19,6 @@ cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned in
 
 void setColor(cairo_t* cr, const Color& color) {
     cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
-}
-
-// PDF dates as cairo takes them: ISO 8601 in UTC.
-std::optional<std::string> isoDate(const Date& date) {
-    const auto ms = date.unixMilliseconds();
-    if (!ms) return std::nullopt;
-    const std::time_t seconds = static_cast<std::time_t>(*ms >= 0 ? *ms / 1000 : (*ms - 999) / 1000);
-    std::tm parts{};
-    if (!gmtime_r(&seconds, &parts) || parts.tm_year + 1900 < 1 || parts.tm_year + 1900 > 9999) return std::nullopt;
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &parts);
-    return std::string(buffer);
 }
 
 void freeBytes(void* data) { delete static_cast<std::string*>(data); }
@@ -71,9 +58,7 @@ cairo_surface_t* pictureSurface(const Picture& picture) {
 
 }  // namespace
 
-PdfDocument::PdfDocument(Size firstPageSize) : PdfDocument(firstPageSize, Write{}) {}
-
-PdfDocument::PdfDocument(Size firstPageSize, Write write) : write_(std::move(write)) {
+PdfDocument::PdfDocument(Size firstPageSize) {
     // An unnamed file: it goes when closed, however the render ends.
     drawn_ = std::tmpfile();
     if (!drawn_) return;
@@ -92,21 +77,7 @@ bool PdfDocument::isValid() const {
     return cr_ && cairo_status(cr_) == CAIRO_STATUS_SUCCESS && cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
 }
 
-void PdfDocument::setInfo(const Info& info) {
-    if (!isValid()) return;
-    const std::pair<cairo_pdf_metadata_t, const std::string*> fields[] = {
-        {CAIRO_PDF_METADATA_TITLE, &info.title},       {CAIRO_PDF_METADATA_AUTHOR, &info.author},
-        {CAIRO_PDF_METADATA_SUBJECT, &info.subject},   {CAIRO_PDF_METADATA_KEYWORDS, &info.keywords},
-        {CAIRO_PDF_METADATA_CREATOR, &info.creator},
-    };
-    for (const auto& [field, value] : fields) cairo_pdf_surface_set_metadata(surface_, field, value->c_str());
-    // Without a date of its own cairo would write the clock's.
-    const std::string created = info.created ? isoDate(*info.created).value_or("2001-01-01T00:00:00Z")
-                                             : std::string("2001-01-01T00:00:00Z");
-    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATE_DATE, created.c_str());
-    cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_MOD_DATE, created.c_str());
-    additions_.language = info.language;
-}
+void PdfDocument::setInfo(const Info& info) { info_ = info; }
 
 void PdfDocument::beginPage(Size size) {
     if (!isValid()) return;
@@ -122,22 +93,12 @@ void PdfDocument::endPage() {
     pageOpen_ = false;
 }
 
-std::string PdfDocument::finish() {
-    if (write_) {
-        finish([this](const char* data, size_t size) {
-            if (!write_(std::string_view(data, size))) throw PdfFinishing::Failure("the PDF could not be written");
-        });
-        return {};
+bool PdfDocument::close() {
+    if (closed_ || !closeProblem_.empty()) return closed_;
+    if (!cr_) {
+        closeProblem_ = problem();
+        return false;
     }
-    std::string bytes;
-    if (!finish([&bytes](const char* data, size_t size) { bytes.append(data, size); })) return {};
-    return bytes;
-}
-
-bool PdfDocument::finish(const PdfFinishing::Sink& sink) {
-    if (finished_) return false;
-    finished_ = true;
-    if (!cr_) return false;
     if (pageOpen_) endPage();
     const cairo_status_t drawing = cairo_status(cr_);
     cairo_destroy(cr_);
@@ -147,25 +108,20 @@ bool PdfDocument::finish(const PdfFinishing::Sink& sink) {
     cairo_surface_destroy(surface_);
     surface_ = nullptr;
     if (status != CAIRO_STATUS_SUCCESS) {
-        finishProblem_ = cairo_status_to_string(status);
+        closeProblem_ = cairo_status_to_string(status);
         return false;
     }
     if (std::fflush(drawn_) != 0) {
-        finishProblem_ = "the drawn document could not be written";
+        closeProblem_ = "the drawn document could not be written";
         return false;
     }
-    try {
-        PdfFinishing::finish(drawn_, "drawn document", additions_, sink);
-    } catch (const PdfFinishing::Failure& failure) {
-        finishProblem_ = failure.what();
-        return false;
-    }
+    closed_ = true;
     return true;
 }
 
 std::string PdfDocument::problem() const {
-    if (!finishProblem_.empty()) return finishProblem_;
-    if (finished_) return {};
+    if (!closeProblem_.empty()) return closeProblem_;
+    if (closed_) return {};
     if (!drawn_) return "no temporary file for the PDF";
     if (!surface_) return "no PDF surface";
     if (const cairo_status_t status = cairo_surface_status(surface_); status != CAIRO_STATUS_SUCCESS)
@@ -259,16 +215,16 @@ void PdfDocument::picture(const Picture& picture, const Rect& rect, double radiu
     cairo_surface_destroy(surface);
 }
 
-// Links are left to the finishing step: cairo's link tags refer to a
-// structure tree it never writes.
+// Links are left to the assembly: cairo's link tags refer to a structure
+// tree it never writes.
 void PdfDocument::link(const std::string& address, const Rect& area) {
     if (!isValid() || !pageOpen_) return;
-    additions_.links.push_back({pages_ - 1, area, address});
+    links_.push_back({pages_ - 1, area, address});
 }
 
 void PdfDocument::outlineEntry(const std::string& title, double top) {
     if (!isValid() || !pageOpen_) return;
-    additions_.outline.push_back({title, pages_ - 1, top});
+    outline_.push_back({title, pages_ - 1, top});
 }
 
 void PdfDocument::save() {

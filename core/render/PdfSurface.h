@@ -1,22 +1,20 @@
 #pragma once
-// A PDF document drawn by cairo into a temporary file and finished by
-// `PdfFinishing`: document information, pages begun and ended one by one, and
-// the drawing operations the page engine needs. Coordinates are points with the
-// origin at the page's top-left corner. One document is used by one thread at a
-// time.
+// A PDF document drawn by cairo into a temporary file: pages begun and ended
+// one by one and the drawing operations the page engine needs, with the links
+// and outline entries cairo cannot write soundly kept beside it for the step
+// that assembles the finished file (core/pdf/PdfAssembly). Coordinates are
+// points with the origin at the page's top-left corner. One document is used
+// by one thread at a time.
 
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "core/base/Date.h"
 #include "core/graphics/Geometry.h"
 #include "core/graphics/Ink.h"
-#include "core/pdffile/PdfFinishing.h"
 
 struct _cairo;
 struct _cairo_surface;
@@ -41,28 +39,42 @@ public:
         std::string language;         // the catalog's language tag; none when empty
     };
 
+    // Where the page's top-left corner is the origin, as the page engine draws.
+    struct Link {
+        size_t page = 0;  // from 0
+        Rect area;
+        std::string address;  // already checked and normalised
+    };
+
+    // One entry of the reader's sidebar: it opens its page at `top`.
+    struct OutlineEntry {
+        std::string title;
+        size_t page = 0;  // from 0
+        double top = 0;
+    };
+
     explicit PdfDocument(Size firstPageSize);
-    // The finished bytes go to `write` a piece at a time (false: they could not
-    // be written, and the document is in error); finish() then hands back none.
-    using Write = std::function<bool(std::string_view bytes)>;
-    PdfDocument(Size firstPageSize, Write write);
     ~PdfDocument();
     PdfDocument(const PdfDocument&) = delete;
     PdfDocument& operator=(const PdfDocument&) = delete;
 
     // False when cairo could not make the surface; nothing can be drawn then.
     bool isValid() const;
+    // Kept for the assembly; cairo's own information is not used.
     void setInfo(const Info& info);
+    const Info& info() const { return info_; }
 
     void beginPage(Size size);
     void endPage();
-    // Closes the document and hands over its bytes (empty when it failed).
-    std::string finish();
-    // Closes the document and writes it through `sink` a piece at a time;
-    // false when it failed (`problem` says why; the sink may have had a part).
-    bool finish(const PdfFinishing::Sink& sink);
+    // Ends the drawing; false when it failed (`problem` says why). Then
+    // `drawn` is cairo's whole file, to be read from any offset.
+    bool close();
+    std::FILE* drawn() const { return closed_ ? drawn_ : nullptr; }
+    size_t pages() const { return pages_; }
+    const std::vector<Link>& links() const { return links_; }
+    const std::vector<OutlineEntry>& outline() const { return outline_; }
     // Why the document cannot be made: the drawing or the surface reported an
-    // error (checked now, or met while finishing); empty while all is well.
+    // error (checked now, or met while closing); empty while all is well.
     std::string problem() const;
 
     // Drawing on the current page.
@@ -83,15 +95,16 @@ public:
 private:
     void roundedRect(const Rect& rect, double radius);
 
-    Write write_;
     std::FILE* drawn_ = nullptr;  // cairo's file, deleted when closed
-    PdfFinishing::Additions additions_;
+    Info info_;
+    std::vector<Link> links_;
+    std::vector<OutlineEntry> outline_;
     size_t pages_ = 0;
     _cairo_surface* surface_ = nullptr;
     _cairo* cr_ = nullptr;
     bool pageOpen_ = false;
-    bool finished_ = false;
-    std::string finishProblem_;
+    bool closed_ = false;
+    std::string closeProblem_;
 };
 
 }  // namespace quirewell

@@ -10,6 +10,7 @@
 #include "core/pdf/NoteLine.h"
 #include "core/pdf/PDFRenderer.h"
 #include "core/pdf/PageText.h"
+#include "core/pdf/PdfAssembly.h"
 #include "core/pdf/PhotoBubble.h"
 #include "core/pdf/TextMeasure.h"
 #include "core/render/PdfSurface.h"
@@ -95,7 +96,7 @@ size_t emojiPictures(const std::vector<std::string>& reactions) {
     Badge::draw(canvas, reactions, Rect{20, 40, 100, 30}, false);
     document.endPage();
     test::TempDir dir;
-    test::writeFile(dir / "badge.pdf", document.finish());
+    test::writeFile(dir / "badge.pdf", PdfAssembly::bytes(document));
     std::string list;
     EXPECT_EQ(test::runCommand("pdfimages -list " + test::shellQuote((dir / "badge.pdf").string()), &list), 0);
     std::istringstream lines(list);

@@ -9,6 +9,7 @@
 #include "core/export/AttachmentMedia.h"
 #include "core/export/Fingerprint.h"
 #include "core/graphics/Picture.h"
+#include "core/pdf/PdfAssembly.h"
 #include "core/render/PdfSurface.h"
 #include "core/tests/support/TestSupport.h"
 
@@ -229,7 +230,7 @@ TEST(PdfDocument, AnErrorOnTheContextMeansNoPdf) {
     document.restore();  // unbalanced: the context is in error from here on
     EXPECT_NE(document.problem(), "");
     document.endPage();
-    EXPECT_TRUE(document.finish().empty());
+    EXPECT_TRUE(PdfAssembly::bytes(document).empty());
 }
 
 // Every conversation of the scripted sample library, through the developer tool.

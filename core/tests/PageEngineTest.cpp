@@ -5,6 +5,7 @@
 #include "core/media/Pictures.h"
 #include "core/pdf/Canvas.h"
 #include "core/pdf/LinkAddress.h"
+#include "core/pdf/PdfAssembly.h"
 #include "core/pdf/TextMeasure.h"
 #include "core/pdf/VerificationRecord.h"
 #include "core/render/PdfSurface.h"
@@ -77,7 +78,7 @@ std::string renderSample() {
     canvas.image(*picture, Rect{120, 200, 32, 16});
     canvas.fill(Rect{20, 300, 100, 40}, Ink::faint, 8);
     document.endPage();
-    return document.finish();
+    return PdfAssembly::bytes(document);
 }
 
 size_t count(const std::string& haystack, const std::string& needle) {

@@ -8,6 +8,7 @@
 #include "core/pdf/Gap.h"
 #include "core/pdf/PageText.h"
 #include "core/pdf/PanelBlock.h"
+#include "core/pdf/PdfAssembly.h"
 #include "core/pdf/PictureBlock.h"
 #include "core/pdf/TextBlock.h"
 #include "core/pdf/TextMeasure.h"
@@ -85,7 +86,7 @@ TEST(ColumnRow, ALeftLabelSitsOnTheLineOfTheTextBesideIt) {
         row.draw(canvas, Point{54, 40}, 504);
         document.endPage();
         const auto path = dir / (align ? "aligned.pdf" : "plain.pdf");
-        test::writeFile(path, document.finish());
+        test::writeFile(path, PdfAssembly::bytes(document));
         EXPECT_EQ(row.height(504), height);  // the row keeps its size
         std::istringstream lines(test::pdfText(path, "-layout"));
         std::string withLabel;

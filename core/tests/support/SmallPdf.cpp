@@ -1,6 +1,7 @@
 #include "core/tests/support/SmallPdf.h"
 
 #include "core/pdf/Canvas.h"
+#include "core/pdf/PdfAssembly.h"
 #include "core/pdf/TextMeasure.h"
 #include "core/render/PdfSurface.h"
 
@@ -24,7 +25,7 @@ std::string smallPdf(const std::vector<SmallPage>& pages, const std::string& key
         }
         document.endPage();
     }
-    return document.finish();
+    return PdfAssembly::bytes(document);
 }
 
 }  // namespace quirewell::test

@@ -1,0 +1,58 @@
+#pragma once
+// The last step of every PDF: the files cairo drew, one or several in page
+// order, are read back and written as one document. Objects are copied by
+// their byte ranges and renumbered; only what cairo cannot write soundly is
+// rewritten: the page dictionaries (one page tree, link annotations), the
+// catalog (the language, an outline), the document information, one key per
+// dictionary, a fresh cross-reference table and a document ID computed from
+// the content, so the same drawing always gives the same bytes.
+//
+// What is held while it runs is a few bytes per object and per page (their
+// offsets and numbers) and the outline's entries, never a page's content.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "core/render/PdfSurface.h"
+
+namespace quirewell {
+
+class PdfAssembly {
+public:
+    // Receives the finished file a piece at a time, in order; what it throws
+    // comes out of the call that wrote.
+    using Sink = std::function<void(const char* data, size_t size)>;
+
+    // A drawn file that cannot be read as cairo writes it.
+    struct Failure : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+
+    explicit PdfAssembly(Sink sink);
+    ~PdfAssembly();
+    PdfAssembly(const PdfAssembly&) = delete;
+    PdfAssembly& operator=(const PdfAssembly&) = delete;
+
+    // Appends the pages of a closed document after those added before; its
+    // links and outline entries go with them.
+    void add(const PdfDocument& part);
+    // Writes the page tree, the outline, the catalog, the information, the
+    // cross-reference table and the trailer.
+    void finish(const PdfDocument::Info& info);
+    uint64_t bytes() const;
+
+    // One document on its own: closed, assembled and written through `sink`.
+    // Throws Failure when it cannot be closed or read.
+    static void write(PdfDocument& document, const Sink& sink);
+    // The same in memory; empty when it fails.
+    static std::string bytes(PdfDocument& document);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace quirewell
