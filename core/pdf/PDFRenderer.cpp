@@ -13,6 +13,7 @@
 #include "core/pdf/DayHeading.h"
 #include "core/pdf/PageFlow.h"
 #include "core/pdf/PageText.h"
+#include "core/pdf/PartDrawing.h"
 #include "core/pdf/PdfAssembly.h"
 #include "core/pdf/Paginator.h"
 #include "core/pdf/PrintedFacts.h"
@@ -84,6 +85,9 @@ public:
         if (!month_.empty() && !opensChapter)
             canvas.text(PageText::make(month_, Font::serif(9), Ink::tertiary, 1.5, TextAlignment::center),
                         Rect{content.x, 21.6, content.width, 12});
+        advance(page);
+    }
+    void advance(const Paginator::Page& page) {
         for (const Paginator::Placed& placed : page)
             if (const auto* chapter = dynamic_cast<const ChapterHeading*>(placed.block.get()))
                 month_ = chapter->month();
@@ -222,22 +226,42 @@ Output renderPages(const MessageThread& thread, const ExportOptions& options, st
     const std::string title = documentTitle(thread, options, words);
     const Drawing drawing{options, frame, words, title, range, hex, options.edition.value_or(1)};
 
-    PdfDocument document(frame.page);
-    if (!document.isValid()) return failedOutput(std::move(out), "no PDF context: " + document.problem());
-
-    RunningTitle runningTitle;
+    PdfAssembly assembly(bytesTo(destination));
+    const size_t count = counted.value_or(0);
     size_t drawn = 0;
-    const Control drawingControl = book ? control.part(0.5, 1.0) : Control{control.stop, {}};
-    PageFlow::run(*pieces, paginator, pool, PageFlow::Ahead::drawing, drawingControl, [&](Paginator::Page&& page) {
-        control.throwIfStopped();
-        if (firstPage && drawn == 0) *firstPage = pageApart(drawing, paginator, page, counted.value_or(0));
-        drawPage(document, drawing, paginator, page, drawn, counted.value_or(0), runningTitle);
-        if (const std::string problem = document.problem(); !problem.empty())
-            throw std::runtime_error("page " + std::to_string(drawn + 1) + ": " + problem);
-        ++drawn;
-        if (counted && (drawn - 1) % 8 == 0)
-            control.report(0.5 + 0.5 * static_cast<double>(drawn) / static_cast<double>(*counted));
-    });
+    {
+        PartDrawing parts(pool, frame.page, assembly, control);
+        std::vector<Paginator::Page> batch;
+        RunningTitle runningTitle;  // as it stands after the pages handed to the parts
+        const auto drawBatch = [&] {
+            auto pages = std::make_shared<std::vector<Paginator::Page>>(std::move(batch));
+            batch.clear();
+            const size_t first = drawn - pages->size();
+            RunningTitle partTitle = runningTitle;
+            for (const Paginator::Page& page : *pages) runningTitle.advance(page);
+            parts.add([&drawing, &paginator, pages, first, count, partTitle](
+                          PdfDocument& document, const std::atomic<bool>& abandoned) mutable {
+                for (size_t i = 0; i < pages->size() && !abandoned; ++i) {
+                    drawPage(document, drawing, paginator, (*pages)[i], first + i, count, partTitle);
+                    if (const std::string problem = document.problem(); !problem.empty())
+                        throw std::runtime_error("page " + std::to_string(first + i + 1) + ": " + problem);
+                    (*pages)[i].clear();  // its blocks go once drawn
+                }
+            });
+        };
+        const Control drawingControl = book ? control.part(0.5, 1.0) : Control{control.stop, {}};
+        PageFlow::run(*pieces, paginator, pool, PageFlow::Ahead::drawing, drawingControl, [&](Paginator::Page&& page) {
+            control.throwIfStopped();
+            if (firstPage && drawn == 0) *firstPage = pageApart(drawing, paginator, page, count);
+            batch.push_back(std::move(page));
+            ++drawn;
+            if (counted && (drawn - 1) % 8 == 0)
+                control.report(0.5 + 0.5 * static_cast<double>(drawn) / static_cast<double>(count));
+            if (batch.size() == pagesPerPart) drawBatch();
+        });
+        if (!batch.empty()) drawBatch();
+        parts.finish();
+    }
     if (counted && drawn != *counted) return failedOutput(std::move(out), "the pages came out differently");
 
     out.record.pages = static_cast<int64_t>(drawn);
@@ -245,10 +269,7 @@ Output renderPages(const MessageThread& thread, const ExportOptions& options, st
     if (!out.record.json()) return failedOutput(std::move(out), "the verification record cannot be written");
     const auto keywords = out.record.encoded();
     if (!keywords) return failedOutput(std::move(out), "the verification record could not be written");
-    if (!document.close()) return failedOutput(std::move(out), "finishing the PDF: " + document.problem());
     try {
-        PdfAssembly assembly(bytesTo(destination));
-        assembly.add(document);
         assembly.finish(documentInfo(options, drawing, *keywords));
     } catch (const PdfAssembly::Failure& failure) {
         return failedOutput(std::move(out), std::string("finishing the PDF: ") + failure.what());

@@ -44,10 +44,15 @@ struct Output {
     std::string failure;
 };
 
+// Pages are drawn in parts of this many, each into a document of its own on
+// the render's workers, and assembled in order; the parts never depend on the
+// number of workers, so neither do the bytes.
+constexpr size_t pagesPerPart = 64;
+
 // `totalInRange`: the messages in the date range; absent means the thread's count.
-// `threads`: how many threads lay the pages out (the call's own included), on
-// a pool the render owns; 0 means as many as help. The PDF is the same byte
-// for byte whatever it is.
+// `threads`: how many threads lay out and draw the pages (the call's own
+// included), on a pool the render owns; 0 means as many as help. The PDF is
+// the same byte for byte whatever it is.
 //
 // The pages are laid out and written as they go: the PDF's bytes go into the
 // destination's text, spilled a chunk at a time, and what the render holds

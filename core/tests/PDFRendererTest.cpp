@@ -179,7 +179,7 @@ TEST(PDFRenderer, ThePdfIsTheSameWhateverTheThreadsAndTheDestination) {
         o.layout = layout;
         const auto serial = PDFRenderer::render(t, o, std::nullopt, media, {}, 1);
         ASSERT_FALSE(serial.failed) << serial.failure;
-        EXPECT_GT(serial.pages, 40);
+        EXPECT_GT(serial.pages, static_cast<int64_t>(PDFRenderer::pagesPerPart));
         for (const int threads : {2, 5, 0})
             EXPECT_EQ(PDFRenderer::render(t, o, std::nullopt, media, {}, threads).data, serial.data)
                 << "threads " << threads;
