@@ -3,6 +3,7 @@
 // registers itself with a static `DevCommandRegistration`. A name may have two
 // words ("sample media") so that one family of commands spreads over files.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -43,5 +44,12 @@ const std::vector<DevCommand>& allCommands();
 
 // Prints "quirewell-dev: message" to stderr and returns the exit code 2.
 int usageError(const std::string& message);
+
+// A whole number, 0 or more; none for anything else.
+std::optional<int64_t> parseCount(const std::string& text);
+
+// --threads N: how many threads draw a PDF (0, or none given: as many as
+// help); none with `problem` set when N is no count.
+std::optional<int> threadsOption(const Arguments& args, std::string& problem);
 
 }  // namespace quirewell::dev

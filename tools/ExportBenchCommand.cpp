@@ -32,13 +32,13 @@ namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* usage = "usage: bench exports DIR [ID] --out FOLDER [--no-verify] [--stops]";
+constexpr const char* usage = "usage: bench exports DIR [ID] --out FOLDER [--threads N] [--no-verify] [--stops]";
 
 double cpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    rusage used{};
+    getrusage(RUSAGE_SELF, &used);
     const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    return seconds(used.ru_utime) + seconds(used.ru_stime);
 }
 
 int64_t statusKilobytes(const std::string& field) {
@@ -122,6 +122,9 @@ int benchExports(const std::vector<std::string>& raw) {
     const auto out = args.option("--out");
     if (args.positional().empty() || args.positional().size() > 2 || !out || !args.errors().empty())
         return usageError(usage);
+    std::string problem;
+    const auto threads = threadsOption(args, problem);
+    if (!threads) return usageError(problem);
     const auto library = openLibrary(args.positional()[0]);
     const Conversation* chosen = nullptr;
     if (args.positional().size() == 2) {
@@ -134,7 +137,7 @@ int benchExports(const std::vector<std::string>& raw) {
     fs::create_directories(*out);
     const fs::path folder(*out);
     AttachmentMedia& media = AttachmentMedia::shared();
-    ExportJob::Run run{{}, ExportFiles::Durability::unsynced, library->storePlaces()};
+    ExportJob::Run run{{}, ExportFiles::Durability::unsynced, library->storePlaces(), *threads};
 
     std::vector<Step> steps;
     MessageThread thread;
@@ -173,7 +176,7 @@ int benchExports(const std::vector<std::string>& raw) {
 
 const DevCommandRegistration registration{
     {"bench exports",
-     "bench exports DIR [ID] --out FOLDER [--no-verify] [--stops]   time and weigh CSV, record and book exports and "
+     "bench exports DIR [ID] --out FOLDER [--threads N] [--no-verify] [--stops]   time and weigh CSV, record and book exports and "
      "their verification",
      benchExports}};
 

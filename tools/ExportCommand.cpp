@@ -1,7 +1,8 @@
 // quirewell-dev export DIR ID --format pdf|csv|html [--layout record|book]
 // [--lang en|es|pt] [--locale L] [--tz Z] [--paper letter|a4] [--from ISO]
 // [--to ISO] [--me NAME] [--exported-at ISO] [--edition 1|2|3] [--title T]
-// [--cover-photo GUID|none] --out PATH: writes one export and prints its facts.
+// [--cover-photo GUID|none] [--threads N] --out PATH: writes one export and
+// prints its facts.
 
 #include <chrono>
 #include <fstream>
@@ -27,7 +28,7 @@ using Json = nlohmann::ordered_json;
 constexpr const char* usage =
     "usage: export DIR ID --format pdf|csv|html [--layout record|book] [--lang en|es|pt] [--locale L] [--tz Z] "
     "[--paper letter|a4] [--from ISO] [--to ISO] [--me NAME] [--exported-at ISO] [--edition 1|2|3] [--title T] "
-    "[--cover-photo GUID|none] [--no-sync] --out PATH";
+    "[--cover-photo GUID|none] [--threads N] [--no-sync] --out PATH";
 
 // Without --locale, dates and numbers speak the words' language: the current
 // locale's when it speaks it, else the language's own (Latin American Spanish,
@@ -99,6 +100,8 @@ int exportCommand(const std::vector<std::string>& raw) {
     if (!range) return usageError(problem);
     const auto options = makeOptions(args, problem);
     if (!options) return usageError(problem);
+    const auto threads = threadsOption(args, problem);
+    if (!threads) return usageError(problem);
 
     const auto library = openLibrary(args.positional()[0]);
     const std::string& id = args.positional()[1];
@@ -111,6 +114,7 @@ int exportCommand(const std::vector<std::string>& raw) {
     ExportJob::Run run;
     run.storePlaces = library->storePlaces();
     if (args.flag("--no-sync")) run.durability = ExportFiles::Durability::unsynced;
+    run.threads = *threads;
     const ExportJob::Exported exported = ExportJob::write(thread, *format, *options, *out, AttachmentMedia::shared(), run);
     Json facts{{"format", *formatName},
                {"out", *out},
@@ -129,7 +133,7 @@ const DevCommandRegistration registration{{"export",
                                            "export DIR ID --format pdf|csv|html [--layout record|book] [--lang L] "
                                            "[--locale L] [--tz Z] [--paper P] [--from ISO] [--to ISO] [--me NAME] "
                                            "[--exported-at ISO] [--edition N] [--title T] [--cover-photo G|none] "
-                                           "[--no-sync] --out PATH   write one export",
+                                           "[--threads N] [--no-sync] --out PATH   write one export",
                                            exportCommand}};
 
 }  // namespace

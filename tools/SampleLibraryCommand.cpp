@@ -1,7 +1,6 @@
 // quirewell-dev sample library --out DIR [--small] [--benchmark N] [--force]:
 // writes the scripted sample library into DIR and prints what it wrote.
 
-#include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -15,13 +14,6 @@ namespace {
 
 constexpr const char* usage =
     "sample library --out DIR [--small] [--benchmark N] [--force]   write the scripted sample library";
-
-std::optional<int64_t> parseCount(const std::string& text) {
-    int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
-    return value;
-}
 
 int sampleLibrary(const std::vector<std::string>& raw) {
     Arguments args(raw, {"--small", "--force"});

@@ -2,6 +2,7 @@
 // and review. Data output is one JSON object per line; errors go to stderr.
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -21,6 +22,24 @@ std::vector<DevCommand>& registry() {
 DevCommandRegistration::DevCommandRegistration(DevCommand command) { registry().push_back(std::move(command)); }
 
 const std::vector<DevCommand>& allCommands() { return registry(); }
+
+std::optional<int64_t> parseCount(const std::string& text) {
+    int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 0) return std::nullopt;
+    return value;
+}
+
+std::optional<int> threadsOption(const Arguments& args, std::string& problem) {
+    const auto text = args.option("--threads");
+    if (!text) return 0;
+    const auto count = parseCount(*text);
+    if (!count || *count > 1024) {
+        problem = "--threads takes a whole number of threads (0: as many as help), not " + *text;
+        return std::nullopt;
+    }
+    return static_cast<int>(*count);
+}
 
 int usageError(const std::string& message) {
     std::cerr << "quirewell-dev: " << message << "\n";

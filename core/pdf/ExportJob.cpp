@@ -64,7 +64,7 @@ Exported writePDF(const MessageThread& thread, const ExportOptions& options, con
     ExportFiles::writeFile(
         to,
         [&](ExportFiles::Sink& sink) {
-            output = PDFRenderer::render(thread, options, total, media, run.control, sink);
+            output = PDFRenderer::render(thread, options, total, media, run.control, sink, run.threads);
             if (output.stopped) throw stopped(to);
             if (output.failed || output.bytes == 0 || output.pages < 1) throw noPdf(to, output);
         },

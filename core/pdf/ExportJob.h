@@ -70,6 +70,8 @@ struct Run {
     // Places no export may be written to or into: the open stores' files and
     // folders (Library::storePlaces).
     std::vector<std::filesystem::path> storePlaces;
+    // How many threads draw a PDF; 0: as many as help. The bytes are the same.
+    int threads = 0;
 };
 
 // One export of the thread to `to`: a PDF or CSV file replacing a file there,
