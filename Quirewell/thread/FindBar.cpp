@@ -13,7 +13,7 @@
 #include "Quirewell/shared/Icons.h"
 #include "Quirewell/shared/Label.h"
 #include "Quirewell/shared/PlainText.h"
-#include "Quirewell/sidebar/ScreenFormats.h"
+#include "Quirewell/shared/ScreenFormats.h"
 
 namespace quirewell {
 
