@@ -1,6 +1,6 @@
 #include "Quirewell/sidebar/HistoryFooter.h"
 
-#include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QPainter>
 #include <QPushButton>
 
@@ -21,17 +21,20 @@ QPushButton* makeLinkButton(const QString& title, QWidget* parent) {
 
 HistoryFooter::HistoryFooter(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
     setObjectName("historyFooter");
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 8, 14, 8);
-    row->setSpacing(4);
+    row_ = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    row_->setContentsMargins(14, 8, 14, 8);
+    row_->setSpacing(4);
     text_ = new Label({}, Label::Style::caption, Label::Tone::secondary);
     text_->setObjectName("historyFooterText");
-    row->addWidget(text_);
+    // The sidebar's width decides, not the sentence's: placeLink() moves the
+    // link under it where both do not fit.
+    text_->setMinimumWidth(1);
+    row_->addWidget(text_, 0, Qt::AlignLeft);
     help_ = makeLinkButton(tr("Missing some?"));
     help_->setObjectName("historyFooterHelp");
     help_->setFont(Label::font(Label::Style::caption, font()));
-    row->addWidget(help_);
-    row->addStretch(1);
+    row_->addWidget(help_, 0, Qt::AlignLeft);
+    row_->addStretch(1);
     connect(help_, &QPushButton::clicked, this, [this] { MissingMessagesHelp::popUp(help_, true); });
     connect(&model_, &AppModel::conversationsChanged, this, &HistoryFooter::refresh);
     refresh();
@@ -42,6 +45,22 @@ void HistoryFooter::refresh() {
     const bool shown = !model_.isSample() && oldest;
     if (shown) text_->setText(tr("On this computer since %1").arg(ScreenFormats::current().abbreviatedDate(*oldest)));
     setVisible(shown);
+    placeLink();
+}
+
+// The date is never cut: where the sentence and the link do not fit side by
+// side (a long language in a narrow sidebar), the link goes under the sentence.
+void HistoryFooter::placeLink() {
+    const QMargins margins = row_->contentsMargins();
+    const int needed = margins.left() + text_->sizeHint().width() + row_->spacing() + help_->sizeHint().width() +
+                       margins.right();
+    const auto direction = needed <= width() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (row_->direction() != direction) row_->setDirection(direction);
+}
+
+void HistoryFooter::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeLink();
 }
 
 void HistoryFooter::paintEvent(QPaintEvent*) {

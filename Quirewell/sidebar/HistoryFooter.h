@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class QBoxLayout;
 class QPushButton;
 
 namespace quirewell {
@@ -19,10 +20,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refresh();
+    void placeLink();
     AppModel& model_;
+    QBoxLayout* row_;
     Label* text_;
     QPushButton* help_;
 };

@@ -24,6 +24,7 @@
 #include "Quirewell/sidebar/Avatar.h"
 #include "Quirewell/sidebar/ConversationDelegate.h"
 #include "Quirewell/sidebar/ConversationList.h"
+#include "Quirewell/sidebar/HistoryFooter.h"
 #include "Quirewell/shared/ScreenFormats.h"
 #include "Quirewell/sidebar/SidebarView.h"
 #include "Quirewell/tests/support/QtTestSupport.h"
@@ -380,6 +381,29 @@ TEST(HistoryViews, FooterDateAndTheBannersFourHundredDayRuleWithHide) {
     EXPECT_FALSE(again.findChild<ShortHistoryBanner*>()->isVisible()) << "stays hidden for this oldest date";
     EXPECT_TRUE(again.findChild<QLabel*>("historyFooterText")->isVisible()) << "the footer is unaffected";
     AppDefaults::store().remove(ShortHistoryBanner::seenKey);
+}
+
+TEST(HistoryViews, TheFooterNeverCutsItsDateAndPutsTheLinkUnderItWhereItMustWrap) {
+    Browser browser;
+    HistoryFooter footer(*browser.model);
+    auto* text = footer.findChild<QLabel*>("historyFooterText");
+    auto* link = footer.findChild<QPushButton*>("historyFooterHelp");
+    ASSERT_TRUE(text && link);
+    footer.show();
+    // Wide enough for the sentence alone, not for the sentence and the link.
+    const int narrow = 14 + text->sizeHint().width() + 14 + 10;
+    for (const int width : {700, narrow}) {
+        footer.resize(width, 100);
+        test::spin(20);
+        SCOPED_TRACE(width);
+        EXPECT_GE(text->width(), text->sizeHint().width()) << "the sentence is whole";
+        EXPECT_LE(link->geometry().right(), footer.width()) << "the link is whole";
+        EXPECT_LE(link->geometry().bottom(), footer.height());
+        if (width == 700)
+            EXPECT_EQ(link->geometry().center().y(), text->geometry().center().y()) << "side by side";
+        else
+            EXPECT_GE(link->geometry().top(), text->geometry().bottom()) << "under the sentence";
+    }
 }
 
 }  // namespace
