@@ -69,6 +69,17 @@ const icu::PluralRules* Locale::Impl::plurals() const {
     return plurals_.get();
 }
 
+std::optional<std::string> Locale::Impl::knownRegionName(std::string_view code) const {
+    std::lock_guard lock(regionNamesMutex_);
+    if (auto found = regionNames_.find(code); found != regionNames_.end()) return found->second;
+    return std::nullopt;
+}
+
+void Locale::Impl::keepRegionName(std::string_view code, const std::string& name) const {
+    std::lock_guard lock(regionNamesMutex_);
+    regionNames_.try_emplace(std::string(code), name);
+}
+
 namespace {
 
 std::shared_ptr<const Locale::Impl> cachedImpl(std::string_view identifier) {
@@ -118,13 +129,16 @@ std::optional<std::string> Locale::regionCode() const {
 
 std::optional<std::string> Locale::regionName(std::string_view regionCode) const {
     if (regionCode.empty() || regionCode.size() > 3) return std::nullopt;
+    if (auto known = impl_->knownRegionName(regionCode)) return known;
     const std::string code(regionCode);
     const icu::Locale region("", code.c_str());
     if (region.isBogus() || code != region.getCountry()) return std::nullopt;
     icu::UnicodeString name;
     region.getDisplayCountry(impl_->icu, name);
-    if (name.isBogus() || name.isEmpty() || fromIcu(name) == code) return std::nullopt;
-    return fromIcu(name);
+    std::string text = fromIcu(name);
+    if (name.isBogus() || name.isEmpty() || text == code) return std::nullopt;
+    impl_->keepRegionName(code, text);
+    return text;
 }
 
 std::string Locale::integer(int64_t value) const {

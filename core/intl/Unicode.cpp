@@ -8,7 +8,9 @@
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
+#include <unicode/uniset.h>
 #include <unicode/unistr.h>
+#include <unicode/unorm2.h>
 #include <unicode/utext.h>
 
 #include "core/base/Ascii.h"
@@ -82,6 +84,36 @@ icu::BreakIterator& characterIterator() {
     return *iterator;
 }
 
+// The code points folding may change: nonspacing marks, width variants, and
+// those that change when case-folded or lower-cased or that decompose. Asking
+// ICU each code point's properties one by one costs several times more than
+// building the set once and searching it.
+struct FoldMayChange {
+    icu::UnicodeSet set;
+
+    FoldMayChange() {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::UnicodeSet some;
+        const auto add = [&](UProperty property, int32_t value) {
+            some.applyIntPropertyValue(property, value, status);
+            set.addAll(some);
+        };
+        add(UCHAR_GENERAL_CATEGORY_MASK, U_GC_MN_MASK);
+        add(UCHAR_DECOMPOSITION_TYPE, U_DT_WIDE);
+        add(UCHAR_DECOMPOSITION_TYPE, U_DT_NARROW);
+        add(UCHAR_CHANGES_WHEN_CASEFOLDED, 1);
+        add(UCHAR_CHANGES_WHEN_LOWERCASED, 1);
+        add(UCHAR_NFD_QUICK_CHECK, UNORM_NO);
+        if (U_FAILURE(status)) throw std::runtime_error("ICU character property data is missing");
+        set.freeze();
+    }
+};
+
+const icu::UnicodeSet& foldMayChange() {
+    static const FoldMayChange instance;
+    return instance.set;
+}
+
 bool isAscii(std::u16string_view text) {
     for (const char16_t unit : text)
         if (unit >= 0x80) return false;
@@ -105,15 +137,7 @@ std::u16string foldInsensitive(std::u16string_view text) {
     return std::u16string(s.getBuffer(), static_cast<size_t>(s.length()));
 }
 
-bool foldKeeps(char32_t codePoint) {
-    const auto c = static_cast<UChar32>(codePoint);
-    if (u_charType(c) == U_NON_SPACING_MARK || isWidthVariant(c)) return false;
-    if (u_hasBinaryProperty(c, UCHAR_CHANGES_WHEN_CASEFOLDED) || u_hasBinaryProperty(c, UCHAR_CHANGES_WHEN_LOWERCASED))
-        return false;
-    icu::UnicodeString decomposition;
-    return !nfd().getDecomposition(c, decomposition);
-}
-
+bool foldKeeps(char32_t codePoint) { return !foldMayChange().contains(static_cast<UChar32>(codePoint)); }
 
 bool isSeparator(char32_t codePoint) {
     const auto type = u_charType(static_cast<UChar32>(codePoint));

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,6 +72,18 @@ std::vector<long> systemOffsets(const std::string& zone, const std::vector<int64
     ::waitpid(child, &status, 0);
     if (left != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
     return offsets;
+}
+
+// The identifiers of the system's zone table.
+std::vector<std::string> systemZones() {
+    std::ifstream table(std::string(TzDatabase::root) + "/zone.tab");
+    std::vector<std::string> out;
+    for (std::string line; std::getline(table, line);) {
+        if (line.empty() || line.front() == '#') continue;
+        const auto start = line.find('\t', line.find('\t') + 1) + 1;
+        out.push_back(line.substr(start, line.find('\t', start) - start));
+    }
+    return out;
 }
 
 TEST(TimeZone, OffsetsAgreeWithTheSystemsTzDatabase) {
@@ -136,6 +150,76 @@ TEST(TimeZone, IdentifiersThatAreNoZoneFile) {
     }
     // A name only ICU knows still names its zone.
     EXPECT_TRUE(TimeZone::named("PST"));
+}
+
+TEST(TimeZone, KnownIsWhetherANameGivesAZone) {
+    for (const char* identifier : {"Europe/Paris", "US/Eastern", "PST", "GMT+5", "America/Ciudad_Juarez", "Mars/Olympus",
+                                   "", "Etc/Unknown", "../zoneinfo/UTC", "right/UTC", "Europe/Paris\n"}) {
+        EXPECT_EQ(TimeZone::isKnown(identifier), TimeZone::named(identifier).has_value()) << identifier;
+    }
+}
+
+TEST(TimeZone, ZonesAskedForFromManyThreadsAtOnce) {
+    const auto identifiers = systemZones();
+    ASSERT_GT(identifiers.size(), 300u);
+    const Date instants[] = {Date::fromUnixSeconds(-1'000'000'000), Date::fromUnixSeconds(1'704'067'200),
+                             Date::fromUnixSeconds(1'719'792'000), Date::fromUnixSeconds(3'000'000'000)};
+    // What each thread saw, zone by zone in the table's order: offsets and abbreviations.
+    std::vector<std::vector<std::string>> seen(8);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < seen.size(); ++t) {
+        threads.emplace_back([&, t] {
+            seen[t].resize(identifiers.size());
+            for (size_t k = 0; k < identifiers.size(); ++k) {
+                const size_t i = (k + t * 37) % identifiers.size();  // each thread starts elsewhere
+                const auto zone = TimeZone::named(identifiers[i]);
+                if (!zone) continue;
+                for (const Date at : instants) {
+                    seen[t][i] += std::to_string(zone->secondsFromGMT(at)) + zone->abbreviation(at).value_or("-") + " ";
+                }
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    for (size_t t = 1; t < seen.size(); ++t) EXPECT_EQ(seen[t], seen[0]);
+    EXPECT_EQ(seen[0][std::find(identifiers.begin(), identifiers.end(), "Europe/Paris") - identifiers.begin()],
+              "3600WEST 3600CET 7200CEST 3600CET ");
+}
+
+TEST(TimeZone, NamesAreTheSameAskedTogetherOneByOneOrAfterLoadingAll) {
+    using Style = TimeZone::NameStyle;
+    const std::vector<Style> styles = {Style::generic, Style::standard, Style::daylight};
+    const Date winter = Date::fromUnixSeconds(1'704'067'200), summer = Date::fromUnixSeconds(1'719'792'000);
+    std::vector<TimeZone> zones;
+    for (const auto& identifier : systemZones()) zones.push_back(*TimeZone::named(identifier));
+    for (const char* id : {"en_US", "pt_BR"}) {
+        const Locale locale(id);
+        // Every name of every zone, asked for one at a time, before anything is loaded in bulk.
+        const auto namesOf = [&](const TimeZone& zone) {
+            std::vector<std::optional<std::string>> names{zone.genericName(locale)};
+            for (const Date at : {winter, summer}) {
+                for (const Style style : styles) names.push_back(zone.localizedName(style, locale, at));
+            }
+            return names;
+        };
+        std::vector<std::vector<std::optional<std::string>>> oneByOne;
+        for (const auto& zone : zones) oneByOne.push_back(namesOf(zone));
+        TimeZone::loadAllNames(locale);
+        size_t named = 0;
+        for (size_t i = 0; i < zones.size(); ++i) {
+            EXPECT_EQ(namesOf(zones[i]), oneByOne[i]) << id << " " << zones[i].identifier();
+            for (const Date at : {winter, summer}) {
+                auto together = zones[i].localizedNames(styles, locale, at);
+                together.insert(together.begin(), oneByOne[i].front());
+                const size_t first = at == winter ? 1 : 4;
+                EXPECT_EQ(std::vector(together.begin() + 1, together.end()),
+                          std::vector(oneByOne[i].begin() + first, oneByOne[i].begin() + first + 3))
+                    << id << " " << zones[i].identifier();
+            }
+            named += oneByOne[i].front().has_value();
+        }
+        EXPECT_GT(named, zones.size() * 9 / 10) << id;
+    }
 }
 
 TEST(TimeZone, NamesComeFromICUAndNoneAreMadeUp) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <map>
 
 namespace quirewell {
@@ -64,6 +66,22 @@ TEST(ZoneSearch, ZoneTabLines) {
                          {"Europe/Paris", "DE"}, {"America/New_York", "US"}, {"Etc/Empty", ""}}));
     EXPECT_TRUE(ZoneTab::read("/nonexistent/zone.tab").empty());
     EXPECT_EQ(ZoneTab::read().at("America/Ciudad_Juarez"), "MX");
+}
+
+// The table is read in pieces; a table past the bound is none.
+TEST(ZoneSearch, ZoneTabFilesOfEverySize) {
+    const std::string path = ::testing::TempDir() + "zone-tab-sizes.tab";
+    const auto write = [&](const std::string& text) { std::ofstream(path, std::ios::binary) << text; };
+    std::string large;
+    for (int i = 0; large.size() < 300 * 1024; ++i) large += "XX\t+0000+00000\tZone/Number_" + std::to_string(i) + "\n";
+    write(large);
+    EXPECT_EQ(ZoneTab::read(path), ZoneTab::parse(large));
+    EXPECT_GT(ZoneTab::read(path).size(), 7000u);
+    write(std::string(4 * 1024 * 1024, '#'));
+    EXPECT_EQ(ZoneTab::read(path).size(), 0u);
+    write(std::string(4 * 1024 * 1024, '#') + "\nFR\t+4852+00220\tEurope/Paris\n");
+    EXPECT_TRUE(ZoneTab::read(path).empty());
+    std::remove(path.c_str());
 }
 
 TEST(ZoneSearch, ZonesCarryLabelsCountriesNamesAndOffsets) {
@@ -206,6 +224,15 @@ TEST(ZoneSearch, KeepsTheOffsetsOfItsMoment) {
     EXPECT_EQ(engine("en_US").zone("Europe/Paris")->gmt(), "GMT+2");
     EXPECT_EQ(winter.rank("America/New_York", "-5"), 3);
     EXPECT_EQ(engine("en_US").rank("America/New_York", "-5"), std::nullopt);
+}
+
+// Zones are described side by side on several threads; what they give must not
+// depend on which thread ran first.
+TEST(ZoneSearch, EveryBuildGivesTheSameZones) {
+    for (const char* locale : {"en_US", "pt_BR"}) {
+        const ZoneSearch again(Locale(locale), july2024, ZoneSearch::systemIdentifiers());
+        EXPECT_TRUE(again.zones() == engine(locale).zones()) << locale;
+    }
 }
 
 TEST(ZoneAbbreviations, EveryEntryNamesAZoneOfTheSystem) {

@@ -1,6 +1,9 @@
 #include "core/tz/TimeZone.h"
 
 #include <map>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 #include <unicode/calendar.h>
 #include <unicode/tzfmt.h>
@@ -24,7 +27,7 @@ const icu::UnicodeString& unknownZoneID() {
     return id;
 }
 
-bool isKnown(const icu::TimeZone& zone) {
+bool hasKnownIdentifier(const icu::TimeZone& zone) {
     icu::UnicodeString id;
     zone.getID(id);
     return id != unknownZoneID();
@@ -32,20 +35,23 @@ bool isKnown(const icu::TimeZone& zone) {
 
 std::unique_ptr<icu::TimeZone> icuZone(std::string_view identifier) {
     std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(IcuText::toIcu(identifier)));
-    if (!zone || !isKnown(*zone)) return nullptr;
+    if (!zone || !hasKnownIdentifier(*zone)) return nullptr;
     return zone;
 }
 
-// Whether ICU's own data knows the zone, and so has names for it.
-bool icuHasNames(const std::string& identifier) {
+TimeZone::Impl::Canonical canonicalOf(std::string_view identifier) {
+    TimeZone::Impl::Canonical out;
     UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString canonical;
     UBool isSystemID = false;
     icu::TimeZone::getCanonicalID(IcuText::toIcu(identifier), canonical, isSystemID, status);
-    return U_SUCCESS(status) && isSystemID;
+    if (U_FAILURE(status)) return out;
+    out.identifier = canonical;
+    out.isIcuZone = isSystemID;
+    return out;
 }
 
-const icu::TimeZoneNames* zoneNames(const Locale& locale) {
+icu::TimeZoneNames* zoneNames(const Locale& locale) {
     static std::mutex mutex;
     static std::map<std::string, std::unique_ptr<icu::TimeZoneNames>> byLocale;
     std::lock_guard lock(mutex);
@@ -59,45 +65,91 @@ const icu::TimeZoneNames* zoneNames(const Locale& locale) {
 }
 
 // ICU makes a whole TimeZoneFormat for every display name it is asked for; the
-// zone search asks for hundreds. One per locale, used under its lock.
-struct GenericNames {
-    std::mutex mutex;
-    std::unique_ptr<icu::TimeZoneFormat> format;
+// zone search asks for hundreds, from several threads at once. Formats are kept
+// per locale and lent to one caller at a time, so no two threads share one.
+class GenericNameFormats {
+public:
+    explicit GenericNameFormats(const icu::Locale& locale) : locale_(locale) {}
+
+    // Calls use(format) with a format of this locale; false when ICU cannot make one.
+    template <typename Use>
+    bool lend(Use&& use) {
+        std::unique_ptr<icu::TimeZoneFormat> format = take();
+        if (!format) return false;
+        use(*format);
+        std::lock_guard lock(mutex_);
+        idle_.push_back(std::move(format));
+        return true;
+    }
+
+private:
+    std::unique_ptr<icu::TimeZoneFormat> take() {
+        {
+            std::lock_guard lock(mutex_);
+            if (!idle_.empty()) {
+                auto format = std::move(idle_.back());
+                idle_.pop_back();
+                return format;
+            }
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::TimeZoneFormat> made(icu::TimeZoneFormat::createInstance(locale_, status));
+        if (U_FAILURE(status)) made.reset();
+        return made;
+    }
+
+    const icu::Locale locale_;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<icu::TimeZoneFormat>> idle_;
 };
 
-GenericNames* genericNames(const Locale& locale) {
+GenericNameFormats& genericNameFormats(const Locale& locale) {
     static std::mutex mutex;
-    static std::map<std::string, std::unique_ptr<GenericNames>> byLocale;
+    static std::map<std::string, std::unique_ptr<GenericNameFormats>> byLocale;
     std::lock_guard lock(mutex);
-    auto& names = byLocale[locale.identifier()];
-    if (!names) {
-        names = std::make_unique<GenericNames>();
-        UErrorCode status = U_ZERO_ERROR;
-        names->format.reset(icu::TimeZoneFormat::createInstance(locale.impl().icu, status));
-        if (U_FAILURE(status)) names->format.reset();
-    }
-    return names->format ? names.get() : nullptr;
+    auto& formats = byLocale[locale.identifier()];
+    if (!formats) formats = std::make_unique<GenericNameFormats>(locale.impl().icu);
+    return *formats;
 }
 
-// Zones built from the system's tz database, once each. A zone whose file is
-// damaged is ICU's own zone of that name, or none. Identifiers without a file
-// are not kept, so outside text cannot grow the table.
-std::shared_ptr<const icu::TimeZone> systemZone(std::string_view identifier) {
-    static std::mutex mutex;
-    static std::map<std::string, std::shared_ptr<const icu::TimeZone>, std::less<>> built;
-    std::lock_guard lock(mutex);
-    if (auto found = built.find(identifier); found != built.end()) return found->second;
-
-    const auto bytes = TzDatabase::read(identifier);
-    if (!bytes) return nullptr;
-    std::shared_ptr<const icu::TimeZone> zone;
+// A zone built from its file; ICU's own zone of that name, or none, when the
+// file is damaged.
+std::shared_ptr<const icu::TimeZone> zoneFromFile(std::string_view identifier, const std::string& bytes) {
     try {
-        zone = RuleBasedZone::build(std::string(identifier), TzFile::parse(*bytes));
+        return RuleBasedZone::build(std::string(identifier), TzFile::parse(bytes));
     } catch (const std::exception&) {
-        zone = icuZone(identifier);
+        return icuZone(identifier);
     }
-    built.emplace(std::string(identifier), zone);
-    return zone;
+}
+
+// Zones built from the system's tz database, once each; zones asked for from
+// several threads are built side by side. Identifiers without a file are not
+// kept, so outside text cannot grow the table.
+std::shared_ptr<const icu::TimeZone> systemZone(std::string_view identifier) {
+    struct Built {
+        std::once_flag once;
+        std::shared_ptr<const icu::TimeZone> zone;
+    };
+    static std::mutex mutex;
+    static std::map<std::string, std::shared_ptr<Built>, std::less<>> built;
+
+    std::shared_ptr<Built> entry;
+    std::optional<std::string> bytes;  // read here only when this call makes the entry
+    {
+        std::lock_guard lock(mutex);
+        if (auto found = built.find(identifier); found != built.end()) entry = found->second;
+    }
+    if (!entry) {
+        bytes = TzDatabase::read(identifier);
+        if (!bytes) return nullptr;
+        std::lock_guard lock(mutex);
+        entry = built.try_emplace(std::string(identifier), std::make_shared<Built>()).first->second;
+    }
+    std::call_once(entry->once, [&] {
+        if (!bytes) bytes = TzDatabase::read(identifier);
+        entry->zone = bytes ? zoneFromFile(identifier, *bytes) : icuZone(identifier);
+    });
+    return entry->zone;
 }
 
 }  // namespace
@@ -107,6 +159,11 @@ TimeZone::Impl::Impl(std::unique_ptr<icu::TimeZone> z) : zone(std::move(z)) {
     icu::UnicodeString id;
     zone->getID(id);
     identifier = IcuText::fromIcu(id);
+}
+
+const TimeZone::Impl::Canonical& TimeZone::Impl::canonical() const {
+    std::call_once(canonicalOnce_, [&] { canonical_ = canonicalOf(identifier); });
+    return canonical_;
 }
 
 TimeZone::Offset TimeZone::Impl::offsetAt(double icuMs) const {
@@ -145,12 +202,24 @@ std::optional<TimeZone> TimeZone::named(std::string_view identifier) {
     return TimeZone(std::make_shared<Impl>(std::move(zone)));
 }
 
+bool TimeZone::isKnown(std::string_view identifier) {
+    // A zone ICU knows is never refused: without a usable file, ICU's own stands in.
+    return canonicalOf(identifier).isIcuZone || named(identifier).has_value();
+}
+
+void TimeZone::loadAllNames(const Locale& locale) {
+    auto* names = zoneNames(locale);
+    if (!names) return;
+    UErrorCode status = U_ZERO_ERROR;
+    names->loadAllDisplayNames(status);  // a failure leaves the names to be loaded one by one
+}
+
 TimeZone TimeZone::current() {
     if (auto identifier = TzDatabase::currentIdentifier()) {
         if (auto zone = named(*identifier)) return *zone;
     }
     std::unique_ptr<icu::TimeZone> detected(icu::TimeZone::detectHostTimeZone());
-    if (detected && isKnown(*detected)) {
+    if (detected && hasKnownIdentifier(*detected)) {
         icu::UnicodeString id;
         if (auto zone = named(IcuText::fromIcu(detected->getID(id)))) return *zone;
     }
@@ -174,19 +243,36 @@ std::optional<Date> TimeZone::nextTransition(Date after) const {
 }
 
 std::optional<std::string> TimeZone::localizedName(NameStyle style, const Locale& locale, Date at) const {
+    return localizedNames({style}, locale, at).front();
+}
+
+std::vector<std::optional<std::string>> TimeZone::localizedNames(const std::vector<NameStyle>& styles,
+                                                                 const Locale& locale, Date at) const {
+    std::vector<std::optional<std::string>> out(styles.size());
     const auto* names = zoneNames(locale);
-    if (!names) return std::nullopt;
+    const auto& canonical = impl_->canonical().identifier;
+    if (!names || !canonical || styles.empty()) return out;
+    std::vector<UTimeZoneNameType> types;
+    for (const NameStyle style : styles) {
+        types.push_back(style == NameStyle::generic    ? UTZNM_LONG_GENERIC
+                        : style == NameStyle::daylight ? UTZNM_LONG_DAYLIGHT
+                                                       : UTZNM_LONG_STANDARD);
+    }
+    std::vector<icu::UnicodeString> found(styles.size());
     UErrorCode status = U_ZERO_ERROR;
-    icu::UnicodeString canonical;
-    icu::TimeZone::getCanonicalID(IcuText::toIcu(impl_->identifier), canonical, status);
-    if (U_FAILURE(status)) return std::nullopt;
-    icu::UnicodeString name;
-    const UTimeZoneNameType type = style == NameStyle::generic  ? UTZNM_LONG_GENERIC
-                                   : style == NameStyle::daylight ? UTZNM_LONG_DAYLIGHT
-                                                                  : UTZNM_LONG_STANDARD;
-    names->getDisplayName(canonical, type, icuMilliseconds(at), name);
-    if (name.isBogus() || name.isEmpty()) return std::nullopt;
-    return IcuText::fromIcu(name);
+    names->getDisplayNames(*canonical, types.data(), static_cast<int32_t>(types.size()), icuMilliseconds(at),
+                           found.data(), status);
+    if (U_FAILURE(status)) {
+        // Each on its own, as ICU falls back when one part of its data fails to load.
+        for (size_t i = 0; i < types.size(); ++i) {
+            found[i].setToBogus();
+            names->getDisplayName(*canonical, types[i], icuMilliseconds(at), found[i]);
+        }
+    }
+    for (size_t i = 0; i < found.size(); ++i) {
+        if (!found[i].isBogus() && !found[i].isEmpty()) out[i] = IcuText::fromIcu(found[i]);
+    }
+    return out;
 }
 
 std::optional<std::string> TimeZone::abbreviation(Date at) const {
@@ -211,20 +297,18 @@ std::optional<std::string> TimeZone::abbreviation(Date at) const {
 
 std::optional<std::string> TimeZone::genericName(const Locale& locale) const {
     // For a zone it has no names for, ICU would make one up from the GMT offset.
-    if (!icuHasNames(impl_->identifier)) return std::nullopt;
-    auto* names = genericNames(locale);
-    if (!names) return std::nullopt;
+    if (!impl_->canonical().isIcuZone) return std::nullopt;
     icu::UnicodeString name;
-    UTimeZoneFormatTimeType type = UTZFMT_TIME_TYPE_UNKNOWN;
-    {
-        std::lock_guard lock(names->mutex);
-        names->format->format(UTZFMT_STYLE_GENERIC_LONG, *impl_->zone, icu::Calendar::getNow(), name, &type);
+    const bool formatted = genericNameFormats(locale).lend([&](const icu::TimeZoneFormat& format) {
+        UTimeZoneFormatTimeType type = UTZFMT_TIME_TYPE_UNKNOWN;
+        format.format(UTZFMT_STYLE_GENERIC_LONG, *impl_->zone, icu::Calendar::getNow(), name, &type);
         // As TimeZone::getDisplayName does when the fallback it found is daylight time.
         if (type == UTZFMT_TIME_TYPE_DAYLIGHT) {
             UErrorCode status = U_ZERO_ERROR;
-            names->format->formatOffsetLocalizedGMT(impl_->zone->getRawOffset(), name, status);
+            format.formatOffsetLocalizedGMT(impl_->zone->getRawOffset(), name, status);
         }
-    }
+    });
+    if (!formatted) return std::nullopt;
     if (name.isBogus() || name.isEmpty()) return std::nullopt;
     return IcuText::fromIcu(name);
 }

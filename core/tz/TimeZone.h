@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/base/Date.h"
 
@@ -23,6 +24,9 @@ public:
     // The zone the system's database (or else ICU) knows by this identifier;
     // absent for an unknown identifier. Each zone is built once and kept.
     static std::optional<TimeZone> named(std::string_view identifier);
+    // Whether named() gives a zone; ICU's list of zones answers most without
+    // building them, so checking a whole table of identifiers is cheap.
+    static bool isKnown(std::string_view identifier);
     // The system's current zone (TZ, then /etc/localtime, then ICU's detection),
     // read on every call; UTC when none of them names a zone.
     static TimeZone current();
@@ -51,7 +55,14 @@ public:
     // generic style, even where the zone keeps standard time all year); absent
     // when ICU has none, never a made-up GMT text.
     enum class NameStyle { generic, standard, daylight };
+    // Loads ICU's names of every zone in the locale in one pass, for a caller
+    // about to ask for hundreds: one at a time, each is read from ICU's data
+    // under a lock all threads share. Names given are the same either way.
+    static void loadAllNames(const Locale& locale);
     std::optional<std::string> localizedName(NameStyle style, const Locale& locale, Date at) const;
+    // The same names for several styles, in their order, from one lookup.
+    std::vector<std::optional<std::string>> localizedNames(const std::vector<NameStyle>& styles, const Locale& locale,
+                                                           Date at) const;
 
     // The abbreviation the tz database gives the local time in force ("CEST",
     // "+0530"); absent when the zone's rules carry none.

@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include <unicode/basictz.h>
@@ -26,7 +27,17 @@ struct TimeZone::Impl {
     // export cluster, and formatting asks for the offset of every date.
     Offset offsetAt(double icuMs) const;
 
+    // What ICU's data calls the zone, looked up once: every name asks for it.
+    struct Canonical {
+        std::optional<icu::UnicodeString> identifier;  // absent when ICU cannot canonicalize ours
+        bool isIcuZone = false;                        // one of ICU's own zones, which it has names for
+    };
+    const Canonical& canonical() const;
+
 private:
+    mutable std::once_flag canonicalOnce_;
+    mutable Canonical canonical_;
+
     mutable std::mutex mutex_;
     mutable double periodStart_ = std::numeric_limits<double>::infinity();
     mutable double periodEnd_ = -std::numeric_limits<double>::infinity();

@@ -38,11 +38,9 @@ const std::vector<ZoneAbbreviations::Entry>& ZoneAbbreviations::dictionary() {
     return entries;
 }
 
-ZoneAbbreviations::ZoneAbbreviations(const Locale& english, Fold fold) : fold_(fold) {
+ZoneAbbreviations::ZoneAbbreviations(const EnglishName& englishName, Fold fold) : fold_(fold) {
     for (const auto& entry : dictionary()) {
-        const auto zone = TimeZone::named(entry.identifier);
-        if (!zone) continue;
-        if (auto name = zone->genericName(english)) byEnglishName_[*name].insert(fold_(entry.abbreviation));
+        if (auto name = englishName(entry.identifier)) byEnglishName_[*name].insert(fold_(entry.abbreviation));
     }
 }
 

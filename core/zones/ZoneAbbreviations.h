@@ -4,14 +4,15 @@
 // that zone's English generic name an abbreviation reaches every zone that
 // shares the name ("cest" finds every Central European zone).
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/base/Date.h"
-#include "core/intl/Locale.h"
 
 namespace quirewell {
 
@@ -25,9 +26,11 @@ public:
     };
     static const std::vector<Entry>& dictionary();
 
-    // Folds with `fold`; `english` is the locale of the generic names the table is keyed by.
+    // Folds with `fold`; the table is keyed by the zones' English generic names,
+    // which `englishName` gives for an identifier (absent for no name or no zone).
     using Fold = std::string (*)(std::string_view);
-    ZoneAbbreviations(const Locale& english, Fold fold);
+    using EnglishName = std::function<std::optional<std::string>(std::string_view identifier)>;
+    ZoneAbbreviations(const EnglishName& englishName, Fold fold);
 
     // The folded abbreviations of a zone: those of its English generic name, its
     // own dictionary entries and the tz database's abbreviation at `now`.

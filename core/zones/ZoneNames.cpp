@@ -7,7 +7,8 @@ namespace quirewell {
 ZoneNames ZoneNames::of(const TimeZone& zone, const Locale& locale, const Locale& english, Date now,
                         const std::string& fallback) {
     ZoneNames names;
-    names.name = zone.genericName(locale).value_or(fallback);
+    const auto generic = zone.genericName(locale);
+    names.name = generic.value_or(fallback);
     names.englishGeneric = zone.genericName(english);
     names.all.push_back(names.name);
     const auto add = [&](const std::optional<std::string>& name) {
@@ -18,9 +19,11 @@ ZoneNames ZoneNames::of(const TimeZone& zone, const Locale& locale, const Locale
     std::vector<const Locale*> locales{&locale};
     if (locale.languageCode() != "en") locales.push_back(&english);
     for (const Locale* in : locales) {
-        add(in == &english ? names.englishGeneric : zone.genericName(*in));
-        add(zone.localizedName(TimeZone::NameStyle::standard, *in, now));
-        add(zone.localizedName(TimeZone::NameStyle::daylight, *in, now));
+        add(in == &english ? names.englishGeneric : generic);
+        for (const auto& name :
+             zone.localizedNames({TimeZone::NameStyle::standard, TimeZone::NameStyle::daylight}, *in, now)) {
+            add(name);
+        }
     }
     return names;
 }

@@ -1,10 +1,12 @@
 #include "core/zones/ZoneSearch.h"
 
 #include <algorithm>
+#include <future>
 #include <unordered_set>
 
 #include "core/base/Utf8.h"
 #include "core/base/Whitespace.h"
+#include "core/base/WorkerPool.h"
 #include "core/export/Dates.h"
 #include "core/intl/Unicode.h"
 #include "core/library/SearchFolding.h"
@@ -55,10 +57,21 @@ std::string joined(const std::vector<std::string>& pieces, std::string_view sepa
     return out;
 }
 
-ZoneSearch::Zone buildZone(const TimeZone& zone, const Locale& locale, const Locale& english, Date now,
-                           const ZoneSearch::Countries& countries, const ZoneAbbreviations& abbreviations) {
+// A zone as ICU and the tz database describe it, its keys not yet folded:
+// the slow part of building, and independent from zone to zone.
+struct DescribedZone {
+    ZoneSearch::Zone zone;
+    TimeZone timeZone;
+    std::optional<std::string> englishCountry;
+    ZoneNames names;
+};
+
+std::optional<DescribedZone> describe(const std::string& identifier, const Locale& locale, const Locale& english,
+                                      Date now, const ZoneSearch::Countries& countries) {
+    auto timeZone = TimeZone::named(identifier);
+    if (!timeZone) return std::nullopt;
     ZoneSearch::Zone z;
-    z.identifier = zone.identifier();
+    z.identifier = timeZone->identifier();
     const auto parts = identifierParts(z.identifier);
 
     std::optional<std::string> englishCountry;
@@ -69,28 +82,33 @@ ZoneSearch::Zone buildZone(const TimeZone& zone, const Locale& locale, const Loc
     z.city = ZoneSearch::city(z.identifier);
     if (parts.size() == 3 && parts[1] != englishCountry && parts[1] != z.country) z.city += ", " + parts[1];
 
-    const ZoneNames names = ZoneNames::of(zone, locale, english, now, z.city);
+    ZoneNames names = ZoneNames::of(*timeZone, locale, english, now, z.city);
     z.name = names.name;
-    z.abbreviations = abbreviations.of(zone, names.englishGeneric, now);
+    z.offset = timeZone->secondsFromGMT(now);
+    return DescribedZone{std::move(z), *timeZone, std::move(englishCountry), std::move(names)};
+}
+
+ZoneSearch::Zone withKeys(DescribedZone described, Date now, const ZoneAbbreviations& abbreviations) {
+    ZoneSearch::Zone z = std::move(described.zone);
+    const auto parts = identifierParts(z.identifier);
+    z.abbreviations = abbreviations.of(described.timeZone, described.names.englishGeneric, now);
 
     z.cityKey = ZoneSearch::fold(z.city);
     appendWords(z.cityWords, z.cityKey);
     if (parts.size() == 3) appendWords(z.cityWords, ZoneSearch::fold(parts[1]));
 
     std::vector<std::string> keys{z.cityKey, ZoneSearch::fold(z.identifier)};
-    for (const auto& country : {z.country, englishCountry}) {
+    for (const auto& country : {z.country, described.englishCountry}) {
         if (!country) continue;
         keys.push_back(ZoneSearch::fold(*country));
         appendWords(z.countryWords, keys.back());
     }
-    for (const auto& name : names.all) {
+    for (const auto& name : described.names.all) {
         keys.push_back(ZoneSearch::fold(name));
         appendWords(z.nameWords, keys.back());
     }
     keys.insert(keys.end(), z.abbreviations.begin(), z.abbreviations.end());  // a set: already sorted
     z.all = joined(keys, " | ");
-
-    z.offset = zone.secondsFromGMT(now);
 
     std::unordered_set<std::string> seen;
     for (const auto* list : {&z.cityWords, &z.countryWords, &z.nameWords}) {
@@ -99,6 +117,11 @@ ZoneSearch::Zone buildZone(const TimeZone& zone, const Locale& locale, const Loc
         }
     }
     return z;
+}
+
+void waitForAll(std::vector<std::future<void>>& tasks) {
+    for (auto& task : tasks) task.get();
+    tasks.clear();
 }
 
 std::string trimmedFold(std::string_view query) {
@@ -113,14 +136,51 @@ ZoneSearch::ZoneSearch(const Locale& locale, Date now, const std::vector<std::st
                        std::optional<Countries> countries) {
     if (!countries) countries = ZoneTab::read();
     const Locale english("en_US");
-    const ZoneAbbreviations abbreviations(english, &ZoneSearch::fold);
 
-    std::set<std::string> seen;
+    std::vector<std::string> distinct;
+    std::map<std::string_view, size_t> indexOf;
     for (const auto& identifier : identifiers) {
-        if (!seen.insert(identifier).second) continue;
-        const auto zone = TimeZone::named(identifier);
-        if (!zone) continue;
-        zones_.push_back(buildZone(*zone, locale, english, now, *countries, abbreviations));
+        if (indexOf.try_emplace(identifier, distinct.size()).second) distinct.push_back(identifier);
+    }
+    std::vector<std::optional<DescribedZone>> described(distinct.size());
+    std::vector<std::optional<Zone>> built(distinct.size());
+    std::optional<ZoneAbbreviations> abbreviations;  // before the pool, which outlives it when a task throws
+    {
+        WorkerPool pool;
+        // Beside the zones, on workers of their own: the folding table, built on
+        // the first text beyond ASCII, and ICU's names of all zones in one pass.
+        std::vector<std::future<void>> beside;
+        beside.push_back(pool.submit([] { ZoneSearch::fold("\u00E9"); }));
+        for (const Locale* in : {&locale, &english}) beside.push_back(pool.submit([in] { TimeZone::loadAllNames(*in); }));
+        std::vector<std::future<void>> tasks;
+        // Every zone is built before any is named: naming goes through ICU's
+        // locks, building does not, so mixed together the builds would wait too.
+        for (const auto& identifier : distinct) tasks.push_back(pool.submit([&] { TimeZone::named(identifier); }));
+        waitForAll(tasks);
+        for (size_t i = 0; i < distinct.size(); ++i) {
+            tasks.push_back(pool.submit([&, i] { described[i] = describe(distinct[i], locale, english, now, *countries); }));
+        }
+        waitForAll(tasks);
+
+        abbreviations.emplace(
+            [&](std::string_view identifier) -> std::optional<std::string> {
+                if (auto found = indexOf.find(identifier); found != indexOf.end()) {
+                    const auto& zone = described[found->second];
+                    return zone ? zone->names.englishGeneric : std::nullopt;
+                }
+                const auto zone = TimeZone::named(identifier);
+                return zone ? zone->genericName(english) : std::nullopt;
+            },
+            &ZoneSearch::fold);
+        for (size_t i = 0; i < distinct.size(); ++i) {
+            if (!described[i]) continue;
+            tasks.push_back(pool.submit([&, i] { built[i] = withKeys(std::move(*described[i]), now, *abbreviations); }));
+        }
+        waitForAll(tasks);
+        waitForAll(beside);
+    }
+    for (auto& zone : built) {
+        if (zone) zones_.push_back(std::move(*zone));
     }
     std::sort(zones_.begin(), zones_.end(), [](const Zone& a, const Zone& b) {
         return std::tie(a.cityKey, a.identifier) < std::tie(b.cityKey, b.identifier);
@@ -286,7 +346,7 @@ const ZoneSearch::Zone* ZoneSearch::zone(std::string_view identifier) const {
 std::vector<std::string> ZoneSearch::systemIdentifiers() {
     std::vector<std::string> identifiers;
     for (const auto& [identifier, country] : ZoneTab::read()) {
-        if (TimeZone::named(identifier)) identifiers.push_back(identifier);
+        if (TimeZone::isKnown(identifier)) identifiers.push_back(identifier);
     }
     return identifiers;
 }

@@ -1,7 +1,7 @@
 #include "core/zones/ZoneTab.h"
 
+#include <array>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "core/base/Utf8.h"
@@ -39,11 +39,14 @@ std::map<std::string, std::string> parse(std::string_view text) {
 std::map<std::string, std::string> read(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return {};
-    std::string text(static_cast<size_t>(maxBytes) + 1, '\0');
-    file.read(text.data(), maxBytes + 1);
-    if (file.bad() || file.gcount() > maxBytes) return {};
-    text.resize(static_cast<size_t>(file.gcount()));
-    if (!Utf8::isValid(text)) return {};
+    // Read as it comes: the table is some twenty kilobytes, far below the bound.
+    std::string text;
+    std::array<char, 64 * 1024> chunk;
+    while (file.read(chunk.data(), chunk.size()) || file.gcount() > 0) {
+        text.append(chunk.data(), static_cast<size_t>(file.gcount()));
+        if (text.size() > static_cast<size_t>(maxBytes)) return {};
+    }
+    if (file.bad() || !Utf8::isValid(text)) return {};
     return parse(text);
 }
 
