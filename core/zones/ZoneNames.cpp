@@ -9,7 +9,7 @@ ZoneNames ZoneNames::of(const TimeZone& zone, const Locale& locale, const Locale
     ZoneNames names;
     const auto generic = zone.genericName(locale);
     names.name = generic.value_or(fallback);
-    names.englishGeneric = zone.genericName(english);
+    names.englishGeneric = locale.identifier() == english.identifier() ? generic : zone.genericName(english);
     names.all.push_back(names.name);
     const auto add = [&](const std::optional<std::string>& name) {
         if (name && std::find(names.all.begin(), names.all.end(), *name) == names.all.end()) {

@@ -134,9 +134,6 @@ std::string ZoneSearch::Zone::gmt() const { return Dates::gmt(offset); }
 
 ZoneSearch::ZoneSearch(const Locale& locale, Date now, const std::vector<std::string>& identifiers,
                        std::optional<Countries> countries) {
-    if (!countries) countries = ZoneTab::read();
-    const Locale english("en_US");
-
     std::vector<std::string> distinct;
     std::map<std::string_view, size_t> indexOf;
     for (const auto& identifier : identifiers) {
@@ -144,21 +141,29 @@ ZoneSearch::ZoneSearch(const Locale& locale, Date now, const std::vector<std::st
     }
     std::vector<std::optional<DescribedZone>> described(distinct.size());
     std::vector<std::optional<Zone>> built(distinct.size());
-    std::optional<ZoneAbbreviations> abbreviations;  // before the pool, which outlives it when a task throws
+    // Made on a worker: making a locale first checks that ICU can format with it.
+    std::optional<Locale> english;
+    // Declared before the pool, which outlives them when a task throws.
+    std::optional<ZoneAbbreviations> abbreviations;
     {
         WorkerPool pool;
         // Beside the zones, on workers of their own: the folding table, built on
         // the first text beyond ASCII, and ICU's names of all zones in one pass.
         std::vector<std::future<void>> beside;
         beside.push_back(pool.submit([] { ZoneSearch::fold("\u00E9"); }));
-        for (const Locale* in : {&locale, &english}) beside.push_back(pool.submit([in] { TimeZone::loadAllNames(*in); }));
+        beside.push_back(pool.submit([&] { TimeZone::loadAllNames(locale); }));
         std::vector<std::future<void>> tasks;
+        tasks.push_back(pool.submit([&] {
+            english.emplace("en_US");
+            TimeZone::loadAllNames(*english);
+        }));
         // Every zone is built before any is named: naming goes through ICU's
         // locks, building does not, so mixed together the builds would wait too.
         for (const auto& identifier : distinct) tasks.push_back(pool.submit([&] { TimeZone::named(identifier); }));
+        if (!countries) countries = ZoneTab::read();
         waitForAll(tasks);
         for (size_t i = 0; i < distinct.size(); ++i) {
-            tasks.push_back(pool.submit([&, i] { described[i] = describe(distinct[i], locale, english, now, *countries); }));
+            tasks.push_back(pool.submit([&, i] { described[i] = describe(distinct[i], locale, *english, now, *countries); }));
         }
         waitForAll(tasks);
 
@@ -169,7 +174,7 @@ ZoneSearch::ZoneSearch(const Locale& locale, Date now, const std::vector<std::st
                     return zone ? zone->names.englishGeneric : std::nullopt;
                 }
                 const auto zone = TimeZone::named(identifier);
-                return zone ? zone->genericName(english) : std::nullopt;
+                return zone ? zone->genericName(*english) : std::nullopt;
             },
             &ZoneSearch::fold);
         for (size_t i = 0; i < distinct.size(); ++i) {
