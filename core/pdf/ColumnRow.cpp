@@ -5,6 +5,7 @@
 
 #include "core/pdf/Canvas.h"
 #include "core/pdf/Gap.h"
+#include "core/pdf/RepeatedTexts.h"
 #include "core/pdf/TextBlock.h"
 #include "core/pdf/TextMeasure.h"
 #include "core/render/TextLayout.h"
@@ -49,7 +50,8 @@ double ColumnRow::leftWidth() const {
 double ColumnRow::leftHeight() const {
     return leftHeight_.at(0, [&] {
         double tallest = 0;
-        for (const Column& column : left_) tallest = std::max(tallest, TextMeasure::height(column.text, column.width));
+        for (const Column& column : left_)
+            tallest = std::max(tallest, RepeatedTexts::height(column.text, column.width));
         return tallest;
     });
 }
@@ -61,7 +63,6 @@ double ColumnRow::partsHeight(const std::vector<BlockRef>& parts, double width) 
 }
 
 double ColumnRow::height(double width) const {
-    for (size_t i = 0; i < left_.size(); ++i) leftLayouts_[i].prepare(left_[i].text, left_[i].width);
     return height_.at(width, [&] { return std::max(leftHeight(), partsHeight(parts_, width - leftWidth())) + bottom_; });
 }
 
@@ -125,9 +126,8 @@ void ColumnRow::draw(Canvas& canvas, Point at, double width) const {
     double x = at.x;
     for (size_t i = 0; i < left_.size(); ++i) {
         const Column& column = left_[i];
-        // One layout gives both the measured height and the lines drawn.
         if (!column.text.empty()) {
-            const auto layout = leftLayouts_[i].take(column.text, column.width);
+            const auto layout = RepeatedTexts::layout(column.text, column.width);
             const Point corner{x, at.y};
             if (baselines.size() < 2 ||
                 !drawOnBaselines(canvas, column, *layout, corner, baselines, height(width) - bottom_))

@@ -7,7 +7,6 @@
 
 #include "core/graphics/AttributedText.h"
 #include "core/pdf/Block.h"
-#include "core/pdf/PreparedLayout.h"
 #include "core/pdf/WidthMemo.h"
 
 namespace quirewell {
@@ -33,8 +32,7 @@ public:
           bottom_(bottom),
           rule_(rule),
           wholeHead_(wholeHead),
-          alignLines_(alignLines),
-          leftLayouts_(left_.size()) {}
+          alignLines_(alignLines) {}
     template <typename... Args>
     static BlockRef make(Args&&... args) {
         return std::make_shared<ColumnRow>(std::forward<Args>(args)...);
@@ -68,7 +66,6 @@ private:
     bool alignLines_;
     WidthMemo leftHeight_;  // the same at every width
     WidthMemo height_;
-    std::vector<PreparedLayout> leftLayouts_;  // one per column
 };
 
 }  // namespace quirewell
