@@ -4,10 +4,12 @@
 
 namespace quirewell {
 
-size_t WorkerPool::defaultWorkers() {
+size_t WorkerPool::everyCore() {
     const size_t cores = std::thread::hardware_concurrency();
-    return std::clamp<size_t>(cores > 1 ? cores - 1 : 0, 0, 8);
+    return cores > 1 ? cores - 1 : 0;
 }
+
+size_t WorkerPool::defaultWorkers() { return std::min<size_t>(everyCore(), 8); }
 
 WorkerPool::WorkerPool(size_t workers) {
     threads_.reserve(workers);

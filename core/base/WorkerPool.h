@@ -23,6 +23,8 @@ class WorkerPool {
 public:
     // One worker per core beside the caller's, at most eight.
     static size_t defaultWorkers();
+    // One worker per core beside the caller's: for work that is all computing.
+    static size_t everyCore();
 
     explicit WorkerPool(size_t workers = defaultWorkers());
     // Runs what was submitted, then ends the workers.

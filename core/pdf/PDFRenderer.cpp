@@ -113,7 +113,7 @@ void continuedLine(Canvas& canvas, const Paginator::Page& page, size_t index, si
 // Helpers beside the caller's thread: `requested` threads in all, or with 0
 // as many as help; never more than the pieces to be made.
 size_t workersFor(int requested, size_t pieces) {
-    const size_t wanted = requested > 0 ? static_cast<size_t>(requested - 1) : WorkerPool::defaultWorkers();
+    const size_t wanted = requested > 0 ? static_cast<size_t>(requested - 1) : WorkerPool::everyCore();
     return std::min(wanted, pieces > 1 ? pieces - 1 : 0);
 }
 

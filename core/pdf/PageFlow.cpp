@@ -25,13 +25,14 @@ struct Slot {
 // tasks use the caller's pieces.
 class InFlight {
 public:
-    // Laid-out texts take room: fewer pieces are made ahead of the drawing.
+    // Laid-out texts take room: ahead of the drawing, one piece per worker and
+    // two more, so that every worker has one while the next are placed.
     InFlight(const LayoutPieces& pieces, double width, WorkerPool& pool, Ahead ahead)
         : pieces_(pieces),
           width_(width),
           pool_(pool),
           ahead_(ahead),
-          limit_(std::max<size_t>(2, (ahead == Ahead::drawing ? 2 : 3) * pool.workers())) {}
+          limit_(ahead == Ahead::drawing ? pool.workers() + 2 : std::max<size_t>(2, 3 * pool.workers())) {}
     ~InFlight() {
         abandoned_ = true;
         for (const auto& slot : slots_)
