@@ -51,6 +51,16 @@ quirewell_outside_library(vips MODULES vips INCLUDES vips/)
 quirewell_outside_library(ffmpeg MODULES libavformat libavcodec libavutil libswscale libswresample
   INCLUDES libavformat/ libavcodec/ libavutil/ libswscale/ libswresample/)
 
+# The programs' allocator (not the tests', nor a sanitizer build's, whose own
+# allocator checks every access): allocator/AllocatorSettings.cpp says why.
+option(QUIREWELL_JEMALLOC "Link the programs with jemalloc" ON)
+add_library(quirewell_allocator INTERFACE)
+if(QUIREWELL_JEMALLOC AND NOT QUIREWELL_SANITIZE AND NOT QUIREWELL_FUZZ)
+  pkg_check_modules(QW_JEMALLOC REQUIRED IMPORTED_TARGET jemalloc)
+  target_sources(quirewell_allocator INTERFACE ${CMAKE_SOURCE_DIR}/allocator/AllocatorSettings.cpp)
+  target_link_libraries(quirewell_allocator INTERFACE PkgConfig::QW_JEMALLOC)
+endif()
+
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
 
