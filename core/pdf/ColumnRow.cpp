@@ -7,7 +7,6 @@
 #include "core/pdf/Gap.h"
 #include "core/pdf/RepeatedTexts.h"
 #include "core/pdf/TextBlock.h"
-#include "core/pdf/TextMeasure.h"
 #include "core/render/TextLayout.h"
 
 namespace quirewell {
