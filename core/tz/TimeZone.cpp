@@ -3,9 +3,11 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include <unicode/calendar.h>
+#include <unicode/strenum.h>
 #include <unicode/tzfmt.h>
 #include <unicode/tznames.h>
 #include <unicode/tzrule.h>
@@ -203,8 +205,20 @@ std::optional<TimeZone> TimeZone::named(std::string_view identifier) {
 }
 
 bool TimeZone::isKnown(std::string_view identifier) {
-    // A zone ICU knows is never refused: without a usable file, ICU's own stands in.
-    return canonicalOf(identifier).isIcuZone || named(identifier).has_value();
+    // A zone ICU has data for is never refused: without a usable file, ICU's own
+    // stands in. ICU lists them all at once faster than it looks up each one.
+    static const std::set<std::string, std::less<>> icuZones = [] {
+        std::set<std::string, std::less<>> out;
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::StringEnumeration> all(icu::TimeZone::createEnumeration(status));
+        if (U_FAILURE(status) || !all) return out;
+        while (const icu::UnicodeString* id = all->snext(status)) {
+            if (U_FAILURE(status)) break;
+            out.insert(IcuText::fromIcu(*id));
+        }
+        return out;
+    }();
+    return icuZones.contains(identifier) || named(identifier).has_value();
 }
 
 void TimeZone::loadAllNames(const Locale& locale) {
