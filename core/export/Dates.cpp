@@ -20,7 +20,21 @@ Dates::Dates(const Locale& locale, const TimeZone& zone)
       tz(zone),
       intervals_(locale, zone) {}
 
-std::string Dates::heading(std::string_view text) const { return date.locale().capitalizingFirstLowercase(text); }
+std::string Dates::heading(std::string_view text) const {
+    // Capitalizing asks ICU for a break iterator, and layouts ask for the same
+    // day's or month's heading message after message: each thread keeps the last.
+    struct Last {
+        std::string locale, text, heading;
+    };
+    thread_local Last last;
+    const std::string& locale = date.locale().identifier();
+    if (last.text != text || last.locale != locale || last.text.empty()) {
+        last.heading = date.locale().capitalizingFirstLowercase(text);
+        last.text = text;
+        last.locale = locale;
+    }
+    return last.heading;
+}
 
 std::string Dates::range(std::optional<Date> from, std::optional<Date> to) const {
     if (!from || !to) return {};

@@ -63,6 +63,13 @@ TEST(Dates, Heading) {
     EXPECT_EQ(spanish.heading("1 de marzo"), "1 de marzo");
     EXPECT_EQ(spanish.heading("Marzo"), "Marzo");
     EXPECT_EQ(spanish.heading(""), "");
+    // The same text asked again, and asked in another locale between.
+    const Dates turkish = datesIn("tr_TR", "UTC");
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(spanish.heading("istanbul"), "Istanbul");
+        EXPECT_EQ(turkish.heading("istanbul"), "\u0130stanbul");
+        EXPECT_EQ(turkish.heading("istanbul"), "\u0130stanbul");
+    }
 }
 
 TEST(Dates, RangeWritesSharedPartsOnce) {
