@@ -7,6 +7,7 @@
 #include "core/pdf/Gap.h"
 #include "core/pdf/RepeatedTexts.h"
 #include "core/pdf/TextBlock.h"
+#include "core/pdf/TextMeasure.h"
 #include "core/render/TextLayout.h"
 
 namespace quirewell {
@@ -46,11 +47,24 @@ double ColumnRow::leftWidth() const {
     return total;
 }
 
+double ColumnRow::columnHeight(size_t i) const {
+    const Column& column = left_[i];
+    if (column.repeats) return RepeatedTexts::height(column.text, column.width);
+    // Ahead of a drawing, the layout measured is the one the drawing takes.
+    if (const auto layout = prepared_[i].prepare(column.text, column.width)) return std::ceil(layout->height());
+    return TextMeasure::height(column.text, column.width);
+}
+
+std::shared_ptr<const TextLayout> ColumnRow::columnLayout(size_t i) const {
+    const Column& column = left_[i];
+    if (column.repeats) return RepeatedTexts::layout(column.text, column.width);
+    return prepared_[i].take(column.text, column.width);
+}
+
 double ColumnRow::leftHeight() const {
     return leftHeight_.at(0, [&] {
         double tallest = 0;
-        for (const Column& column : left_)
-            tallest = std::max(tallest, RepeatedTexts::height(column.text, column.width));
+        for (size_t i = 0; i < left_.size(); ++i) tallest = std::max(tallest, columnHeight(i));
         return tallest;
     });
 }
@@ -126,7 +140,7 @@ void ColumnRow::draw(Canvas& canvas, Point at, double width) const {
     for (size_t i = 0; i < left_.size(); ++i) {
         const Column& column = left_[i];
         if (!column.text.empty()) {
-            const auto layout = RepeatedTexts::layout(column.text, column.width);
+            const auto layout = columnLayout(i);
             const Point corner{x, at.y};
             if (baselines.size() < 2 ||
                 !drawOnBaselines(canvas, column, *layout, corner, baselines, height(width) - bottom_))

@@ -7,6 +7,7 @@
 
 #include "core/graphics/AttributedText.h"
 #include "core/pdf/Block.h"
+#include "core/pdf/PreparedLayout.h"
 #include "core/pdf/WidthMemo.h"
 
 namespace quirewell {
@@ -16,6 +17,10 @@ public:
     struct Column {
         AttributedText text;
         double width = 0;
+        // Whether the text stands on row after row (a sender, a service), and
+        // is laid out once per thread; a text of its own row (a time to the
+        // second) is laid out with the row instead, once for a drawing.
+        bool repeats = true;
     };
 
     // `wholeHead`: the row's head runs through its first part that is not text,
@@ -27,6 +32,7 @@ public:
     ColumnRow(std::vector<Column> left, std::vector<BlockRef> parts, double gutter, double bottom, bool rule,
               bool wholeHead, bool alignLines = false)
         : left_(std::move(left)),
+          prepared_(left_.size()),
           parts_(std::move(parts)),
           gutter_(gutter),
           bottom_(bottom),
@@ -53,11 +59,14 @@ public:
 
 private:
     double leftWidth() const;  // the columns and their gutters
+    double columnHeight(size_t column) const;
+    std::shared_ptr<const TextLayout> columnLayout(size_t column) const;
     double partsHeight(const std::vector<BlockRef>& parts, double width) const;
     // The baselines of the first part's lines when it is a text; none otherwise.
     std::vector<double> firstPartBaselines(double partWidth) const;
 
     std::vector<Column> left_;
+    std::vector<PreparedLayout> prepared_;  // by column, for the texts that do not repeat
     std::vector<BlockRef> parts_;
     double gutter_;
     double bottom_;

@@ -5,12 +5,13 @@
 
 namespace quirewell {
 
-void PreparedLayout::prepare(const AttributedText& text, double width) const {
-    if (!TextMeasure::drawingAhead() || !TextMeasure::preparable(text)) return;
+std::shared_ptr<const TextLayout> PreparedLayout::prepare(const AttributedText& text, double width) const {
+    if (!TextMeasure::drawingAhead() || !TextMeasure::preparable(text)) return nullptr;
     std::lock_guard lock(lock_);
-    if (layout_ && width_ == width) return;
+    if (layout_ && width_ == width) return layout_;
     layout_ = std::make_shared<const TextLayout>(text, width);
     width_ = width;
+    return layout_;
 }
 
 std::shared_ptr<const TextLayout> PreparedLayout::take(const AttributedText& text, double width) const {

@@ -21,8 +21,8 @@ BlockRef entry(const Message& message, const Attachment& file, int64_t number, c
     std::vector<ColumnRow::Column> left{
         {PageText::make("#" + std::to_string(number), Font::system(8.5, FontWeight::semibold).withMonospacedDigits(),
                         Ink::text),
-         24},
-        {PageText::make(dates.full.string(message.date), digits, Ink::secondary), 128}};
+         24, false},
+        {PageText::make(dates.full.string(message.date), digits, Ink::secondary), 128, false}};
 
     AttributedText lines = PageText::make(file.name + " · " + words.bytes(file.byteCount) + " · " +
                                               senderName(message.isFromMe, message.sender.optional(), input.options, words),

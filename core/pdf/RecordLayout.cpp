@@ -229,14 +229,14 @@ void messageBlocks(const Message& message, std::string& lastHeading, std::string
         std::vector<BlockRef> parts{
             text(message.conversationEvent->text(words), Font::system(9).withItalic(), Ink::secondary)};
         out.push_back(ColumnRow::make(
-            std::vector<ColumnRow::Column>{{std::move(time), timeColumn}, {AttributedText(), nameColumn}},
+            std::vector<ColumnRow::Column>{{std::move(time), timeColumn, false}, {AttributedText(), nameColumn}},
             std::move(parts), gutter, rowBottom, false, false, input.edition() >= 3));
         return;
     }
     const Font nameFont = Font::system(9, FontWeight::semibold);
     const std::string name = senderName(message.isFromMe, message.sender.optional(), input.options, words);
     std::vector<BlockRef> parts = messageParts(message, name, attachmentCounter, columnWidth, input, dates, words);
-    out.push_back(ColumnRow::make(std::vector<ColumnRow::Column>{{std::move(time), timeColumn},
+    out.push_back(ColumnRow::make(std::vector<ColumnRow::Column>{{std::move(time), timeColumn, false},
                                                                  {PageText::make(name, nameFont, Ink::text), nameColumn}},
                                   std::move(parts), gutter, rowBottom, false, input.edition() >= 2,
                                   input.edition() >= 3));
