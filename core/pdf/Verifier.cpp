@@ -292,17 +292,6 @@ Check check(const OpenFile& opened, const std::string& sha256, Library& library,
                            : NotAnExport::Reason::malformedRecord);
     const auto options = recordedOptions(*found);
     if (!options) return refused(NotAnExport::Reason::malformedRecord);
-    Drawings fileDrawings;
-    try {
-        // What qpdf holds of the file is let go while the render runs.
-        const auto structure = PdfStructure::File::open(path);
-        if (!structure) return refused(NotAnExport::Reason::notPdf);
-        fileDrawings = drawings(*structure, control);
-    } catch (const Stopped&) {
-        return stoppedCheck();
-    }
-    if (!fileDrawings.empty() && overBudget(fileDrawings).size() == fileDrawings.size())
-        return refused(NotAnExport::Reason::tooComplex);
     const auto conversation = library.conversation(found->chats);
     if (!conversation) return {ConversationMissing{}};
 
@@ -323,11 +312,23 @@ Check check(const OpenFile& opened, const std::string& sha256, Library& library,
         same.sameBytes = true;
         return same;
     }
+    // The file's drawings are read only now that its bytes differ, and after
+    // the render has let its thread go: qpdf keeps every object of a long
+    // file it has read, and the memory that took stays with the process.
+    const auto structure = PdfStructure::File::open(path);
+    if (!structure) return refused(NotAnExport::Reason::notPdf);
+    Drawings fileDrawings;
+    try {
+        fileDrawings = drawings(*structure, control);
+    } catch (const Stopped&) {
+        return stoppedCheck();
+    }
+    if (!fileDrawings.empty() && overBudget(fileDrawings).size() == fileDrawings.size())
+        return refused(NotAnExport::Reason::tooComplex);
     const std::string renderPath = rendered->file->file().path();
     const auto render = PdfPages::Document::open(renderPath);
     const auto renderStructure = PdfStructure::File::open(renderPath);
-    const auto structure = PdfStructure::File::open(path);
-    if (!render || !renderStructure || !structure) return {MessagesUnreadable{}};
+    if (!render || !renderStructure) return {MessagesUnreadable{}};
     Drawings renderDrawings;
     try {
         if (!sameRenderer) renderDrawings = drawings(*renderStructure, control);
