@@ -99,9 +99,9 @@ private:
 
 // From edition 2, a record page (neither first nor last) whose content ends
 // above four fifths of the content height says it goes on.
-void continuedLine(Canvas& canvas, const Paginator::Page& page, size_t index, size_t count, const Rect& content,
-                   const ExportText& words) {
-    if (index == 0 || index + 1 == count) return;
+void continuedLine(Canvas& canvas, const Paginator::Page& page, size_t index, std::optional<size_t> count,
+                   const Rect& content, const ExportText& words) {
+    if (index == 0 || (count && index + 1 == *count)) return;
     double lowest = content.minY();
     for (const Paginator::Placed& placed : page)
         lowest = std::max(lowest, placed.y + placed.block->height(content.width));
@@ -146,8 +146,11 @@ void addOutlineEntries(PdfDocument& document, const Paginator::Page& page) {
     }
 }
 
-void drawPage(PdfDocument& document, const Drawing& d, const Paginator& paginator,
-              const Paginator::Page& page, size_t index, size_t count, RunningTitle& runningTitle) {
+// `count`: the number of pages, when it is known; pages drawn before it is
+// are not the last. `numberedLater`: a record's "page i of n" is drawn over
+// the page afterwards.
+void drawPage(PdfDocument& document, const Drawing& d, const Paginator& paginator, const Paginator::Page& page,
+              size_t index, std::optional<size_t> count, RunningTitle& runningTitle, bool numberedLater) {
     const Geometry& frame = d.frame;
     document.beginPage(frame.page);
     Canvas canvas(document, frame.page);
@@ -157,9 +160,37 @@ void drawPage(PdfDocument& document, const Drawing& d, const Paginator& paginato
     if (d.edition >= 2 && d.options.layout == ExportLayout::record)
         continuedLine(canvas, page, index, count, frame.content, d.words);
     if (d.edition >= 2 && d.options.layout == ExportLayout::book) runningTitle.draw(canvas, page, frame.content);
-    decorate(canvas, static_cast<int64_t>(index) + 1, static_cast<int64_t>(count), d.options.layout, d.title, d.range,
-             d.hex, frame.content, d.words, d.edition >= 2);
+    const std::optional<int64_t> of =
+        numberedLater ? std::nullopt : std::optional<int64_t>(static_cast<int64_t>(count.value_or(0)));
+    decorate(canvas, static_cast<int64_t>(index) + 1, of, d.options.layout, d.title, d.range, d.hex, frame.content,
+             d.words, d.edition >= 2);
     document.endPage();
+}
+
+void throwProblem(const PdfDocument& document, size_t index) {
+    if (const std::string problem = document.problem(); !problem.empty())
+        throw std::runtime_error("page " + std::to_string(index + 1) + ": " + problem);
+}
+
+// Each record page's "page i of n", drawn in parts once n is known, over the
+// pages in their order.
+void drawPageNumbers(WorkerPool& pool, const Drawing& d, PdfAssembly& assembly, const Control& control,
+                     size_t count) {
+    PartDrawing parts(pool, d.frame.page, assembly, control, PdfAssembly::Layer::overlays);
+    for (size_t first = 0; first < count; first += pagesPerPart) {
+        const size_t end = std::min(count, first + pagesPerPart);
+        parts.add([&d, first, end, count](PdfDocument& document, const std::atomic<bool>& abandoned) {
+            for (size_t i = first; i < end && !abandoned; ++i) {
+                document.beginPage(d.frame.page);
+                Canvas canvas(document, d.frame.page);
+                pageLine(canvas, static_cast<int64_t>(i) + 1, static_cast<int64_t>(count), d.frame.content, d.words);
+                document.endPage();
+                throwProblem(document, i);
+            }
+        });
+        control.report(static_cast<double>(end) / static_cast<double>(count));
+    }
+    parts.finish();
 }
 
 // The first page as a PDF of its own; empty when it cannot be drawn.
@@ -167,7 +198,7 @@ std::string pageApart(const Drawing& d, const Paginator& paginator, const Pagina
     PdfDocument document(d.frame.page);
     if (!document.isValid()) return {};
     RunningTitle none;
-    drawPage(document, d, paginator, page, 0, count, none);
+    drawPage(document, d, paginator, page, 0, count, none, false);
     return PdfAssembly::bytes(document);
 }
 
@@ -206,19 +237,7 @@ Output renderPages(const MessageThread& thread, const ExportOptions& options, st
     out.record.renderer = RendererIdentity::current();
     out.record.facts = PrintedFacts::of(thread);
 
-    // A record's pages say how many there are: they are placed once to be
-    // counted, then again to be drawn. A book's pages never do.
-    std::optional<size_t> counted;
-    if (!book) {
-        size_t pages = 0;
-        PageFlow::run(*pieces, paginator, pool, PageFlow::Ahead::sizes, control.part(0.1, 0.5),
-                      [&](Paginator::Page&&) { ++pages; });
-        counted = pages;
-        out.record.pages = static_cast<int64_t>(pages);
-        if (!out.record.json()) return failedOutput(std::move(out), "the verification record cannot be written");
-    }
-    control.report(0.5);
-    control.throwIfStopped();
+    if (!out.record.json()) return failedOutput(std::move(out), "the verification record cannot be written");
 
     const ExportText words = options.words();
     const Dates dates(options);
@@ -226,43 +245,49 @@ Output renderPages(const MessageThread& thread, const ExportOptions& options, st
     const std::string title = documentTitle(thread, options, words);
     const Drawing drawing{options, frame, words, title, range, hex, options.edition.value_or(1)};
 
+    // A record's pages say how many there are: each is drawn as it is placed,
+    // and its number is drawn over it once all are counted. A book's pages
+    // never do.
+    const bool numberedLater = !book;
     PdfAssembly assembly(bytesTo(destination));
-    const size_t count = counted.value_or(0);
     size_t drawn = 0;
+    std::optional<Paginator::Page> first;  // drawn apart once the pages are counted
     {
-        PartDrawing parts(pool, frame.page, assembly, control);
+        PartDrawing parts(pool, frame.page, assembly, control,
+                          numberedLater ? PdfAssembly::Layer::overlaid : PdfAssembly::Layer::pages);
         std::vector<Paginator::Page> batch;
         RunningTitle runningTitle;  // as it stands after the pages handed to the parts
-        const auto drawBatch = [&] {
+        // Only the last part knows the count: it holds the last page.
+        const auto drawBatch = [&](std::optional<size_t> count) {
             auto pages = std::make_shared<std::vector<Paginator::Page>>(std::move(batch));
             batch.clear();
-            const size_t first = drawn - pages->size();
+            const size_t firstIndex = drawn - pages->size();
             RunningTitle partTitle = runningTitle;
             for (const Paginator::Page& page : *pages) runningTitle.advance(page);
-            parts.add([&drawing, &paginator, pages, first, count, partTitle](
+            parts.add([&drawing, &paginator, pages, firstIndex, count, partTitle, numberedLater](
                           PdfDocument& document, const std::atomic<bool>& abandoned) mutable {
                 for (size_t i = 0; i < pages->size() && !abandoned; ++i) {
-                    drawPage(document, drawing, paginator, (*pages)[i], first + i, count, partTitle);
-                    if (const std::string problem = document.problem(); !problem.empty())
-                        throw std::runtime_error("page " + std::to_string(first + i + 1) + ": " + problem);
+                    drawPage(document, drawing, paginator, (*pages)[i], firstIndex + i, count, partTitle,
+                             numberedLater);
+                    throwProblem(document, firstIndex + i);
                     (*pages)[i].clear();  // its blocks go once drawn
                 }
             });
         };
-        const Control drawingControl = book ? control.part(0.5, 1.0) : Control{control.stop, {}};
-        PageFlow::run(*pieces, paginator, pool, PageFlow::Ahead::drawing, drawingControl, [&](Paginator::Page&& page) {
-            control.throwIfStopped();
-            if (firstPage && drawn == 0) *firstPage = pageApart(drawing, paginator, page, count);
-            batch.push_back(std::move(page));
-            ++drawn;
-            if (counted && (drawn - 1) % 8 == 0)
-                control.report(0.5 + 0.5 * static_cast<double>(drawn) / static_cast<double>(count));
-            if (batch.size() == pagesPerPart) drawBatch();
-        });
-        if (!batch.empty()) drawBatch();
+        PageFlow::run(*pieces, paginator, pool, PageFlow::Ahead::drawing,
+                      control.part(0.1, numberedLater ? 0.95 : 1.0), [&](Paginator::Page&& page) {
+                          control.throwIfStopped();
+                          if (firstPage && drawn == 0) first = page;
+                          // A full part is handed on once a page follows it, so the last page is known as the last.
+                          if (batch.size() == pagesPerPart) drawBatch(std::nullopt);
+                          batch.push_back(std::move(page));
+                          ++drawn;
+                      });
+        if (!batch.empty()) drawBatch(drawn);
         parts.finish();
     }
-    if (counted && drawn != *counted) return failedOutput(std::move(out), "the pages came out differently");
+    if (numberedLater) drawPageNumbers(pool, drawing, assembly, control.part(0.95, 1.0), drawn);
+    if (first) *firstPage = pageApart(drawing, paginator, *first, drawn);
 
     out.record.pages = static_cast<int64_t>(drawn);
     out.pages = static_cast<int64_t>(drawn);

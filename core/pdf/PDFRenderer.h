@@ -56,8 +56,8 @@ constexpr size_t pagesPerPart = 64;
 //
 // The pages are laid out and written as they go: the PDF's bytes go into the
 // destination's text, spilled a chunk at a time, and what the render holds
-// does not grow with the thread. A record's pages are placed twice, once to be
-// counted. A stop is seen within a fraction of a second in every step but the
+// does not grow with the thread. A record's pages are drawn as they are placed,
+// and the number on each ("page i of n") is drawn over it once all are. A stop is seen within a fraction of a second in every step but the
 // fingerprint. When stopped or failed, what went to the destination is no PDF.
 // `firstPage`, when given, receives the first page drawn again as a PDF of its
 // own (for a thumbnail).
@@ -86,10 +86,13 @@ Geometry geometry(Paper paper, ExportLayout layout);
 // and reactors in thread order, a later name replacing an earlier one.
 std::map<std::string, std::string> names(const MessageThread& thread);
 
-// The running header and footer of one page.
-void decorate(Canvas& canvas, int64_t page, int64_t of, ExportLayout layout, const std::string& title,
+// The running header and footer of one page. Without `of`, a record's page
+// leaves out its "page i of n", which pageLine() then draws over it.
+void decorate(Canvas& canvas, int64_t page, std::optional<int64_t> of, ExportLayout layout, const std::string& title,
               const std::string& range, const std::string& fingerprint, const Rect& content, const ExportText& words,
               bool plain);
+// A record page's "page i of n".
+void pageLine(Canvas& canvas, int64_t page, int64_t of, const Rect& content, const ExportText& words);
 
 }  // namespace PDFRenderer
 }  // namespace quirewell

@@ -47,10 +47,13 @@ AttributedText fingerprintLine(const std::string& fingerprint, const ExportText&
     return line;
 }
 
-void recordDecoration(Canvas& canvas, int64_t page, int64_t of, const std::string& title, const std::string& range,
-                      const std::string& fingerprint, const Rect& content, const ExportText& words, bool plain) {
+double footerTop(const Canvas& canvas) { return canvas.size().height - 43.2 - boxHeight; }
+
+void recordDecoration(Canvas& canvas, int64_t page, std::optional<int64_t> of, const std::string& title,
+                      const std::string& range, const std::string& fingerprint, const Rect& content,
+                      const ExportText& words, bool plain) {
     const double x0 = content.minX(), x1 = content.maxX(), w = content.width;
-    const double footer = canvas.size().height - 43.2 - boxHeight;
+    const double footer = footerTop(canvas);
     if (page >= 2) {
         box(canvas, PageText::make(title, Font::system(8, FontWeight::medium), Ink::secondary), x0, 41.2, 0.6 * w);
         box(canvas, PageText::make(range, Font::system(7.5), Ink::tertiary, 1.5, TextAlignment::right),
@@ -59,23 +62,27 @@ void recordDecoration(Canvas& canvas, int64_t page, int64_t of, const std::strin
     }
     canvas.line(Point{x0, footer - 6}, Point{x1, footer - 6}, Ink::faint, 0.5);
     box(canvas, fingerprintLine(fingerprint, words, plain), x0, footer, 0.7 * w);
-    const std::string pageLine = words(ExportText::Key::pageOf, std::to_string(page), std::to_string(of));
-    box(canvas,
-        PageText::make(pageLine, Font::system(7.5, FontWeight::medium).withMonospacedDigits(), Ink::secondary, 1.5,
-                       TextAlignment::right),
-        x0 + 0.5 * w, footer, 0.5 * w);
+    if (of) pageLine(canvas, page, *of, content, words);
 }
 
 void bookDecoration(Canvas& canvas, int64_t page, const Rect& content) {
     if (page == 1) return;
-    const double footer = canvas.size().height - 43.2 - boxHeight;
+    const double footer = footerTop(canvas);
     box(canvas, PageText::make(std::to_string(page), Font::serif(9), Ink::tertiary, 1.5, TextAlignment::center),
         content.minX(), footer, content.width);
 }
 
 }  // namespace
 
-void decorate(Canvas& canvas, int64_t page, int64_t of, ExportLayout layout, const std::string& title,
+void pageLine(Canvas& canvas, int64_t page, int64_t of, const Rect& content, const ExportText& words) {
+    const std::string line = words(ExportText::Key::pageOf, std::to_string(page), std::to_string(of));
+    box(canvas,
+        PageText::make(line, Font::system(7.5, FontWeight::medium).withMonospacedDigits(), Ink::secondary, 1.5,
+                       TextAlignment::right),
+        content.minX() + 0.5 * content.width, footerTop(canvas), 0.5 * content.width);
+}
+
+void decorate(Canvas& canvas, int64_t page, std::optional<int64_t> of, ExportLayout layout, const std::string& title,
               const std::string& range, const std::string& fingerprint, const Rect& content, const ExportText& words,
               bool plain) {
     if (layout == ExportLayout::book)

@@ -11,11 +11,13 @@ constexpr auto stopPoll = std::chrono::milliseconds(40);
 
 }  // namespace
 
-PartDrawing::PartDrawing(WorkerPool& pool, Size firstPageSize, PdfAssembly& assembly, const Control& control)
+PartDrawing::PartDrawing(WorkerPool& pool, Size firstPageSize, PdfAssembly& assembly, const Control& control,
+                         PdfAssembly::Layer layer)
     : pool_(pool),
       firstPageSize_(firstPageSize),
       assembly_(assembly),
       control_(control),
+      layer_(layer),
       limit_(pool.workers() + 1) {}
 
 PartDrawing::~PartDrawing() {
@@ -50,7 +52,7 @@ void PartDrawing::assembleFront() {
     while (front.done.wait_for(stopPoll) != std::future_status::ready) control_.throwIfStopped();
     front.done.get();
     control_.throwIfStopped();
-    assembly_.add(*front.document);
+    assembly_.add(*front.document, layer_);
     parts_.pop_front();
 }
 

@@ -25,7 +25,8 @@ public:
     // Draws one part's pages; it ends early when `abandoned` turns true.
     using Draw = std::function<void(PdfDocument& document, const std::atomic<bool>& abandoned)>;
 
-    PartDrawing(WorkerPool& pool, Size firstPageSize, PdfAssembly& assembly, const Control& control);
+    PartDrawing(WorkerPool& pool, Size firstPageSize, PdfAssembly& assembly, const Control& control,
+                PdfAssembly::Layer layer = PdfAssembly::Layer::pages);
     // Waits for the parts still drawing; what they drew is dropped.
     ~PartDrawing();
     PartDrawing(const PartDrawing&) = delete;
@@ -50,6 +51,7 @@ private:
     Size firstPageSize_;
     PdfAssembly& assembly_;
     const Control& control_;
+    PdfAssembly::Layer layer_;
     size_t limit_;
     std::atomic<bool> abandoned_{false};
     std::deque<Part> parts_;

@@ -46,13 +46,38 @@ std::string pdfDate(const std::optional<Date>& date) {
 // A drawn file as it is read: where its objects are, which it drops (its own
 // catalog, page tree and information), its pages in order and their new numbers.
 struct Part {
-    explicit Part(std::FILE* file) : input(file) {}
+    Part(std::FILE* file, PdfAssembly::Layer of) : input(file), layer(of) {}
     PdfSyntax::Input input;
+    PdfAssembly::Layer layer;
     std::vector<uint64_t> offsets;
     std::vector<uint32_t> renumbered;  // by old number; 0: dropped
     std::vector<uint32_t> pages;       // old numbers in page order
     std::vector<int32_t> pageIndex;    // by old number; -1: no page
+    std::vector<uint32_t> forms;       // by page, of overlaid pages: the new number of the overlay's form
+    std::vector<int32_t> resourcesOf;  // by old number: the overlaid page whose resources it is; -1: none
 };
+
+// The name an overlaid page paints its overlay under; cairo's names of
+// resources are a lower-case letter and digits.
+constexpr std::string_view overlayName = "/Overlay";
+
+Value dictionary() { return Value{Value::Kind::dictionary}; }
+
+Value readDictionary(Part& part, uint32_t number, std::string_view what) {
+    if (number >= part.offsets.size() || part.offsets[number] == 0) throw PdfAssembly::Failure("no " + std::string(what));
+    Value value = PdfSyntax::readObject(part.input, part.offsets[number]).value;
+    if (value.kind != Value::Kind::dictionary) throw PdfAssembly::Failure("a damaged " + std::string(what));
+    return value;
+}
+
+// The page's resources name the overlay's form.
+void nameOverlay(Value& resources, uint32_t form) {
+    if (resources.kind != Value::Kind::dictionary) throw PdfAssembly::Failure("page resources that are no dictionary");
+    if (!resources.find("/XObject")) resources.set("/XObject", dictionary());
+    Value* objects = resources.find("/XObject");
+    if (objects->kind != Value::Kind::dictionary) throw PdfAssembly::Failure("page resources listed elsewhere");
+    objects->set(overlayName, Value::atom(reference(form)));
+}
 
 void collectPages(Part& part, uint32_t node, std::vector<bool>& dropped, int depth) {
     if (depth > 32 || node >= part.offsets.size() || part.offsets[node] == 0)
@@ -143,9 +168,21 @@ struct PdfAssembly::State {
         put("\nendobj\n");
     }
 
+    std::vector<uint32_t> overlayForms;  // by overlaid page, in page order
+    size_t overlaysDrawn = 0;
+    uint32_t saveState = 0;      // the stream before an overlaid page's own
+    uint32_t paintOverlay = 0;   // the stream after it
+
     void header(Part& part);
     void layOut(Part& part);
+    void prepareOverlaid(Part& part);
+    void dropOverlayPages(Part& part, std::vector<bool>& dropped);
     void copy(Part& part, uint32_t old, const std::vector<Document::Link>& links, std::vector<double>& heights);
+    void overlaidPage(Part& part, Value& page, size_t index);
+    void copyStreamData(Part& part, const PdfSyntax::IndirectObject& object);
+    std::optional<uint64_t> streamLength(Part& part, const Value& dictionary);
+    void writeForm(Part& part, size_t index);
+    uint32_t smallStream(std::string_view data);
     void writeOutline(uint32_t& outlines);
     void writePageTree();
 };
@@ -174,12 +211,74 @@ void PdfAssembly::State::layOut(Part& part) {
         dropped[info->number] = true;
     const Value catalog = PdfSyntax::readObject(part.input, part.offsets[root]).value;
     collectPages(part, referenceIn(catalog, "/Pages"), dropped, 0);
+    if (part.layer == PdfAssembly::Layer::overlays) dropOverlayPages(part, dropped);
 
     part.pageIndex.assign(part.offsets.size(), -1);
     for (size_t i = 0; i < part.pages.size(); ++i) part.pageIndex[part.pages[i]] = static_cast<int32_t>(i);
     part.renumbered.assign(part.offsets.size(), 0);
     for (uint32_t n = 1; n < part.offsets.size(); ++n)
         if (part.offsets[n] != 0 && !dropped[n]) part.renumbered[n] = allocate();
+    if (part.layer == PdfAssembly::Layer::overlaid) prepareOverlaid(part);
+}
+
+// Each overlaid page gets the number of its overlay's form, and its resources
+// are marked to name it when they are copied.
+void PdfAssembly::State::prepareOverlaid(Part& part) {
+    part.resourcesOf.assign(part.offsets.size(), -1);
+    for (size_t i = 0; i < part.pages.size(); ++i) {
+        part.forms.push_back(allocate());
+        const Value page = readDictionary(part, part.pages[i], "page");
+        const Value* resources = page.find("/Resources");
+        if (!resources) throw Failure("a page without resources");
+        if (resources->kind != Value::Kind::reference) continue;
+        const uint32_t number = resources->number;
+        if (number >= part.resourcesOf.size() || part.renumbered[number] == 0) throw Failure("a page without resources");
+        if (part.resourcesOf[number] >= 0) throw Failure("pages that share their resources");
+        part.resourcesOf[number] = static_cast<int32_t>(i);
+    }
+    if (saveState == 0) {
+        saveState = smallStream("q");
+        paintOverlay = smallStream("Q " + std::string(overlayName) + " Do");
+    }
+}
+
+// An overlay's pages become forms: the pages and their content streams go,
+// what they draw with stays.
+void PdfAssembly::State::dropOverlayPages(Part& part, std::vector<bool>& dropped) {
+    for (const uint32_t number : part.pages) {
+        dropped[number] = true;
+        const Value page = readDictionary(part, number, "page");
+        const Value* contents = page.find("/Contents");
+        if (!contents || contents->kind != Value::Kind::reference || contents->number >= dropped.size())
+            throw Failure("an overlay without one content stream");
+        dropped[contents->number] = true;
+        const Value* length = readDictionary(part, contents->number, "content stream").find("/Length");
+        if (length && length->kind == Value::Kind::reference && length->number < dropped.size())
+            dropped[length->number] = true;
+    }
+}
+
+uint32_t PdfAssembly::State::smallStream(std::string_view data) {
+    const uint32_t number = allocate();
+    whole(number, "<< /Length " + std::to_string(data.size()) + " >>\nstream\n" + std::string(data) + "\nendstream");
+    return number;
+}
+
+// The page's own drawing is kept apart by a saved state, and the overlay is
+// painted last, in the page's default space.
+void PdfAssembly::State::overlaidPage(Part& part, Value& page, size_t index) {
+    Value* contents = page.find("/Contents");
+    if (!contents) throw Failure("a page without content");
+    Value painted{Value::Kind::array};
+    painted.items.push_back(Value::atom(reference(saveState)));
+    if (contents->kind == Value::Kind::array)
+        for (const Value& item : contents->items) painted.items.push_back(item);
+    else
+        painted.items.push_back(*contents);
+    painted.items.push_back(Value::atom(reference(paintOverlay)));
+    *contents = std::move(painted);
+    if (Value* resources = page.find("/Resources"); resources && resources->kind == Value::Kind::dictionary)
+        nameOverlay(*resources, part.forms[index]);
 }
 
 void PdfAssembly::State::copy(Part& part, uint32_t old, const std::vector<Document::Link>& links,
@@ -194,6 +293,7 @@ void PdfAssembly::State::copy(Part& part, uint32_t old, const std::vector<Docume
         const double height = pageHeight(page);
         heights[static_cast<size_t>(index)] = height;
         page.set("/Parent", Value::atom(reference(pageTreeNumber)));
+        if (part.layer == PdfAssembly::Layer::overlaid) overlaidPage(part, page, static_cast<size_t>(index));
         // Links are kept as drawn, so in page order.
         const auto [from, to] = std::equal_range(links.begin(), links.end(), static_cast<size_t>(index), PageOrder{});
         for (auto link = from; link != to; ++link) onPage.push_back(&*link);
@@ -207,28 +307,67 @@ void PdfAssembly::State::copy(Part& part, uint32_t old, const std::vector<Docume
         }
     }
 
+    if (!part.resourcesOf.empty() && part.resourcesOf[old] >= 0)
+        nameOverlay(object.value, part.forms[static_cast<size_t>(part.resourcesOf[old])]);
+
     std::string body;
     PdfSyntax::write(object.value, body, renumber);
     begin(renumber(old));
     put(body);
-    if (object.streamStart) {
-        const Value* lengthValue = object.value.find("/Length");
-        std::optional<uint64_t> length;
-        if (lengthValue && lengthValue->kind == Value::Kind::reference && lengthValue->number < part.offsets.size() &&
-            part.offsets[lengthValue->number] != 0)
-            length = PdfSyntax::readObject(part.input, part.offsets[lengthValue->number]).value.unsignedNumber();
-        else if (lengthValue)
-            length = lengthValue->unsignedNumber();
-        if (!length) throw Failure("a stream without its length");
-        put("\nstream\n");
-        part.input.seek(*object.streamStart);
-        part.input.copy(*length, [this](std::string_view bytes) { put(bytes); });
-        if (!PdfSyntax::wordFollows(part.input, "endstream")) throw Failure("a stream longer than its length");
-        put("\nendstream");
-    }
+    copyStreamData(part, object);
     put("\nendobj\n");
 
     for (const Document::Link* link : onPage) whole(allocate(), linkAnnotation(*link, heights[part.pageIndex[old]]));
+}
+
+std::optional<uint64_t> PdfAssembly::State::streamLength(Part& part, const Value& dictionary) {
+    const Value* length = dictionary.find("/Length");
+    if (length && length->kind == Value::Kind::reference && length->number < part.offsets.size() &&
+        part.offsets[length->number] != 0)
+        return PdfSyntax::readObject(part.input, part.offsets[length->number]).value.unsignedNumber();
+    if (length) return length->unsignedNumber();
+    return std::nullopt;
+}
+
+void PdfAssembly::State::copyStreamData(Part& part, const PdfSyntax::IndirectObject& object) {
+    if (!object.streamStart) return;
+    const std::optional<uint64_t> length = streamLength(part, object.value);
+    if (!length) throw Failure("a stream without its length");
+    put("\nstream\n");
+    part.input.seek(*object.streamStart);
+    part.input.copy(*length, [this](std::string_view bytes) { put(bytes); });
+    if (!PdfSyntax::wordFollows(part.input, "endstream")) throw Failure("a stream longer than its length");
+    put("\nendstream");
+}
+
+// An overlay's page as the form its overlaid page paints: its content stream
+// with the page's box and resources.
+void PdfAssembly::State::writeForm(Part& part, size_t index) {
+    if (overlaysDrawn >= overlayForms.size()) throw Failure("an overlay without a page under it");
+    const uint32_t form = overlayForms[overlaysDrawn++];
+    const Value page = readDictionary(part, part.pages[index], "page");
+    const Value* box = page.find("/MediaBox");
+    const Value* resources = page.find("/Resources");
+    if (!box || !resources) throw Failure("an overlay without its size or resources");
+    const PdfSyntax::IndirectObject content =
+        PdfSyntax::readObject(part.input, part.offsets[page.find("/Contents")->number]);
+    if (!content.streamStart || content.value.kind != Value::Kind::dictionary)
+        throw Failure("an overlay without its content");
+    const std::optional<uint64_t> length = streamLength(part, content.value);
+    if (!length) throw Failure("a stream without its length");
+
+    Value dictionary = content.value;
+    dictionary.set("/Length", Value::atom(std::to_string(*length)));
+    dictionary.set("/Type", Value::atom("/XObject"));
+    dictionary.set("/Subtype", Value::atom("/Form"));
+    dictionary.set("/BBox", *box);
+    dictionary.set("/Resources", *resources);
+    std::string body;
+    PdfSyntax::write(dictionary, body, [&part](uint32_t n) { return n < part.renumbered.size() ? part.renumbered[n] : 0u; });
+    begin(form);
+    put(body);
+    copyStreamData(part, content);
+    put("\nendobj\n");
 }
 
 void PdfAssembly::State::writeOutline(uint32_t& outlines) {
@@ -263,17 +402,24 @@ PdfAssembly::~PdfAssembly() = default;
 
 uint64_t PdfAssembly::bytes() const { return state_->position(); }
 
-void PdfAssembly::add(const Document& document) {
+void PdfAssembly::add(const Document& document, Layer layer) {
     State& s = *state_;
     if (s.finished) throw Failure("the document is finished");
     if (!document.drawn()) throw Failure("a document not closed");
     try {
-        Part part(document.drawn());
+        Part part(document.drawn(), layer);
         if (!s.begun) s.header(part);
         s.layOut(part);
         std::vector<double> heights(part.pages.size(), 0);
         for (uint32_t n = 1; n < part.offsets.size(); ++n)
             if (part.renumbered[n] != 0) s.copy(part, n, document.links(), heights);
+        if (layer == Layer::overlays) {
+            if (!document.links().empty() || !document.outline().empty())
+                throw Failure("an overlay with links or outline entries");
+            for (size_t i = 0; i < part.pages.size(); ++i) s.writeForm(part, i);
+            return;
+        }
+        s.overlayForms.insert(s.overlayForms.end(), part.forms.begin(), part.forms.end());
         for (const Document::OutlineEntry& entry : document.outline()) {
             if (entry.page >= part.pages.size()) throw Failure("no page " + std::to_string(entry.page + 1));
             s.outline.push_back({entry.title, part.renumbered[part.pages[entry.page]], heights[entry.page] - entry.top});
@@ -290,6 +436,7 @@ void PdfAssembly::finish(const Document::Info& info) {
     State& s = *state_;
     if (s.finished) throw Failure("the document is finished");
     if (s.pages.empty()) throw Failure("a document without pages");
+    if (s.overlaysDrawn != s.overlayForms.size()) throw Failure("an overlaid page without its overlay");
     s.finished = true;
 
     uint32_t outlines = 0;

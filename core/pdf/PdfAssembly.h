@@ -5,7 +5,8 @@
 // rewritten: the page dictionaries (one page tree, link annotations), the
 // catalog (the language, an outline), the document information, one key per
 // dictionary, a fresh cross-reference table and a document ID computed from
-// the content, so the same drawing always gives the same bytes.
+// the content, so the same drawing always gives the same bytes. Pages can be
+// overlaid by pages drawn afterwards.
 //
 // What is held while it runs is a few bytes per object and per page (their
 // offsets and numbers) and the outline's entries, never a page's content.
@@ -36,11 +37,21 @@ public:
     PdfAssembly(const PdfAssembly&) = delete;
     PdfAssembly& operator=(const PdfAssembly&) = delete;
 
+    // How a closed document's pages join the file.
+    enum class Layer {
+        pages,     // as they are
+        overlaid,  // as they are, with what a later overlay draws over each
+        overlays,  // drawn over the overlaid pages, one each, in order
+    };
+
     // Appends the pages of a closed document after those added before; its
-    // links and outline entries go with them.
-    void add(const PdfDocument& part);
+    // links and outline entries go with them. Overlays are each drawn as a
+    // form the overlaid page paints last, so that a page can be written before
+    // what it shows last is known (the number of pages of a long document).
+    void add(const PdfDocument& part, Layer layer = Layer::pages);
     // Writes the page tree, the outline, the catalog, the information, the
-    // cross-reference table and the trailer.
+    // cross-reference table and the trailer. Fails while an overlaid page
+    // lacks its overlay.
     void finish(const PdfDocument::Info& info);
     uint64_t bytes() const;
 

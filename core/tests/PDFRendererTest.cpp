@@ -9,6 +9,7 @@
 #include "core/export/AttachmentMedia.h"
 #include "core/export/Fingerprint.h"
 #include "core/graphics/Picture.h"
+#include "core/pdf/LayoutPieces.h"
 #include "core/pdf/PdfAssembly.h"
 #include "core/render/PdfSurface.h"
 #include "core/tests/support/TestSupport.h"
@@ -87,8 +88,8 @@ TEST(PDFRenderer, ReportsRisingProgressAndStopsAtAnyAsk) {
     EXPECT_TRUE(std::is_sorted(many.progress.begin(), many.progress.end()));
     EXPECT_EQ(many.progress.front(), 0.1);
     EXPECT_EQ(many.progress.back(), 1.0);
-    EXPECT_GT(many.progress.size(), 2u * static_cast<size_t>(long_.pages) / 8);
-    EXPECT_GT(many.stopAsked, long_.pages) << "asked before each page drawn, and while the pages are counted";
+    EXPECT_GT(many.progress.size(), 1200u / LayoutPieces::messagesPerPiece + 2) << "a report for each piece of messages placed, and the numbers";
+    EXPECT_GT(many.stopAsked, long_.pages) << "asked before each page drawn";
 
     // Through a Control: the same reports and the same stop.
     std::vector<double> reported;

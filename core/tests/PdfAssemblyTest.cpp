@@ -146,5 +146,71 @@ TEST(PdfAssembly, PartsDrawnApartMakeOneDocument) {
     EXPECT_NE(info.find("Pages:           6"), std::string::npos) << info;
 }
 
+// Pages written before what they show last is known: overlays drawn
+// afterwards, in parts of their own, lie over the pages in order, each in the
+// page's own space, and the pages keep their pictures and links.
+TEST(PdfAssembly, OverlaysDrawnLaterLieOverTheirPagesInOrder) {
+    test::TempDir dir;
+    const Size page{300, 400};
+    const auto picture = Picture::fromRgb(2, 2, std::vector<uint8_t>(12, 90));
+    auto pages = [&](int first, int count) {
+        auto document = std::make_unique<PdfDocument>(page);
+        for (int i = first; i < first + count; ++i) {
+            document->beginPage(page);
+            drawWords(*document, "page" + std::to_string(i + 1), Rect{20, 20, 200, 30});
+            if (i == 1) document->picture(*picture, Rect{10, 100, 40, 40}, 0);
+            document->link("https://example.com/" + std::to_string(i + 1), Rect{10, 20, 100, 30});
+            document->endPage();
+        }
+        EXPECT_TRUE(document->close()) << document->problem();
+        return document;
+    };
+    auto overlays = [&](int first, int count) {
+        auto document = std::make_unique<PdfDocument>(page);
+        for (int i = first; i < first + count; ++i) {
+            document->beginPage(page);
+            drawWords(*document, "over" + std::to_string(i + 1), Rect{20, 340, 200, 30});
+            document->endPage();
+        }
+        EXPECT_TRUE(document->close()) << document->problem();
+        return document;
+    };
+    std::string pdf;
+    PdfAssembly assembly([&pdf](const char* data, size_t size) { pdf.append(data, size); });
+    assembly.add(*pages(0, 2), PdfAssembly::Layer::overlaid);
+    assembly.add(*pages(2, 1), PdfAssembly::Layer::overlaid);
+    assembly.add(*overlays(0, 1), PdfAssembly::Layer::overlays);
+    const PdfDocument::Info info{"Title", "Author", "Subject", "keywords", "Creator", Date::fromUnixSeconds(1.7e9)};
+    EXPECT_THROW(assembly.finish(info), PdfAssembly::Failure) << "two pages still lack their overlays";
+    assembly.add(*overlays(1, 2), PdfAssembly::Layer::overlays);
+    EXPECT_THROW(assembly.add(*overlays(3, 1), PdfAssembly::Layer::overlays), PdfAssembly::Failure)
+        << "an overlay beyond the pages";
+
+    PdfAssembly complete([&pdf](const char* data, size_t size) { pdf.append(data, size); });
+    pdf.clear();
+    complete.add(*pages(0, 2), PdfAssembly::Layer::overlaid);
+    complete.add(*pages(2, 1), PdfAssembly::Layer::overlaid);
+    complete.add(*overlays(0, 1), PdfAssembly::Layer::overlays);
+    complete.add(*overlays(1, 2), PdfAssembly::Layer::overlays);
+    complete.finish(info);
+    const auto path = dir / "overlaid.pdf";
+    test::writeFile(path, pdf);
+    EXPECT_EQ(test::strictReaderComplaints(path), "");
+    for (int i = 1; i <= 3; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string words = test::pdfText(path, "-layout -f " + n + " -l " + n);
+        const size_t own = words.find("page" + n);
+        ASSERT_NE(own, std::string::npos) << words;
+        // Below the page's own words, as drawn in the page's space.
+        EXPECT_NE(words.find("over" + n, own), std::string::npos) << words;
+        EXPECT_EQ(words.find("over"), words.rfind("over")) << "one overlay a page: " << words;
+        EXPECT_NE(show(path, "pages/" + n + "/Annots/1/A/URI").find("example.com/" + n), std::string::npos);
+    }
+    // The page with a picture names both.
+    const std::string named = show(path, "pages/2/Resources/XObject");
+    EXPECT_NE(named.find("/Overlay"), std::string::npos) << named;
+    EXPECT_NE(named.find(" 0 R", named.find(" 0 R") + 1), std::string::npos) << named;
+}
+
 }  // namespace
 }  // namespace quirewell
