@@ -1,6 +1,7 @@
 #include "core/pdf/BubbleBlock.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/pdf/Badge.h"
 #include "core/pdf/Canvas.h"
@@ -29,8 +30,26 @@ double BubbleBlock::textHeight(double width) const {
 }
 
 double BubbleBlock::height(double width) const {
-    if (!text_.empty()) layout_.prepare(text_, bubbleWidth(width) - sidePadding);
+    if (TextMeasure::drawingAhead() && TextMeasure::preparable(text_)) prepareAhead(width);
     return allowance() + textHeight(width) + verticalPadding + below;
+}
+
+// Ahead of a drawing, the text is laid out unbounded for its natural width;
+// when its one line fits the bubble that gives, that layout is the one drawn,
+// and else the text is laid out once more at the bubble's width.
+void BubbleBlock::prepareAhead(double width) const {
+    std::shared_ptr<const TextLayout> unbounded;
+    naturalWidth_.at(0, [&] {
+        unbounded = std::make_shared<const TextLayout>(text_, 0);
+        return std::ceil(unbounded->width());
+    });
+    const double textWidth = bubbleWidth(width) - sidePadding;
+    std::shared_ptr<const TextLayout> drawn = unbounded && unbounded->standsAt(textWidth) ? unbounded : nullptr;
+    if (drawn)
+        layout_.keep(drawn, textWidth);
+    else
+        drawn = layout_.prepare(text_, textWidth);
+    if (drawn) textHeight_.at(width, [&] { return std::ceil(drawn->height()); });
 }
 
 std::optional<BlockSplit> BubbleBlock::split(double width, double available) const {

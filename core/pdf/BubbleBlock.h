@@ -42,6 +42,7 @@ public:
 private:
     double allowance() const { return reactions_.empty() ? 0 : 9; }
     double textHeight(double width) const;
+    void prepareAhead(double width) const;
 
     AttributedText text_;
     bool fromMe_;

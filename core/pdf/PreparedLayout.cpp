@@ -14,6 +14,13 @@ std::shared_ptr<const TextLayout> PreparedLayout::prepare(const AttributedText& 
     return layout_;
 }
 
+void PreparedLayout::keep(std::shared_ptr<const TextLayout> layout, double width) const {
+    if (!TextMeasure::drawingAhead()) return;
+    std::lock_guard lock(lock_);
+    layout_ = std::move(layout);
+    width_ = width;
+}
+
 std::shared_ptr<const TextLayout> PreparedLayout::take(const AttributedText& text, double width) const {
     {
         std::lock_guard lock(lock_);

@@ -23,6 +23,8 @@ public:
     // On a helper drawing ahead, makes the layout of the text at the width and
     // keeps it; gives what it keeps, or nothing elsewhere.
     std::shared_ptr<const TextLayout> prepare(const AttributedText& text, double width) const;
+    // On a helper drawing ahead, keeps a layout already made for this width.
+    void keep(std::shared_ptr<const TextLayout> layout, double width) const;
     // The layout kept for this width, handed over, else a new one.
     std::shared_ptr<const TextLayout> take(const AttributedText& text, double width) const;
 

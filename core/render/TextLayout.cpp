@@ -137,15 +137,20 @@ TextLayout::TextLayout(const AttributedText& text, double width, Use use) {
     // when a left-aligned text is one line that fits unbounded, the wrapped layout
     // would be that same line, so the unbounded one stands.
     const bool alignedLeft = style.alignment == TextAlignment::left || style.alignment == TextAlignment::natural;
-    bool laidOut = false;
-    if (wrapWidth > 0 && alignedLeft && !hasParagraphBreak(text.string())) {
+    const bool unwrappable = alignedLeft && !hasParagraphBreak(text.string());
+    if (wrapWidth > 0 && unwrappable) {
         prepareLayout(layout, text, style, -1);
         PangoRectangle logical;
         pango_layout_get_extents(layout, nullptr, &logical);
-        laidOut = pango_layout_get_line_count(layout) == 1 && logical.x + logical.width <= wrapWidth;
+        const bool laidOut = pango_layout_get_line_count(layout) == 1 && logical.x + logical.width <= wrapWidth;
         if (!laidOut) pango_layout_set_width(layout, wrapWidth);
     } else {
         prepareLayout(layout, text, style, wrapWidth);
+        if (wrapWidth <= 0 && unwrappable && pango_layout_get_line_count(layout) == 1) {
+            PangoRectangle logical;
+            pango_layout_get_extents(layout, nullptr, &logical);
+            unwrappedExtent_ = logical.x + logical.width;
+        }
     }
     stackLines(layout, text, style);
     if (use == Use::drawing) layout_ = layout;
@@ -182,6 +187,10 @@ void TextLayout::stackLines(_PangoLayout* layout, const AttributedText& text, co
 
 TextLayout::~TextLayout() {
     if (layout_) g_object_unref(layout_);
+}
+
+bool TextLayout::standsAt(double width) const {
+    return unwrappedExtent_ >= 0 && width > 0 && unwrappedExtent_ <= static_cast<int>(std::floor(width * PANGO_SCALE));
 }
 
 double TextLayout::width() const {

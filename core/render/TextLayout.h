@@ -40,6 +40,10 @@ public:
     double height() const { return lines_.empty() ? 0 : lines_.back().bottom(); }
     double width() const;  // the widest line
 
+    // Whether this layout, made unbounded, is the very layout of its text at
+    // `width`: its one line fits, so wrapping would change nothing.
+    bool standsAt(double width) const;
+
     // How many lines fit entirely into a box of this height.
     size_t fittingLines(double boxHeight) const;
     // The bytes of text those lines show.
@@ -54,6 +58,7 @@ private:
 
     _PangoLayout* layout_ = nullptr;
     std::vector<Line> lines_;
+    int unwrappedExtent_ = -1;  // of an unbounded layout a width can keep unwrapped, in pango units
 };
 
 }  // namespace quirewell

@@ -1,6 +1,7 @@
-// Texts laid out once per thread must measure and draw as if laid out afresh,
-// however full their tables have been, and a table starting over must never
-// hand one text's layout to another.
+// Layouts used in place of fresh ones must measure and draw as fresh ones do:
+// texts laid out once per thread, however full their tables have been (a table
+// starting over must never hand one text's layout to another), and an
+// unbounded layout standing for the layout at a width.
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,28 @@ TEST(RepeatedTexts, EachThreadKeepsItsOwnLayouts) {
     std::thread([&] { there = RepeatedTexts::layout(text, 62); }).join();
     EXPECT_NE(there, here);
     expectSameLines(*there, *here);
+}
+
+// An unbounded layout stands for the layout at a width only where wrapping
+// there would change nothing: a single left-aligned line that fits.
+TEST(TextLayout, AnUnboundedLineStandsForTheLayoutAtAWidthItFits) {
+    const AttributedText line = PageText::make("Bring an umbrella, it's pouring", Font::system(10), Ink::text);
+    const TextLayout unbounded(line, 0);
+    const double natural = unbounded.width();
+    for (const double width : {natural, natural + 1, natural + 200}) {
+        EXPECT_TRUE(unbounded.standsAt(width)) << width;
+        expectSameLines(unbounded, TextLayout(line, width));
+    }
+    EXPECT_FALSE(unbounded.standsAt(natural - 1));
+    EXPECT_GT(TextLayout(line, natural - 1).lines().size(), 1u);
+    EXPECT_FALSE(unbounded.standsAt(0));
+
+    const AttributedText paragraphs = PageText::make("One\nTwo", Font::system(10), Ink::text);
+    const AttributedText centered =
+        PageText::make("Centered", Font::system(10), Ink::text, 1.5, TextAlignment::center);
+    EXPECT_FALSE(TextLayout(paragraphs, 0).standsAt(500));
+    EXPECT_FALSE(TextLayout(centered, 0).standsAt(500));
+    EXPECT_FALSE(TextLayout(line, natural + 1).standsAt(natural + 1)) << "only an unbounded layout stands for another";
 }
 
 }  // namespace
