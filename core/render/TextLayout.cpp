@@ -3,9 +3,12 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <string_view>
+#include <utility>
 
 #include "core/render/Fonts.h"
 
@@ -115,7 +118,74 @@ bool hasParagraphBreak(const std::string& s) { return s.find_first_of("\n\r") !=
 
 }  // namespace
 
+// Pango's font maps are not thread-safe, and a font whose last reference goes
+// on another thread is finalized there, in the midst of the font map of the
+// thread that made it, which may be looking the same font up. So a drawing
+// layout let go on another thread goes back to its own, which lets go of what
+// came back each time it lays out, and at its exit.
+class TextLayout::Returns {
+public:
+    void give(PangoLayout* layout) {
+        {
+            std::lock_guard lock(mutex_);
+            if (!closed_) {
+                waiting_.push_back(layout);
+                pending_.store(true, std::memory_order_release);
+                return;
+            }
+        }
+        letGoOrphan(layout);
+    }
+    // On the owning thread.
+    void letGo() {
+        if (!pending_.load(std::memory_order_acquire)) return;
+        for (PangoLayout* layout : take(false)) g_object_unref(layout);
+    }
+    // At the owning thread's exit; what comes back later is let go where it ends.
+    void close() {
+        for (PangoLayout* layout : take(true)) g_object_unref(layout);
+    }
+
+private:
+    std::vector<PangoLayout*> take(bool closing) {
+        std::lock_guard lock(mutex_);
+        closed_ = closed_ || closing;
+        pending_.store(false, std::memory_order_relaxed);
+        return std::exchange(waiting_, {});
+    }
+    // The thread is gone, and its font map with it but for what its layouts
+    // hold: one of them at a time.
+    static void letGoOrphan(PangoLayout* layout) {
+        static std::mutex orphans;
+        std::lock_guard lock(orphans);
+        g_object_unref(layout);
+    }
+
+    std::mutex mutex_;
+    std::vector<PangoLayout*> waiting_;
+    std::atomic<bool> pending_{false};
+    bool closed_ = false;
+};
+
 namespace {
+
+thread_local TextLayout::Returns* threadReturns = nullptr;
+
+// The thread's returns, made after its fonts, so that they close before the
+// fonts go at the thread's exit.
+const std::shared_ptr<TextLayout::Returns>& ownReturns() {
+    Fonts::context();
+    struct Own {
+        std::shared_ptr<TextLayout::Returns> returns = std::make_shared<TextLayout::Returns>();
+        Own() { threadReturns = returns.get(); }
+        ~Own() {
+            threadReturns = nullptr;
+            returns->close();
+        }
+    };
+    thread_local Own own;
+    return own.returns;
+}
 
 // Measuring keeps nothing of the layout, so each thread measures in one.
 PangoLayout* measuringLayout() {
@@ -130,6 +200,7 @@ PangoLayout* measuringLayout() {
 }  // namespace
 
 TextLayout::TextLayout(const AttributedText& text, double width, Use use) {
+    ownReturns()->letGo();
     PangoLayout* layout = use == Use::drawing ? pango_layout_new(Fonts::context()) : measuringLayout();
     const ParagraphStyle style = text.paragraph();
     const int wrapWidth = width > 0 ? static_cast<int>(std::floor(width * PANGO_SCALE)) : -1;
@@ -153,7 +224,11 @@ TextLayout::TextLayout(const AttributedText& text, double width, Use use) {
         }
     }
     stackLines(layout, text, style);
-    if (use == Use::drawing) layout_ = layout;
+    if (use == Use::drawing) {
+        layout_ = layout;
+        returns_ = ownReturns();
+        findStandIns();
+    }
 }
 
 void TextLayout::stackLines(_PangoLayout* layout, const AttributedText& text, const ParagraphStyle& style) {
@@ -186,7 +261,11 @@ void TextLayout::stackLines(_PangoLayout* layout, const AttributedText& text, co
 }
 
 TextLayout::~TextLayout() {
-    if (layout_) g_object_unref(layout_);
+    if (!layout_) return;
+    if (returns_.get() == threadReturns)
+        g_object_unref(layout_);
+    else
+        returns_->give(layout_);
 }
 
 bool TextLayout::standsAt(double width) const {
@@ -257,33 +336,43 @@ bool isColourFont(PangoFont* font) {
     return name && std::strcmp(name, Fonts::colourEmojiFamily) == 0;
 }
 
-void drawStandIns(cairo_t* cr, PangoLayoutLine* line, const char* text, double x, double baseline) {
-    int advance = 0;
-    for (GSList* node = line->runs; node; node = node->next) {
-        const auto* run = static_cast<PangoGlyphItem*>(node->data);
-        const int width = pango_glyph_string_get_width(run->glyphs);
-        const PangoItem* item = run->item;
-        if (width > 0 && item->length > 0 && isColourFont(item->analysis.font)) {
-            const std::string_view runText(text + item->offset, static_cast<size_t>(item->length));
-            PangoFontDescription* description = pango_font_describe(item->analysis.font);
-            const double size = fromPango(pango_font_description_get_size(description));
-            pango_font_description_free(description);
-            cairo_save(cr);
-            cairo_set_font_face(cr, standInFace());
-            cairo_matrix_t matrix;
-            cairo_matrix_init_scale(&matrix, fromPango(width) / standInWidth, size > 0 ? size : 1);
-            cairo_set_font_matrix(cr, &matrix);
-            const cairo_glyph_t glyph{standInGlyph(runText), x + fromPango(advance), baseline};
-            const cairo_text_cluster_t cluster{static_cast<int>(runText.size()), 1};
-            cairo_show_text_glyphs(cr, runText.data(), static_cast<int>(runText.size()), &glyph, 1, &cluster, 1,
-                                   cairo_text_cluster_flags_t{});
-            cairo_restore(cr);
-        }
-        advance += width;
-    }
+void drawStandIn(cairo_t* cr, std::string_view runText, double width, double size, double x, double baseline) {
+    cairo_save(cr);
+    cairo_set_font_face(cr, standInFace());
+    cairo_matrix_t matrix;
+    cairo_matrix_init_scale(&matrix, width / standInWidth, size > 0 ? size : 1);
+    cairo_set_font_matrix(cr, &matrix);
+    const cairo_glyph_t glyph{standInGlyph(runText), x, baseline};
+    const cairo_text_cluster_t cluster{static_cast<int>(runText.size()), 1};
+    cairo_show_text_glyphs(cr, runText.data(), static_cast<int>(runText.size()), &glyph, 1, &cluster, 1,
+                           cairo_text_cluster_flags_t{});
+    cairo_restore(cr);
 }
 
 }  // namespace
+
+// Found where the layout is made: asking a font for its face reads the font
+// map of the thread that made it.
+void TextLayout::findStandIns() {
+    size_t index = 0;
+    for (GSList* lines = pango_layout_get_lines_readonly(layout_); lines; lines = lines->next, ++index) {
+        const auto* line = static_cast<PangoLayoutLine*>(lines->data);
+        int advance = 0;
+        for (GSList* node = line->runs; node; node = node->next) {
+            const auto* run = static_cast<PangoGlyphItem*>(node->data);
+            const int width = pango_glyph_string_get_width(run->glyphs);
+            const PangoItem* item = run->item;
+            if (width > 0 && item->length > 0 && isColourFont(item->analysis.font)) {
+                PangoFontDescription* description = pango_font_describe(item->analysis.font);
+                const double size = fromPango(pango_font_description_get_size(description));
+                pango_font_description_free(description);
+                standIns_.push_back({index, fromPango(advance), fromPango(width), static_cast<size_t>(item->offset),
+                                     static_cast<size_t>(item->offset + item->length), size});
+            }
+            advance += width;
+        }
+    }
+}
 
 void TextLayout::draw(_cairo* cr, double x, double y, double boxHeight) const {
     if (!layout_) return;
@@ -294,7 +383,10 @@ void TextLayout::draw(_cairo* cr, double x, double y, double boxHeight) const {
         const Line& line = lines_[i];
         auto* pangoLine = static_cast<PangoLayoutLine*>(node->data);
         // Drawn first, so the pictures of the glyphs lie over the stand-ins.
-        drawStandIns(cr, pangoLine, text, x + line.x, y + line.top + line.baseline);
+        for (const StandIn& standIn : standIns_)
+            if (standIn.line == i)
+                drawStandIn(cr, std::string_view(text + standIn.begin, standIn.end - standIn.begin), standIn.width,
+                            standIn.size, x + line.x + standIn.x, y + line.top + line.baseline);
         cairo_move_to(cr, x + line.x, y + line.top + line.baseline);
         pango_cairo_show_layout_line(cr, pangoLine);
     }

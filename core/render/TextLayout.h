@@ -3,6 +3,9 @@
 // paragraph style's line spacing and paragraph spacing, and the drawing of the
 // lines that fit a box. Measuring and drawing use the same layout, from the
 // thread's pinned-font context, so a measured text always draws the same.
+// A layout may be drawn and let go on another thread than the one that made
+// it, never two at once: what it holds of its thread's fonts is read there,
+// and let go on its own thread.
 
 #include <memory>
 #include <vector>
@@ -53,11 +56,26 @@ public:
     // layout made for measuring draws nothing.
     void draw(_cairo* cr, double x, double y, double boxHeight) const;
 
+    class Returns;
+
 private:
+    // A run of colour glyphs, which gets a stand-in carrying its text.
+    struct StandIn {
+        size_t line = 0;
+        double x = 0;  // from the line's left edge
+        double width = 0;
+        size_t begin = 0;  // its bytes in the text
+        size_t end = 0;
+        double size = 0;  // of its font
+    };
+
     void stackLines(_PangoLayout* layout, const AttributedText& text, const ParagraphStyle& style);
+    void findStandIns();
 
     _PangoLayout* layout_ = nullptr;
+    std::shared_ptr<Returns> returns_;  // where a drawing layout goes back to be let go
     std::vector<Line> lines_;
+    std::vector<StandIn> standIns_;
     int unwrappedExtent_ = -1;  // of an unbounded layout a width can keep unwrapped, in pango units
 };
 
