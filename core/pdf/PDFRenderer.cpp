@@ -173,12 +173,14 @@ void throwProblem(const PdfDocument& document, size_t index) {
 }
 
 // Each record page's "page i of n", drawn in parts once n is known, over the
-// pages in their order.
+// pages in their order. A part's numbers are a few glyphs of one font: large
+// parts, so that few copies of it are embedded.
 void drawPageNumbers(WorkerPool& pool, const Drawing& d, PdfAssembly& assembly, const Control& control,
                      size_t count) {
+    constexpr size_t numbersPerPart = 1024;
     PartDrawing parts(pool, d.frame.page, assembly, control, PdfAssembly::Layer::overlays);
-    for (size_t first = 0; first < count; first += pagesPerPart) {
-        const size_t end = std::min(count, first + pagesPerPart);
+    for (size_t first = 0; first < count; first += numbersPerPart) {
+        const size_t end = std::min(count, first + numbersPerPart);
         parts.add([&d, first, end, count](PdfDocument& document, const std::atomic<bool>& abandoned) {
             for (size_t i = first; i < end && !abandoned; ++i) {
                 document.beginPage(d.frame.page);
@@ -274,8 +276,8 @@ Output renderPages(const MessageThread& thread, const ExportOptions& options, st
                 }
             });
         };
-        PageFlow::run(*pieces, paginator, pool, PageFlow::Ahead::drawing,
-                      control.part(0.1, numberedLater ? 0.95 : 1.0), [&](Paginator::Page&& page) {
+        PageFlow::run(*pieces, paginator, pool, control.part(0.1, numberedLater ? 0.95 : 1.0),
+                      [&](Paginator::Page&& page) {
                           control.throwIfStopped();
                           if (firstPage && drawn == 0) first = page;
                           // A full part is handed on once a page follows it, so the last page is known as the last.

@@ -5,7 +5,6 @@
 #include <deque>
 #include <future>
 #include <memory>
-#include <optional>
 
 #include "core/pdf/TextMeasure.h"
 
@@ -27,12 +26,8 @@ class InFlight {
 public:
     // Laid-out texts take room: ahead of the drawing, one piece per worker and
     // two more, so that every worker has one while the next are placed.
-    InFlight(const LayoutPieces& pieces, double width, WorkerPool& pool, Ahead ahead)
-        : pieces_(pieces),
-          width_(width),
-          pool_(pool),
-          ahead_(ahead),
-          limit_(ahead == Ahead::drawing ? pool.workers() + 2 : std::max<size_t>(2, 3 * pool.workers())) {}
+    InFlight(const LayoutPieces& pieces, double width, WorkerPool& pool)
+        : pieces_(pieces), width_(width), pool_(pool), limit_(pool.workers() + 2) {}
     ~InFlight() {
         abandoned_ = true;
         for (const auto& slot : slots_)
@@ -61,17 +56,14 @@ private:
     void submit(size_t index) {
         auto slot = std::make_unique<Slot>();
         Slot* filled = slot.get();
-        // Helpers keep only sizes; without them, the caller's own measures
-        // keep the layouts its drawing then uses.
+        // Without helpers, the caller's own measures keep the layouts its
+        // drawing then uses.
         const bool measure = pool_.workers() > 0;
         filled->done = pool_.submit([this, filled, index, measure] {
             if (abandoned_) return;
             filled->blocks = pieces_.piece(index);
             if (!measure) return;
-            std::optional<TextMeasure::MeasuringOnly> sizes;
-            std::optional<TextMeasure::DrawingAhead> drawing;
-            if (ahead_ == Ahead::sizes) sizes.emplace();
-            else drawing.emplace();
+            const TextMeasure::DrawingAhead drawing;
             for (const BlockRef& block : filled->blocks) {
                 if (abandoned_) return;
                 block->height(width_);
@@ -83,7 +75,6 @@ private:
     const LayoutPieces& pieces_;
     double width_;
     WorkerPool& pool_;
-    Ahead ahead_;
     size_t limit_;
     size_t next_ = 0;
     std::atomic<bool> abandoned_{false};
@@ -92,9 +83,9 @@ private:
 
 }  // namespace
 
-void run(const LayoutPieces& pieces, const Paginator& paginator, WorkerPool& pool, Ahead mode,
-         const Control& control, const OnPage& onPage) {
-    InFlight ahead(pieces, paginator.content.width, pool, mode);
+void run(const LayoutPieces& pieces, const Paginator& paginator, WorkerPool& pool, const Control& control,
+         const OnPage& onPage) {
+    InFlight ahead(pieces, paginator.content.width, pool);
     Paginator::Flow flow(paginator, onPage);
     const size_t count = pieces.count();
     for (size_t i = 0; i < count; ++i) {

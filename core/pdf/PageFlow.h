@@ -1,6 +1,7 @@
 #pragma once
 // Pages made as they go: a layout's pieces are made and measured on a pool's
-// workers a few pieces ahead of the caller, placed in order on the caller's
+// workers a few pieces ahead of the caller, keeping the layouts of the texts
+// the pages will draw, placed in order on the caller's
 // thread, and each page is handed on as soon as it is placed. Only the pieces
 // in flight and the page being filled are held, whatever the thread's length.
 //
@@ -19,15 +20,11 @@ namespace quirewell::PageFlow {
 
 using OnPage = std::function<void(Paginator::Page&& page)>;
 
-// What the workers keep of the blocks they measure: their sizes, or also the
-// layouts of the texts the pages will draw.
-enum class Ahead { sizes, drawing };
-
 // Places every piece and hands each page to `onPage`; reports the fraction of
 // the pieces placed through the control. A stop is seen within one piece's
 // placement or one page; it ends the run with `Stopped`, as does a stop asked
 // by `onPage`. Any other exception of a piece or of `onPage` comes out too.
-void run(const LayoutPieces& pieces, const Paginator& paginator, WorkerPool& pool, Ahead ahead,
-         const Control& control, const OnPage& onPage);
+void run(const LayoutPieces& pieces, const Paginator& paginator, WorkerPool& pool, const Control& control,
+         const OnPage& onPage);
 
 }  // namespace quirewell::PageFlow
