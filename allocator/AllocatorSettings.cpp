@@ -2,8 +2,13 @@
 // drawn on every core, and glibc's allocator keeps what each thread frees in
 // that thread's arena; jemalloc hands unused pages back to the system within
 // a second of their last use, so the process stays near what it holds.
+//
+// Four arenas, not four per core: what threads free is shared among fewer
+// arenas and used again sooner. Decoding photos on every core took 290 MB with
+// one arena per thread and 155 MB with four, at the same speed; each thread's
+// own cache still serves most allocations without a lock.
 extern "C" {
 // Read by jemalloc at start; the environment's MALLOC_CONF still comes after it.
 extern const char* const malloc_conf;
-const char* const malloc_conf = "dirty_decay_ms:1000,muzzy_decay_ms:0";
+const char* const malloc_conf = "narenas:4,dirty_decay_ms:1000,muzzy_decay_ms:0";
 }
