@@ -237,7 +237,7 @@ Output renderPages(const MessageThread& thread, const ExportOptions& options, st
     out.record = baseRecord(thread, options, hex);
     out.record.names = names(thread);
     out.record.renderer = RendererIdentity::current();
-    out.record.facts = PrintedFacts::of(thread);
+    out.record.facts = PrintedFacts::of(thread, control);
 
     if (!out.record.json()) return failedOutput(std::move(out), "the verification record cannot be written");
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/Control.h"
 #include "core/library/MessageThread.h"
 
 namespace quirewell::PrintedFacts {
@@ -19,8 +20,9 @@ enum class Kind { readTimes, participants };
 // "readTimes", "participants".
 std::string_view name(Kind kind);
 
-// Each kind's name to a digest of its facts in the thread.
-std::map<std::string, std::string> of(const MessageThread& thread);
+// Each kind's name to a digest of its facts in the thread. A stop ends it with
+// Stopped.
+std::map<std::string, std::string> of(const MessageThread& thread, const Control& control = {});
 
 // The kinds both maps hold whose digests differ, in the order declared. A
 // kind the record lacks (an older export) is never said to have changed.
