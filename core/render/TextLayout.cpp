@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/render/Fonts.h"
+#include "core/render/LineDrawing.h"
 
 namespace quirewell {
 namespace {
@@ -339,6 +340,10 @@ bool isColourFont(PangoFont* font) {
 void drawStandIn(cairo_t* cr, std::string_view runText, double width, double size, double x, double baseline) {
     cairo_save(cr);
     cairo_set_font_face(cr, standInFace());
+    // The default options whatever font the line before left set, so that a
+    // document has one stand-in font per size.
+    static cairo_font_options_t* const defaults = cairo_font_options_create();
+    cairo_set_font_options(cr, defaults);
     cairo_matrix_t matrix;
     cairo_matrix_init_scale(&matrix, width / standInWidth, size > 0 ? size : 1);
     cairo_set_font_matrix(cr, &matrix);
@@ -352,7 +357,8 @@ void drawStandIn(cairo_t* cr, std::string_view runText, double width, double siz
 }  // namespace
 
 // Found where the layout is made: asking a font for its face reads the font
-// map of the thread that made it.
+// map of the thread that made it. Each run's cairo font is made here too,
+// since pango makes it the first time it is asked for, and drawing only reads it.
 void TextLayout::findStandIns() {
     size_t index = 0;
     for (GSList* lines = pango_layout_get_lines_readonly(layout_); lines; lines = lines->next, ++index) {
@@ -362,6 +368,7 @@ void TextLayout::findStandIns() {
             const auto* run = static_cast<PangoGlyphItem*>(node->data);
             const int width = pango_glyph_string_get_width(run->glyphs);
             const PangoItem* item = run->item;
+            if (item->analysis.font) pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(item->analysis.font));
             if (width > 0 && item->length > 0 && isColourFont(item->analysis.font)) {
                 PangoFontDescription* description = pango_font_describe(item->analysis.font);
                 const double size = fromPango(pango_font_description_get_size(description));
@@ -378,18 +385,23 @@ void TextLayout::draw(_cairo* cr, double x, double y, double boxHeight) const {
     if (!layout_) return;
     const size_t count = fittingLines(boxHeight);
     const char* text = pango_layout_get_text(layout_);
+    cairo_pattern_t* outer = cairo_pattern_reference(cairo_get_source(cr));
     GSList* node = pango_layout_get_lines_readonly(layout_);
     for (size_t i = 0; i < count && node; ++i, node = node->next) {
         const Line& line = lines_[i];
         auto* pangoLine = static_cast<PangoLayoutLine*>(node->data);
         // Drawn first, so the pictures of the glyphs lie over the stand-ins.
-        for (const StandIn& standIn : standIns_)
-            if (standIn.line == i)
-                drawStandIn(cr, std::string_view(text + standIn.begin, standIn.end - standIn.begin), standIn.width,
-                            standIn.size, x + line.x + standIn.x, y + line.top + line.baseline);
+        for (const StandIn& standIn : standIns_) {
+            if (standIn.line != i) continue;
+            if (cairo_get_source(cr) != outer) cairo_set_source(cr, outer);
+            drawStandIn(cr, std::string_view(text + standIn.begin, standIn.end - standIn.begin), standIn.width,
+                        standIn.size, x + line.x + standIn.x, y + line.top + line.baseline);
+        }
         cairo_move_to(cr, x + line.x, y + line.top + line.baseline);
-        pango_cairo_show_layout_line(cr, pangoLine);
+        LineDrawing::draw(cr, pangoLine, outer);
     }
+    if (cairo_get_source(cr) != outer) cairo_set_source(cr, outer);
+    cairo_pattern_destroy(outer);
 }
 
 }  // namespace quirewell
