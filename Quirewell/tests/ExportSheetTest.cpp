@@ -102,8 +102,8 @@ struct FakeJobs {
     }
     ExportSheet::Services services() {
         auto services = ExportSheet::Services::standard();
-        services.chooseDestination = [this](QWidget*, ExportFormat format, bool batch, int size, const QString& name) {
-            if (batch) batchPanels.push_back(size);
+        services.chooseDestination = [this](QWidget*, ExportFormat format, bool many, int size, const QString& name) {
+            if (many) batchPanels.push_back(size);
             else panels.push_back({format, name});
             return destination;
         };
@@ -577,7 +577,9 @@ TEST(ExportPanel, AnHtmlExportNamesAnExistingFolderAFileExportEntersIt) {
         panel.setDirectory(QString::fromStdString(place.path().string()));
         panel.selectFile("Messages with Ana");
         const auto* prompt = panel.findChild<QDialogButtonBox*>()->buttons().first();
-        if (format == ExportFormat::html) EXPECT_EQ(prompt->text(), "Export Here") << "the folder is the place";
+        if (format == ExportFormat::html) {
+            EXPECT_EQ(prompt->text(), "Export Here") << "the folder is the place";
+        }
         panel.accept();
         if (format == ExportFormat::html) {
             EXPECT_EQ(panel.result(), QDialog::Accepted);

@@ -310,7 +310,9 @@ TEST(TourStep, RawValuesAndTheirSteps) {
     for (int raw = 0; raw <= 5; ++raw) {
         const auto step = Tour::stepFromRaw(raw);
         EXPECT_EQ(step.has_value(), raw >= 1 && raw <= 4) << raw;
-        if (step) EXPECT_EQ(Tour::raw(*step), raw);
+        if (step) {
+            EXPECT_EQ(Tour::raw(*step), raw);
+        }
     }
     EXPECT_EQ(Tour::raw(Tour::steps[1]), 2);
     EXPECT_EQ(Tour::count, 4);
