@@ -61,9 +61,10 @@ if(QUIREWELL_JEMALLOC AND NOT QUIREWELL_SANITIZE AND NOT QUIREWELL_FUZZ)
   target_link_libraries(quirewell_allocator INTERFACE PkgConfig::QW_JEMALLOC)
 endif()
 
-# What the programs put in place of the C library's own: libc/LocaleConventions.cpp says why.
+# What the programs put in place of the C library's own: each file of libc/ says why.
 add_library(quirewell_libc INTERFACE)
-target_sources(quirewell_libc INTERFACE ${CMAKE_SOURCE_DIR}/libc/LocaleConventions.cpp)
+target_sources(quirewell_libc INTERFACE ${CMAKE_SOURCE_DIR}/libc/LocaleConventions.cpp
+  ${CMAKE_SOURCE_DIR}/libc/NumberFormatting.cpp)
 
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)

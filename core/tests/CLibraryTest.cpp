@@ -1,13 +1,21 @@
-// The programs' localeconv() stands in for the C library's: the same answers
-// in every locale, which for cairo means the decimal point it replaces in the
-// numbers of a PDF, and each thread's own locale whatever the others use.
+// What the programs put in place of the C library's own answers as the C
+// library does. localeconv(): the same fields in every locale, which for cairo
+// means the decimal point it replaces in the numbers of a PDF, and each
+// thread's own locale whatever the others use. snprintf: the same text and
+// length for every number in the formats cairo writes them with, cut short as
+// the C library cuts it, and the C library's own work for everything else.
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <langinfo.h>
 
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <clocale>
 #include <cstdlib>
+#include <limits>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -98,6 +106,71 @@ TEST_F(Locales, EachThreadReadsItsOwnLocale) {
     EXPECT_EQ(inComma, ",");
     EXPECT_EQ(inC, ".");
     freelocale(comma);
+}
+
+// glibc's own answer: vsnprintf is left to it.
+int librarysText(char* s, size_t size, const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    const int written = vsnprintf(s, size, format, arguments);
+    va_end(arguments);
+    return written;
+}
+
+template <typename... Arguments>
+void expectSameText(const char* format, Arguments... arguments) {
+    for (const size_t size : {size_t{512}, size_t{6}, size_t{1}, size_t{0}}) {
+        char ours[512] = "untouched", theirs[512] = "untouched";
+        const int oursWritten = std::snprintf(size ? ours : nullptr, size, format, arguments...);
+        const int theirsWritten = librarysText(size ? theirs : nullptr, size, format, arguments...);
+        ASSERT_EQ(oursWritten, theirsWritten) << format << " at " << size;
+        if (size) {
+            ASSERT_STREQ(ours, theirs) << format << " at " << size;
+        }
+    }
+}
+
+std::vector<double> numbers() {
+    std::vector<double> all = {0.0, -0.0, 1.0, -1.0, 0.1, 0.5, 0.0625, 0.03125, 2.5e-7, 1.0000005, 79.433594,
+                               0.4196078431372549, 612.0, 123456.7890125, 1e20, -1e-300, 5e-324,
+                               std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(),
+                               std::nan(""), std::numeric_limits<double>::infinity(),
+                               -std::numeric_limits<double>::infinity()};
+    std::mt19937_64 random(20261227);
+    std::uniform_real_distribution<double> mantissa(-1, 1);
+    std::uniform_int_distribution<int> exponent(-30, 30);
+    for (int i = 0; i < 3000; ++i) all.push_back(std::ldexp(mantissa(random), exponent(random)));
+    return all;
+}
+
+TEST(CLibrary, NumbersAreWrittenAsTheCLibraryWritesThem) {
+    for (const double number : numbers()) {
+        expectSameText("%f", number);
+        expectSameText("%.18f", number);
+        expectSameText("%.3f", number);
+        expectSameText("%.0f", number);
+        for (const int precision : {0, 1, 6, 12, 18, 25, 41}) expectSameText("%.*f", precision, number);
+        // Formats written by glibc itself.
+        expectSameText("%g", number);
+        expectSameText("%8.2f", number);
+    }
+    for (const int number : {0, 1, -1, 42, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
+        expectSameText("%d", number);
+        expectSameText("%u", static_cast<unsigned>(number));
+        expectSameText("%ld", static_cast<long>(number) * 100000);
+        expectSameText("%02x", number);
+        expectSameText("page %d of %d", number, number);
+    }
+    expectSameText("%ld", std::numeric_limits<long>::min());
+    expectSameText("%s and %f", "text", 1.5);
+}
+
+TEST_F(Locales, ADecimalCommaIsTheCLibrarysToWrite) {
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", 1.5);
+    EXPECT_STREQ(text, "1,500000");
+    expectSameText("%.*f", 3, 79.433594);
 }
 
 }  // namespace
