@@ -1,12 +1,8 @@
 #include "core/render/LineDrawing.h"
 
-#include <cairo-ft.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
-#include <atomic>
-#include <iterator>
-#include <unordered_map>
 #include <vector>
 
 namespace quirewell::LineDrawing {
@@ -82,84 +78,6 @@ void setColour(cairo_t* cr, const RunColour& run, cairo_pattern_t* outer) {
     cairo_set_source_rgba(cr, red, green, blue, alpha);
 }
 
-// The drawing thread's own scaled font for the one a layout was made with.
-// cairo hands every thread the same scaled font for the same face, size and
-// options, and every glyph drawn locks and reads it, from every core at once.
-// Options that differ only in how glyphs would be turned into pixels, which a
-// PDF's outlines never are, give each drawing thread fonts of its own (twenty
-// threads before two share one), and the same bytes: a document is drawn on
-// one thread, whichever it is. The colour emoji keep the layout's font: they
-// are pictures, and a PDF gets a font of pictures for every scaled font.
-class OwnFonts {
-public:
-    OwnFonts() {
-        static std::atomic<unsigned> threads{0};
-        const unsigned n = threads++;
-        antialias_ = antialiases[n % std::size(antialiases)];
-        subpixel_ = subpixels[n / std::size(antialiases) % std::size(subpixels)];
-    }
-    ~OwnFonts() {
-        for (auto& [laidOut, own] : fonts_) {
-            cairo_scaled_font_destroy(own);
-            cairo_scaled_font_destroy(laidOut);
-        }
-    }
-    OwnFonts(const OwnFonts&) = delete;
-    OwnFonts& operator=(const OwnFonts&) = delete;
-
-    cairo_scaled_font_t* of(PangoFont* font) {
-        cairo_scaled_font_t* laidOut = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
-        if (const auto found = fonts_.find(laidOut); found != fonts_.end()) return found->second;
-        cairo_scaled_font_t* own = hasColourGlyphs(laidOut) ? cairo_scaled_font_reference(laidOut) : ownCopy(laidOut);
-        // The layout's font is held while it is a key, so no other font takes its address.
-        fonts_.emplace(cairo_scaled_font_reference(laidOut), own);
-        return own;
-    }
-
-private:
-    // Asked of the face itself: the pango font's face belongs to the thread
-    // that laid the text out.
-    static bool hasColourGlyphs(cairo_scaled_font_t* font) {
-        if (cairo_scaled_font_get_type(font) != CAIRO_FONT_TYPE_FT) return false;
-        FT_Face face = cairo_ft_scaled_font_lock_face(font);
-        const bool colour = face && FT_HAS_COLOR(face);
-        cairo_ft_scaled_font_unlock_face(font);
-        return colour;
-    }
-
-    cairo_scaled_font_t* ownCopy(cairo_scaled_font_t* laidOut) const {
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_scaled_font_get_font_options(laidOut, options);
-        cairo_font_options_set_antialias(options, antialias_);
-        cairo_font_options_set_subpixel_order(options, subpixel_);
-        cairo_matrix_t fontMatrix, ctm;
-        cairo_scaled_font_get_font_matrix(laidOut, &fontMatrix);
-        cairo_scaled_font_get_ctm(laidOut, &ctm);
-        cairo_scaled_font_t* own =
-            cairo_scaled_font_create(cairo_scaled_font_get_font_face(laidOut), &fontMatrix, &ctm, options);
-        cairo_font_options_destroy(options);
-        if (cairo_scaled_font_status(own) != CAIRO_STATUS_SUCCESS) {
-            cairo_scaled_font_destroy(own);
-            own = cairo_scaled_font_reference(laidOut);
-        }
-        return own;
-    }
-
-    static constexpr cairo_antialias_t antialiases[] = {CAIRO_ANTIALIAS_NONE, CAIRO_ANTIALIAS_SUBPIXEL,
-                                                        CAIRO_ANTIALIAS_FAST, CAIRO_ANTIALIAS_GOOD,
-                                                        CAIRO_ANTIALIAS_BEST};
-    static constexpr cairo_subpixel_order_t subpixels[] = {CAIRO_SUBPIXEL_ORDER_RGB, CAIRO_SUBPIXEL_ORDER_BGR,
-                                                           CAIRO_SUBPIXEL_ORDER_VRGB, CAIRO_SUBPIXEL_ORDER_VBGR};
-    cairo_antialias_t antialias_ = CAIRO_ANTIALIAS_NONE;
-    cairo_subpixel_order_t subpixel_ = CAIRO_SUBPIXEL_ORDER_RGB;
-    std::unordered_map<cairo_scaled_font_t*, cairo_scaled_font_t*> fonts_;
-};
-
-cairo_scaled_font_t* drawingFont(PangoFont* font) {
-    thread_local OwnFonts own;
-    return own.of(font);
-}
-
 // One cluster per run of text and its glyphs, which is how a reader copies
 // the text of the glyphs.
 void clustersOf(PangoGlyphItem* run, const char* text, std::vector<cairo_text_cluster_t>& clusters) {
@@ -224,7 +142,7 @@ void draw(cairo_t* cr, PangoLayoutLine* line, cairo_pattern_t* outer) {
         const int width = pango_glyph_string_get_width(run->glyphs);
         offset += run->start_x_offset;
         setColour(cr, colourOf(run->item), outer);
-        cairo_set_scaled_font(cr, drawingFont(run->item->analysis.font));
+        cairo_set_scaled_font(cr, pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run->item->analysis.font)));
         const double baseX = originX + static_cast<double>(offset) / PANGO_SCALE;
         const double baseY = originY + static_cast<double>(-run->y_offset) / PANGO_SCALE;
         drawRun(cr, run, text, baseX, baseY, withText && text, glyphs, clusters);
