@@ -44,8 +44,12 @@ Format recognise(const char* format) {
     if (std::strcmp(f, "f") == 0) return {Kind::fixed, 6};
     if (std::strcmp(f, ".*f") == 0) return {Kind::fixedStarred};
     if (f[0] != '.' || f[1] < '0' || f[1] > '9') return {};
+    // Past two digits the precision is glibc's to write, and counting on could overflow.
     int precision = 0;
-    for (++f; *f >= '0' && *f <= '9'; ++f) precision = precision * 10 + (*f - '0');
+    for (++f; *f >= '0' && *f <= '9'; ++f) {
+        precision = precision * 10 + (*f - '0');
+        if (precision > 99) return {};
+    }
     if (std::strcmp(f, "f") != 0) return {};
     return {Kind::fixed, precision};
 }

@@ -153,6 +153,7 @@ TEST(CLibrary, NumbersAreWrittenAsTheCLibraryWritesThem) {
         // Formats written by glibc itself.
         expectSameText("%g", number);
         expectSameText("%8.2f", number);
+        expectSameText("%.120f", number);
     }
     for (const int number : {0, 1, -1, 42, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
         expectSameText("%d", number);
