@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/render/FontPins.h"
+
 namespace quirewell::LineDrawing {
 namespace {
 
@@ -121,11 +123,24 @@ void drawRun(cairo_t* cr, PangoGlyphItem* run, const char* text, double baseX, d
                            backward ? CAIRO_TEXT_CLUSTER_FLAG_BACKWARD : cairo_text_cluster_flags_t{});
 }
 
+// What pango's renderer will draw with, held first: it sets each run's font
+// as the drawing below does.
+void holdFontsOf(cairo_t* cr, const PangoLayoutLine* line) {
+    for (const GSList* node = line->runs; node; node = node->next) {
+        PangoFont* font = static_cast<const PangoGlyphItem*>(node->data)->item->analysis.font;
+        cairo_scaled_font_t* scaled = font ? pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font)) : nullptr;
+        if (!scaled) continue;
+        cairo_set_scaled_font(cr, scaled);
+        FontPins::holdCurrent(cr);
+    }
+}
+
 }  // namespace
 
 void draw(cairo_t* cr, PangoLayoutLine* line, cairo_pattern_t* outer) {
     if (!plain(line)) {
         if (cairo_get_source(cr) != outer) cairo_set_source(cr, outer);
+        holdFontsOf(cr, line);
         pango_cairo_show_layout_line(cr, line);
         return;
     }
@@ -143,6 +158,7 @@ void draw(cairo_t* cr, PangoLayoutLine* line, cairo_pattern_t* outer) {
         offset += run->start_x_offset;
         setColour(cr, colourOf(run->item), outer);
         cairo_set_scaled_font(cr, pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run->item->analysis.font)));
+        FontPins::holdCurrent(cr);
         const double baseX = originX + static_cast<double>(offset) / PANGO_SCALE;
         const double baseY = originY + static_cast<double>(-run->y_offset) / PANGO_SCALE;
         drawRun(cr, run, text, baseX, baseY, withText && text, glyphs, clusters);

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/render/Fonts.h"
+#include "core/render/FontPins.h"
 #include "core/render/LineDrawing.h"
 
 namespace quirewell {
@@ -198,6 +199,18 @@ PangoLayout* measuringLayout() {
     return scratch.layout;
 }
 
+// Each run's cairo font, which pango makes the first time it is asked for
+// it (measuring asked already), is held for the process, as it is shared with
+// the other threads' fonts of the same face and size (core/render/FontPins).
+// Drawing only reads it.
+void holdRunFonts(PangoLayout* layout) {
+    for (GSList* lines = pango_layout_get_lines_readonly(layout); lines; lines = lines->next)
+        for (GSList* node = static_cast<PangoLayoutLine*>(lines->data)->runs; node; node = node->next) {
+            PangoFont* font = static_cast<PangoGlyphItem*>(node->data)->item->analysis.font;
+            if (font) FontPins::hold(pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font)));
+        }
+}
+
 }  // namespace
 
 TextLayout::TextLayout(const AttributedText& text, double width, Use use) {
@@ -225,6 +238,7 @@ TextLayout::TextLayout(const AttributedText& text, double width, Use use) {
         }
     }
     stackLines(layout, text, style);
+    holdRunFonts(layout);
     if (use == Use::drawing) {
         layout_ = layout;
         returns_ = ownReturns();
@@ -347,6 +361,7 @@ void drawStandIn(cairo_t* cr, std::string_view runText, double width, double siz
     cairo_matrix_t matrix;
     cairo_matrix_init_scale(&matrix, width / standInWidth, size > 0 ? size : 1);
     cairo_set_font_matrix(cr, &matrix);
+    FontPins::holdCurrent(cr);
     const cairo_glyph_t glyph{standInGlyph(runText), x, baseline};
     const cairo_text_cluster_t cluster{static_cast<int>(runText.size()), 1};
     cairo_show_text_glyphs(cr, runText.data(), static_cast<int>(runText.size()), &glyph, 1, &cluster, 1,
@@ -357,8 +372,7 @@ void drawStandIn(cairo_t* cr, std::string_view runText, double width, double siz
 }  // namespace
 
 // Found where the layout is made: asking a font for its face reads the font
-// map of the thread that made it. Each run's cairo font is made here too,
-// since pango makes it the first time it is asked for, and drawing only reads it.
+// map of the thread that made it.
 void TextLayout::findStandIns() {
     size_t index = 0;
     for (GSList* lines = pango_layout_get_lines_readonly(layout_); lines; lines = lines->next, ++index) {
@@ -368,7 +382,6 @@ void TextLayout::findStandIns() {
             const auto* run = static_cast<PangoGlyphItem*>(node->data);
             const int width = pango_glyph_string_get_width(run->glyphs);
             const PangoItem* item = run->item;
-            if (item->analysis.font) pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(item->analysis.font));
             if (width > 0 && item->length > 0 && isColourFont(item->analysis.font)) {
                 PangoFontDescription* description = pango_font_describe(item->analysis.font);
                 const double size = fromPango(pango_font_description_get_size(description));
