@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/render/DrawingFonts.h"
 #include "core/render/FontPins.h"
 
 namespace quirewell::LineDrawing {
@@ -157,7 +158,7 @@ void draw(cairo_t* cr, PangoLayoutLine* line, cairo_pattern_t* outer) {
         const int width = pango_glyph_string_get_width(run->glyphs);
         offset += run->start_x_offset;
         setColour(cr, colourOf(run->item), outer);
-        cairo_set_scaled_font(cr, pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run->item->analysis.font)));
+        cairo_set_scaled_font(cr, DrawingFonts::of(run->item->analysis.font));
         FontPins::holdCurrent(cr);
         const double baseX = originX + static_cast<double>(offset) / PANGO_SCALE;
         const double baseY = originY + static_cast<double>(-run->y_offset) / PANGO_SCALE;
