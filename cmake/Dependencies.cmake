@@ -52,9 +52,13 @@ quirewell_outside_library(ffmpeg MODULES libavformat libavcodec libavutil libsws
   INCLUDES libavformat/ libavcodec/ libavutil/ libswscale/ libswresample/)
 
 # The programs' allocator (not the tests', nor a sanitizer build's, whose own
-# allocator checks every access): allocator/AllocatorSettings.cpp says why.
+# allocator checks every access): allocator/AllocatorSettings.cpp says why;
+# and GLib's small blocks taken from it (allocator/GLibSlices.cpp).
 option(QUIREWELL_JEMALLOC "Link the programs with jemalloc" ON)
 add_library(quirewell_allocator INTERFACE)
+pkg_check_modules(QW_GLIB REQUIRED IMPORTED_TARGET glib-2.0)
+target_sources(quirewell_allocator INTERFACE ${CMAKE_SOURCE_DIR}/allocator/GLibSlices.cpp)
+target_link_libraries(quirewell_allocator INTERFACE PkgConfig::QW_GLIB)
 if(QUIREWELL_JEMALLOC AND NOT QUIREWELL_SANITIZE AND NOT QUIREWELL_FUZZ)
   pkg_check_modules(QW_JEMALLOC REQUIRED IMPORTED_TARGET jemalloc)
   target_sources(quirewell_allocator INTERFACE ${CMAKE_SOURCE_DIR}/allocator/AllocatorSettings.cpp)
