@@ -8,7 +8,8 @@
 // GLib takes the setting at its first slice, which its own initialisation
 // takes before main runs, and refuses it after. An executable's preinit
 // functions run before any library's initialisation, so this one comes first;
-// it touches nothing but the setting. G_SLICE in the environment still stands.
+// it touches nothing but the setting. G_SLICE in the environment can still
+// add GLib's checks of the blocks, not take malloc away.
 
 #include <glib.h>
 
