@@ -34,19 +34,20 @@ cairo_scaled_font_t* sizeLess(cairo_font_face_t* face) {
     return font;
 }
 
-// Whether this thread has held the font before: each thread asks the shared
-// set once per font.
-bool seenHere(cairo_scaled_font_t* font) {
-    thread_local std::unordered_set<cairo_scaled_font_t*> seen;
+// Whether this thread has asked for the font before: each thread asks the
+// shared set once per font and kind of hold.
+bool seenBefore(std::unordered_set<cairo_scaled_font_t*>& seen, cairo_scaled_font_t* font) {
     return !seen.insert(font).second;
 }
+thread_local std::unordered_set<cairo_scaled_font_t*> heldHere;
+thread_local std::unordered_set<cairo_scaled_font_t*> drawnHere;
 
 bool usable(cairo_scaled_font_t* font) { return font && cairo_scaled_font_status(font) == CAIRO_STATUS_SUCCESS; }
 
 }  // namespace
 
 void hold(cairo_scaled_font_t* font) {
-    if (!usable(font) || seenHere(font)) return;
+    if (!usable(font) || seenBefore(heldHere, font)) return;
     Held& all = held();
     std::lock_guard lock(all.mutex);
     if (all.fonts.insert(font).second) cairo_scaled_font_reference(font);
@@ -54,7 +55,8 @@ void hold(cairo_scaled_font_t* font) {
 
 void holdCurrent(cairo_t* cr) {
     cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
-    if (!usable(font) || seenHere(font)) return;
+    // Apart from hold(): a font held already still has its face's size-less font to hold.
+    if (!usable(font) || seenBefore(drawnHere, font)) return;
     cairo_font_face_t* face = cairo_scaled_font_get_font_face(font);
     const bool outlined = cairo_font_face_get_type(face) == CAIRO_FONT_TYPE_FT;
     Held& all = held();

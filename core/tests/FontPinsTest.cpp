@@ -3,7 +3,7 @@
 // one whose last reference goes while another thread takes it up aborts the
 // process (cairo 1.16). The drawing state's font and the size-less font the
 // PDF's font subsets take are both held, for lines our drawing draws and for
-// lines left to pango's renderer.
+// lines left to pango's renderer, whether or not the font was held before.
 
 #include <cairo-pdf.h>
 #include <gtest/gtest.h>
@@ -11,6 +11,8 @@
 
 #include <string>
 
+#include "core/render/DrawingFonts.h"
+#include "core/render/FontPins.h"
 #include "core/render/Fonts.h"
 #include "core/render/LineDrawing.h"
 
@@ -19,15 +21,28 @@ namespace {
 
 cairo_status_t discard(void*, const unsigned char*, unsigned int) { return CAIRO_STATUS_SUCCESS; }
 
+struct Case {
+    const char* name;
+    const char* font;
+    const char* markup;
+    // The drawing state's font held by itself before the line is drawn.
+    bool heldBefore = false;
+};
+
 // The font of the drawing state after the line, with a reference of the caller's.
-cairo_scaled_font_t* drawnFont(const char* markup) {
+cairo_scaled_font_t* drawnFont(const Case& c) {
     PangoLayout* layout = pango_layout_new(Fonts::context());
-    PangoFontDescription* font = pango_font_description_from_string("Noto Serif 13.25");
+    PangoFontDescription* font = pango_font_description_from_string(c.font);
     pango_layout_set_font_description(layout, font);
     pango_font_description_free(font);
-    pango_layout_set_markup(layout, markup, -1);
+    pango_layout_set_markup(layout, c.markup, -1);
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(discard, nullptr, 300, 300);
     cairo_t* cr = cairo_create(surface);
+    if (c.heldBefore) {
+        const auto* run = static_cast<PangoGlyphItem*>(pango_layout_get_line_readonly(layout, 0)->runs->data);
+        cairo_set_scaled_font(cr, DrawingFonts::of(run->item->analysis.font));
+        FontPins::hold(cairo_get_scaled_font(cr));
+    }
     cairo_move_to(cr, 10, 20);
     LineDrawing::draw(cr, pango_layout_get_line_readonly(layout, 0), cairo_get_source(cr));
     cairo_scaled_font_t* drawn = cairo_scaled_font_reference(cairo_get_scaled_font(cr));
@@ -63,16 +78,15 @@ void forgetLastFound() {
 }
 
 TEST(FontPins, FontsALineWasDrawnWithOutliveItsPage) {
-    const struct {
-        const char* name;
-        const char* markup;
-    } cases[] = {
-        {"drawn run by run", "A plain line"},
-        {"left to pango's renderer", "<u>An underlined line</u>"},
+    // Each in a face of its own, whose size-less font no case before made.
+    const Case cases[] = {
+        {"drawn run by run", "Noto Serif 13.25", "A plain line"},
+        {"left to pango's renderer", "Inter 13.25", "<u>An underlined line</u>"},
+        {"held before it was drawn with", "JetBrains Mono 9.75", "A plain line", true},
     };
-    for (const auto& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        cairo_scaled_font_t* drawn = drawnFont(c.markup);
+        cairo_scaled_font_t* drawn = drawnFont(c);
         ASSERT_EQ(cairo_scaled_font_status(drawn), CAIRO_STATUS_SUCCESS);
         cairo_scaled_font_t* sizeLess = sizeLessOf(drawn);
         forgetLastFound();
