@@ -149,6 +149,8 @@ void draw(cairo_t* cr, PangoLayoutLine* line, cairo_pattern_t* outer) {
     double originX = 0, originY = 0;
     cairo_get_current_point(cr, &originX, &originY);
     const bool withText = cairo_surface_has_show_text_glyphs(cairo_get_target(cr));
+    // The threads' own fonts differ in how glyphs become pixels: only a PDF is indifferent to that.
+    const bool ownFonts = cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_PDF;
     const char* text = line->layout ? pango_layout_get_text(line->layout) : nullptr;
     thread_local std::vector<cairo_glyph_t> glyphs;
     thread_local std::vector<cairo_text_cluster_t> clusters;
@@ -158,7 +160,9 @@ void draw(cairo_t* cr, PangoLayoutLine* line, cairo_pattern_t* outer) {
         const int width = pango_glyph_string_get_width(run->glyphs);
         offset += run->start_x_offset;
         setColour(cr, colourOf(run->item), outer);
-        cairo_set_scaled_font(cr, DrawingFonts::of(run->item->analysis.font));
+        PangoFont* font = run->item->analysis.font;
+        cairo_set_scaled_font(cr, ownFonts ? DrawingFonts::of(font)
+                                           : pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font)));
         FontPins::holdCurrent(cr);
         const double baseX = originX + static_cast<double>(offset) / PANGO_SCALE;
         const double baseY = originY + static_cast<double>(-run->y_offset) / PANGO_SCALE;

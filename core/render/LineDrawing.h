@@ -3,8 +3,8 @@
 // renderer would draw them, without what that renderer costs every run: a
 // renderer object when another thread holds the shared one, and a saved and
 // restored drawing state, whose fonts cairo looks up and lets go under one
-// lock for the whole process; and with each drawing thread's own fonts
-// (core/render/DrawingFonts). Lines with what only pango's renderer draws
+// lock for the whole process; and on a PDF with each drawing thread's own
+// fonts (core/render/DrawingFonts). Lines with what only pango's renderer draws
 // (lines over or under the text, backgrounds, shapes, boxes for glyphs the
 // fonts lack) are left to it.
 
