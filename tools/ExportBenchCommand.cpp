@@ -7,7 +7,10 @@
 // from the stop to the end of the export is printed.
 //
 // Peak memory is the resident high-water mark, reset before each step
-// (/proc/self/clear_refs), so one run measures every step.
+// (/proc/self/clear_refs), so one run measures every step. The verifications
+// come last, after the benchmark has let go of its own copy of the thread:
+// verifying reads the messages from the store itself, as the app does, and
+// the copy the exports used would otherwise count twice.
 
 #include <malloc.h>
 #include <sys/resource.h>
@@ -48,8 +51,17 @@ int64_t statusKilobytes(const std::string& field) {
     return 0;
 }
 
+// jemalloc's control, when the programs are linked with it.
+extern "C" int mallctl(const char* name, void* old, size_t* oldLength, void* value, size_t length)
+    __attribute__((weak));
+
+// Pages freed before the step go back to the system first, so that the step's
+// peak is its own.
 void resetPeak() {
-    malloc_trim(0);
+    if (mallctl)
+        mallctl("arena.4096.purge", nullptr, nullptr, nullptr, 0);  // every arena
+    else
+        malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
@@ -149,28 +161,31 @@ int benchExports(const std::vector<std::string>& raw) {
         return exportFacts(ExportJob::write(thread, ExportFormat::csv, benchOptions(ExportLayout::record),
                                             folder / "bench.csv", media, run));
     }));
-    for (const ExportLayout layout : {ExportLayout::record, ExportLayout::book}) {
-        const std::string name(layout.raw());
-        const fs::path file = folder / ("bench-" + name + ".pdf");
-        steps.push_back(measure(name + " pdf", [&] {
-            return exportFacts(ExportJob::write(thread, ExportFormat::pdf, benchOptions(layout), file, media, run));
+    const auto pdfFile = [&](ExportLayout layout) { return folder / ("bench-" + std::string(layout.raw()) + ".pdf"); };
+    for (const ExportLayout layout : {ExportLayout::record, ExportLayout::book})
+        steps.push_back(measure(std::string(layout.raw()) + " pdf", [&] {
+            return exportFacts(
+                ExportJob::write(thread, ExportFormat::pdf, benchOptions(layout), pdfFile(layout), media, run));
         }));
-        if (args.flag("--no-verify")) continue;
-        steps.push_back(measure("verify " + name, [&] {
-            const ExportJob::Verification checked = ExportJob::verify(file, library.get(), media);
-            return Json{{"case", Verifier::caseName(checked.check.outcome)}, {"sameBytes", checked.check.sameBytes}};
-        }));
-    }
-    printTable(steps, steps[1].seconds);
 
+    std::vector<Json> stops;
     if (args.flag("--stops"))
         for (const ExportLayout layout : {ExportLayout::record, ExportLayout::book})
             for (const double after : {0.05, 0.3, 1.0, 3.0, 10.0, 30.0}) {
-                const double latency =
-                    stopLatency(thread, benchOptions(layout), folder / "stopped.pdf", after);
-                std::cout << Json{{"stop", std::string(layout.raw())}, {"after", after}, {"latency", latency}}.dump()
-                          << std::endl;
+                const double latency = stopLatency(thread, benchOptions(layout), folder / "stopped.pdf", after);
+                stops.push_back(Json{{"stop", std::string(layout.raw())}, {"after", after}, {"latency", latency}});
             }
+
+    thread = MessageThread{};
+    if (!args.flag("--no-verify"))
+        for (const ExportLayout layout : {ExportLayout::record, ExportLayout::book})
+            steps.push_back(measure("verify " + std::string(layout.raw()), [&] {
+                const ExportJob::Verification checked = ExportJob::verify(pdfFile(layout), library.get(), media);
+                return Json{{"case", Verifier::caseName(checked.check.outcome)},
+                            {"sameBytes", checked.check.sameBytes}};
+            }));
+    printTable(steps, steps[1].seconds);
+    for (const Json& stop : stops) std::cout << stop.dump() << std::endl;
     return 0;
 }
 
