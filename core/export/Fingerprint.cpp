@@ -1,8 +1,14 @@
 #include "core/export/Fingerprint.h"
 
 #include <algorithm>
+#include <deque>
+#include <future>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "core/base/CanonicalJson.h"
+#include "core/base/WorkerPool.h"
 #include "core/export/AttachmentMedia.h"
 #include "core/text/ExportText.h"
 #include "core/base/Sha256.h"
@@ -120,22 +126,62 @@ void appendMessageLine(std::string& out, const Message& message, const FileHash&
 Result compute(const MessageThread& thread, AttachmentMedia& media) { return compute(thread, media, Control{}); }
 
 Result compute(const MessageThread& thread, AttachmentMedia& media, const Control& control) {
-    constexpr size_t messagesPerStopAsk = 4096;
+    return compute(thread, media, control, 0);
+}
+
+namespace {
+
+// A run of messages' lines, written on a worker, and the file hashes their
+// entries carry, in the order written.
+struct Chunk {
+    std::string lines;
+    std::vector<std::pair<std::string, std::string>> fileHashes;  // attachment GUID, hash
+    std::future<void> written;
+};
+
+void writeChunk(Chunk& chunk, const MessageThread& thread, size_t begin, size_t end, AttachmentMedia& media) {
+    const FileHash fileHash = [&](const Attachment& attachment) {
+        std::string hash = hashOf(attachment, media);
+        chunk.fileHashes.emplace_back(attachment.guid, hash);
+        return hash;
+    };
+    for (size_t i = begin; i < end; ++i) appendMessageLine(chunk.lines, thread.messages[i], fileHash);
+}
+
+}  // namespace
+
+Result compute(const MessageThread& thread, AttachmentMedia& media, const Control& control, size_t workers) {
+    // The stop is asked once a chunk.
+    constexpr size_t messagesPerChunk = 4096;
+    const size_t count = thread.messages.size();
+    const size_t chunks = (count + messagesPerChunk - 1) / messagesPerChunk;
+    // Declared before the pool, which finishes what it runs before they go.
+    std::deque<std::unique_ptr<Chunk>> inFlight;
+    WorkerPool pool(std::min(workers, chunks > 1 ? chunks - 1 : 0));
+    const size_t ahead = pool.workers() + 2;
+    size_t submitted = 0;
+    const auto submitNext = [&] {
+        auto chunk = std::make_unique<Chunk>();
+        Chunk* filled = chunk.get();
+        const size_t begin = submitted * messagesPerChunk;
+        const size_t end = std::min(count, begin + messagesPerChunk);
+        filled->written =
+            pool.submit([filled, &thread, begin, end, &media] { writeChunk(*filled, thread, begin, end, media); });
+        inFlight.push_back(std::move(chunk));
+        ++submitted;
+    };
+
     Result result;
     Sha256::Hasher hasher;
     hasher.update(headerLines(thread.conversation));
-    const auto fileHash = [&](const Attachment& attachment) {
-        std::string hash = hashOf(attachment, media);
-        result.attachmentHashes.insert_or_assign(attachment.guid, hash);
-        return hash;
-    };
-    std::string line;
-    for (size_t i = 0; i < thread.messages.size(); ++i) {
-        if (i % messagesPerStopAsk == messagesPerStopAsk - 1) control.throwIfStopped();
-        const Message& message = thread.messages[i];
-        line.clear();
-        appendMessageLine(line, message, fileHash);
-        hasher.update(line);
+    for (size_t hashed = 0; hashed < chunks; ++hashed) {
+        while (submitted < chunks && inFlight.size() < ahead) submitNext();
+        if (hashed > 0) control.throwIfStopped();
+        Chunk& chunk = *inFlight.front();
+        chunk.written.get();
+        hasher.update(chunk.lines);
+        for (auto& [guid, hash] : chunk.fileHashes) result.attachmentHashes.insert_or_assign(guid, std::move(hash));
+        inFlight.pop_front();
     }
     result.hex = hasher.finishHex();
     return result;

@@ -7,6 +7,7 @@
 // so the canonical text is frozen to the byte. It always uses English words.
 // Safe to call from any thread; the only shared state is the media's cache.
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <optional>
@@ -31,6 +32,10 @@ Result compute(const MessageThread& thread, AttachmentMedia& media);
 // The same, asking the control's stop every few thousand messages; a stop
 // ends it with `Stopped`.
 Result compute(const MessageThread& thread, AttachmentMedia& media, const Control& control);
+// The same, the messages' lines written by up to `workers` threads besides
+// the caller's, a few thousand at a time, and hashed in order: the result
+// does not depend on the number of workers.
+Result compute(const MessageThread& thread, AttachmentMedia& media, const Control& control, size_t workers);
 // compute()'s attachment hashes alone, without the canonical text.
 std::map<std::string, std::string> attachmentHashes(const MessageThread& thread, AttachmentMedia& media);
 

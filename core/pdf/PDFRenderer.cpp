@@ -350,7 +350,8 @@ Output render(const MessageThread& thread, const ExportOptions& options, std::op
               std::string* firstPage) {
     Fingerprint::Result fingerprint;
     try {
-        fingerprint = Fingerprint::compute(thread, media, Control{control.stop, {}});
+        fingerprint =
+            Fingerprint::compute(thread, media, Control{control.stop, {}}, workersFor(threads, thread.messages.size()));
     } catch (const Stopped&) {
         return stoppedOutput(thread, options, "");
     } catch (const std::exception& error) {

@@ -92,8 +92,10 @@ TEST(Fingerprint, EmptyThreadHashesTheHeaderLinesOnly) {
     EXPECT_EQ(Fingerprint::compute(thread, media).hex, Sha256::hex("quirewell-fingerprint v1\nchats \n"));
 }
 
-// A long thread's fingerprint asks the stop as it goes and gives the same hex.
-TEST(Fingerprint, ALongThreadStopsWhenAsked) {
+// A long thread's fingerprint asks the stop as it goes, and gives the same hex
+// and file hashes whether its lines are written on workers or not.
+TEST(Fingerprint, ALongThreadIsTheSameOnWorkersAndStopsWhenAsked) {
+    test::TempDir dir;
     MessageThread thread;
     AttachmentMedia media;
     for (int i = 0; i < 10000; ++i) {
@@ -101,13 +103,27 @@ TEST(Fingerprint, ALongThreadStopsWhenAsked) {
         m.guid = "g" + std::to_string(i);
         m.date = Date::fromUnixSeconds(1.7e9 + i);
         m.text = "text " + std::to_string(i);
+        if (i % 997 == 0) {
+            const std::string path = (dir / ("file" + std::to_string(i))).string();
+            test::writeFile(path, "bytes of " + std::to_string(i));
+            m.attachments.push_back(Attachment::make("A" + std::to_string(i), path, "f.txt", "text/plain",
+                                                     "public.plain-text", 9, false, true));
+        }
         thread.messages.push_back(std::move(m));
+    }
+    const Fingerprint::Result serial = Fingerprint::compute(thread, media);
+    ASSERT_EQ(serial.attachmentHashes.size(), 11u);
+    for (const size_t workers : {size_t{1}, size_t{3}, size_t{8}}) {
+        const auto onWorkers = Fingerprint::compute(thread, media, Control{}, workers);
+        EXPECT_EQ(onWorkers.hex, serial.hex) << workers;
+        EXPECT_EQ(onWorkers.attachmentHashes, serial.attachmentHashes) << workers;
     }
     int asked = 0;
     const auto counted = Fingerprint::compute(thread, media, Control{[&] { return ++asked < 0; }, {}});
-    EXPECT_EQ(counted.hex, Fingerprint::compute(thread, media).hex);
+    EXPECT_EQ(counted.hex, serial.hex);
     EXPECT_GE(asked, 2);
-    EXPECT_THROW(Fingerprint::compute(thread, media, Control{[] { return true; }, {}}), Stopped);
+    for (const size_t workers : {size_t{0}, size_t{3}})
+        EXPECT_THROW(Fingerprint::compute(thread, media, Control{[] { return true; }, {}}, workers), Stopped);
 }
 
 TEST(Fingerprint, EveryShownFactChangesItAndNoOtherDoes) {
